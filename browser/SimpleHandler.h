@@ -1,0 +1,80 @@
+#pragma once
+// The program's browser client: one global instance for the login browser, one per
+// game window. The runtime calls every override on its UI thread; GetFirstBrowser is
+// called on the windows' thread, so the browser list is guarded by the instance's lock.
+
+#include <windows.h>
+
+#include <list>
+#include <mutex>
+
+#include "browser/PopupOpener.h"
+#include "cef/CefBase.h"
+#include "cef/CefBrowser.h"
+#include "cef/CefClient.h"
+#include "cef/CefDisplayHandler.h"
+#include "cef/CefFrame.h"
+#include "cef/CefLifeSpanHandler.h"
+#include "cef/CefLoadHandler.h"
+#include "cef/CefRefPtr.h"
+#include "cef/CefRequest.h"
+#include "cef/CefRequestHandler.h"
+#include "cef/CefString.h"
+
+class SimpleHandler : public CefClient,
+                      public CefDisplayHandler,
+                      public CefLifeSpanHandler,
+                      public CefLoadHandler,
+                      public CefRequestHandler {
+ public:
+  SimpleHandler();
+  // Pop-ups go through the given opener instead of the shell (tests).
+  explicit SimpleHandler(const PopupOpener& popupOpener);
+
+  // CefClient: this object for display, life-span, load and request; the runtime's
+  // defaults for the rest.
+  CefRefPtr<CefDisplayHandler> GetDisplayHandler() override;
+  CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override;
+  CefRefPtr<CefLoadHandler> GetLoadHandler() override;
+  CefRefPtr<CefRequestHandler> GetRequestHandler() override;
+
+  // CefDisplayHandler
+  void OnTitleChange(CefRefPtr<CefBrowser> browser, const CefString& title) override;
+
+  // CefLifeSpanHandler
+  bool OnBeforePopup(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                     const CefString& target_url, const CefString& target_frame_name,
+                     WindowOpenDisposition target_disposition, bool user_gesture,
+                     const CefPopupFeatures& popupFeatures, CefWindowInfo& windowInfo,
+                     CefRefPtr<CefClient>& client, CefBrowserSettings& settings,
+                     bool* no_javascript_access) override;
+  void OnAfterCreated(CefRefPtr<CefBrowser> browser) override;
+  bool DoClose(CefRefPtr<CefBrowser> browser) override;
+  void OnBeforeClose(CefRefPtr<CefBrowser> browser) override;
+
+  // CefLoadHandler
+  void OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                   ErrorCode errorCode, const CefString& errorText,
+                   const CefString& failedUrl) override;
+
+  // CefRequestHandler
+  bool OnBeforeBrowse(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                      CefRefPtr<CefRequest> request, bool is_redirect) override;
+
+  // The oldest browser still open, or null. Any thread (the windows' thread in the program).
+  CefRefPtr<CefBrowser> GetFirstBrowser();
+
+ private:
+  // Only the last Release deletes the object; it drops the browsers still listed.
+  ~SimpleHandler() override;
+
+  std::list<CefRefPtr<CefBrowser>> m_browserList;  // creation order
+  IMPLEMENT_REFCOUNTING(SimpleHandler);
+  std::mutex m_listLock;  // held for the list's own steps only
+  PopupOpener m_popupOpener;
+};
+
+// The login browser's client, made by static initialisation.
+extern CefRefPtr<SimpleHandler> g_loginHandler;
+// The login window, written once by start-up before its modal loop; target of UM_ENTER_GAME.
+extern HWND g_hLoginWnd;
