@@ -1,0 +1,166 @@
+#include "browser/SimpleHandler.h"
+
+#include <utility>
+
+#include "browser/CustomMessages.h"
+#include "browser/ErrorPage.h"
+#include "browser/GameAddress.h"
+#include "browser/UiThreadCheck.h"
+#include "cef/CefBrowserHost.h"
+#include "cef/CefErrorCode.h"
+
+CefRefPtr<SimpleHandler> g_loginHandler(new SimpleHandler);
+HWND g_hLoginWnd = nullptr;
+
+namespace {
+
+// Runs a callback's body so that no exception reaches the runtime; a failed step
+// is dropped like the failures of the calls it makes.
+template <class Body>
+void Guarded(const wchar_t* where, Body&& body) {
+  try {
+    body();
+  } catch (...) {
+    OutputDebugStringW(where);
+    OutputDebugStringW(L": failed\n");
+  }
+}
+
+}  // namespace
+
+SimpleHandler::SimpleHandler() {}
+
+SimpleHandler::SimpleHandler(const PopupOpener& popupOpener) : m_popupOpener(popupOpener) {}
+
+// The last reference is gone, so no other thread can reach the list any more.
+SimpleHandler::~SimpleHandler() {}
+
+// Runtime's UI thread.
+CefRefPtr<CefDisplayHandler> SimpleHandler::GetDisplayHandler() {
+  VARNHOLT_DCHECK_UI_THREAD(L"SimpleHandler::GetDisplayHandler");
+  return this;
+}
+
+// Runtime's UI thread.
+CefRefPtr<CefLifeSpanHandler> SimpleHandler::GetLifeSpanHandler() {
+  VARNHOLT_DCHECK_UI_THREAD(L"SimpleHandler::GetLifeSpanHandler");
+  return this;
+}
+
+// Runtime's UI thread.
+CefRefPtr<CefLoadHandler> SimpleHandler::GetLoadHandler() {
+  VARNHOLT_DCHECK_UI_THREAD(L"SimpleHandler::GetLoadHandler");
+  return this;
+}
+
+// Runtime's UI thread.
+CefRefPtr<CefRequestHandler> SimpleHandler::GetRequestHandler() {
+  VARNHOLT_DCHECK_UI_THREAD(L"SimpleHandler::GetRequestHandler");
+  return this;
+}
+
+// Runtime's UI thread, which owns the browser's window; the skinned captions stay as they are.
+void SimpleHandler::OnTitleChange(CefRefPtr<CefBrowser> browser, const CefString& title) {
+  VARNHOLT_DCHECK_UI_THREAD(L"SimpleHandler::OnTitleChange");
+  Guarded(L"SimpleHandler::OnTitleChange", [&] {
+    if (!browser) return;
+    CefRefPtr<CefBrowserHost> host = browser->GetHost();
+    if (!host) return;
+    SetWindowTextW(host->GetWindowHandle(), title.c_str());
+  });
+}
+
+// Runtime's UI thread. Cancelled in every case: no pop-up browser is ever made, and
+// the out-arguments stay as the runtime passed them.
+bool SimpleHandler::OnBeforePopup(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                                  const CefString& target_url, const CefString& target_frame_name,
+                                  WindowOpenDisposition target_disposition, bool user_gesture,
+                                  const CefPopupFeatures& popupFeatures, CefWindowInfo& windowInfo,
+                                  CefRefPtr<CefClient>& client, CefBrowserSettings& settings,
+                                  bool* no_javascript_access) {
+  (void)browser, (void)frame, (void)target_frame_name, (void)target_disposition;
+  (void)user_gesture, (void)popupFeatures, (void)windowInfo, (void)client, (void)settings;
+  (void)no_javascript_access;
+  VARNHOLT_DCHECK_UI_THREAD(L"SimpleHandler::OnBeforePopup");
+  Guarded(L"SimpleHandler::OnBeforePopup", [&] { m_popupOpener.Open(target_url.ToWString()); });
+  return true;
+}
+
+// Runtime's UI thread.
+void SimpleHandler::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
+  VARNHOLT_DCHECK_UI_THREAD(L"SimpleHandler::OnAfterCreated");
+  if (!browser) return;
+  Guarded(L"SimpleHandler::OnAfterCreated", [&] {
+    // The entry is made outside the lock; under it the list only links it in.
+    std::list<CefRefPtr<CefBrowser>> entry;
+    entry.push_back(std::move(browser));
+    std::lock_guard<std::mutex> lock(m_listLock);
+    m_browserList.splice(m_browserList.end(), entry);
+  });
+}
+
+// Runtime's UI thread. False: the runtime closes the browser's window as usual.
+bool SimpleHandler::DoClose(CefRefPtr<CefBrowser> browser) {
+  (void)browser;
+  VARNHOLT_DCHECK_UI_THREAD(L"SimpleHandler::DoClose");
+  return false;
+}
+
+// Runtime's UI thread. An empty list asks for nothing: the program's start-up, not the
+// last browser, decides when the runtime stops.
+void SimpleHandler::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
+  VARNHOLT_DCHECK_UI_THREAD(L"SimpleHandler::OnBeforeClose");
+  if (!browser) return;
+  Guarded(L"SimpleHandler::OnBeforeClose", [&] {
+    // IsSame only compares identities, so it may run under the lock; the removed entry's
+    // reference is dropped after it, in case that ends the browser.
+    std::list<CefRefPtr<CefBrowser>> removed;
+    {
+      std::lock_guard<std::mutex> lock(m_listLock);
+      for (auto it = m_browserList.begin(); it != m_browserList.end(); ++it) {
+        if ((*it)->IsSame(browser)) {
+          removed.splice(removed.end(), m_browserList, it);
+          break;
+        }
+      }
+    }
+  });
+}
+
+// Runtime's UI thread, in the runtime's loading steps; the navigation always goes on.
+bool SimpleHandler::OnBeforeBrowse(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                                   CefRefPtr<CefRequest> request, bool is_redirect) {
+  (void)browser, (void)frame, (void)is_redirect;
+  VARNHOLT_DCHECK_UI_THREAD(L"SimpleHandler::OnBeforeBrowse");
+  Guarded(L"SimpleHandler::OnBeforeBrowse", [&] {
+    if (!request) return;
+    const std::wstring url = request->GetURL().ToWString();
+    if (!IsGameAddress(url)) return;
+    // Blocks until the login window's thread has handled it; no lock is held here. The
+    // text stays valid for the whole send. With no login window the send just fails.
+    SendMessageW(g_hLoginWnd, UM_ENTER_GAME, 0, reinterpret_cast<LPARAM>(url.c_str()));
+  });
+  return false;
+}
+
+// Runtime's UI thread. A cancelled load leaves the frame as the runtime left it.
+void SimpleHandler::OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                                ErrorCode errorCode, const CefString& errorText,
+                                const CefString& failedUrl) {
+  (void)browser;
+  VARNHOLT_DCHECK_UI_THREAD(L"SimpleHandler::OnLoadError");
+  if (errorCode == ERR_ABORTED) return;
+  Guarded(L"SimpleHandler::OnLoadError", [&] {
+    if (!frame) return;
+    frame->LoadString(BuildErrorPage(failedUrl.ToWString(), errorText.ToWString(),
+                                     static_cast<int>(errorCode)),
+                      failedUrl);
+  });
+}
+
+// Any thread; the program calls it on the windows' thread.
+CefRefPtr<CefBrowser> SimpleHandler::GetFirstBrowser() {
+  std::lock_guard<std::mutex> lock(m_listLock);
+  if (m_browserList.empty()) return nullptr;
+  return m_browserList.front();
+}
