@@ -1,0 +1,57 @@
+// The process entry in both roles: a runtime sub-process hands itself to the runtime;
+// the main process runs the login window until it is closed.
+#include <windows.h>
+#include <ole2.h>
+
+#include "app/AppResources.h"
+#include "app/RuntimeSettings.h"
+#include "app/SimpleApp.h"
+#include "browser/SimpleHandler.h"
+#include "cef/CefRuntime.h"
+#include "duilib/UIlib.h"
+#include "ui/DuiFormLogin.h"
+
+namespace {
+constexpr const wchar_t* kLoginWindowText = L"Varnholt";
+constexpr const wchar_t* kSkinFolderName = L"skin";
+constexpr DWORD kLoginWindowStyle = WS_VISIBLE | WS_OVERLAPPEDWINDOW;        // 0x10CF0000
+constexpr DWORD kLoginWindowExStyle = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;    // 0x00040100
+}  // namespace
+
+int APIENTRY wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int) {
+  // Results not examined: the runtime and the windows go on without them.
+  CoInitialize(nullptr);
+  OleInitialize(nullptr);
+
+  CefMainArgs mainArgs(hInstance);
+  CefRefPtr<SimpleApp> app(new SimpleApp);
+
+  // Whether this is a sub-process is the runtime's decision alone.
+  int exitCode = CefExecuteProcess(mainArgs, app.get(), nullptr);
+  if (exitCode >= 0) return exitCode;
+
+  {
+    CefSettings settings;
+    FillRuntimeSettings(settings);
+    // Not examined: without a runtime the windows still open and close normally.
+    CefInitialize(mainArgs, settings, app.get(), nullptr);
+
+    DuiLib::CPaintManagerUI::SetInstance(hInstance);
+    DuiLib::CPaintManagerUI::SetResourcePath(
+        DuiLib::CPaintManagerUI::GetInstancePath() + kSkinFolderName);
+
+    CDuiFormLogin* pLoginWnd = new CDuiFormLogin;
+    g_hLoginWnd = pLoginWnd->Create(nullptr, kLoginWindowText, kLoginWindowStyle,
+                                    kLoginWindowExStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                                    CW_USEDEFAULT, CW_USEDEFAULT, nullptr);
+    HICON hIcon = LoadIconW(hInstance, MAKEINTRESOURCEW(IDI_APP_ICON));
+    SendMessageW(g_hLoginWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(hIcon));
+
+    pLoginWnd->ShowModal();
+
+    delete pLoginWnd;
+    CoUninitialize();
+    CefShutdown();
+  }  // the settings go after the runtime, the application object last
+  return 0;
+}

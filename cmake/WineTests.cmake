@@ -1,0 +1,51 @@
+# Every test executable runs under wine. One fixture makes the run's WINEPREFIX and
+# virtual X server before the first test and stops them after the last.
+set(VARNHOLT_TEST_STATE ${CMAKE_BINARY_DIR}/wine-env)
+set(VARNHOLT_HARNESS ${CMAKE_SOURCE_DIR}/tests/harness)
+
+function(varnholt_wine_fixture)
+  add_test(NAME wine_environment_start
+           COMMAND ${VARNHOLT_HARNESS}/wine-env.sh start ${VARNHOLT_TEST_STATE})
+  set_tests_properties(wine_environment_start PROPERTIES FIXTURES_SETUP wine TIMEOUT 120)
+  add_test(NAME wine_environment_stop
+           COMMAND ${VARNHOLT_HARNESS}/wine-env.sh stop ${VARNHOLT_TEST_STATE})
+  set_tests_properties(wine_environment_stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
+endfunction()
+
+# varnholt_add_wine_test(NAME name COMMAND target [args...] [TIMEOUT s] [SERIAL])
+# SERIAL: the test takes the screen or the mouse, so it runs alone.
+function(varnholt_add_wine_test)
+  cmake_parse_arguments(T "SERIAL" "NAME;TIMEOUT" "COMMAND" ${ARGN})
+  list(POP_FRONT T_COMMAND target)
+  if(TARGET ${target})
+    set(exe $<TARGET_FILE:${target}>)
+  else()
+    set(exe ${target})
+  endif()
+  add_test(NAME ${T_NAME}
+           COMMAND ${VARNHOLT_HARNESS}/wine-run.sh ${VARNHOLT_TEST_STATE} ${exe} ${T_COMMAND}
+           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT ${T_TIMEOUT})
+  if(T_SERIAL)
+    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK screen)
+  endif()
+endfunction()
+
+# A GoogleTest executable from the given sources, run as one CTest test under wine.
+function(varnholt_add_gtest name)
+  cmake_parse_arguments(T "SERIAL" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE gtest gtest_main ${T_LIBS})
+  target_compile_options(${name} PRIVATE ${VARNHOLT_WARNINGS})
+  set(extra)
+  if(T_SERIAL)
+    list(APPEND extra SERIAL)
+  endif()
+  if(T_TIMEOUT)
+    list(APPEND extra TIMEOUT ${T_TIMEOUT})
+  endif()
+  varnholt_add_wine_test(NAME ${name} COMMAND ${name} --gtest_color=no ${extra})
+endfunction()

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The test run's Windows environment: one fresh WINEPREFIX per run, a persistent
+# wineserver, and a virtual X server when no display is set.
+#   wine-env.sh start DIR   make DIR/prefix, write DIR/env.sh, start what is missing
+#   wine-env.sh stop DIR    stop everything that start started
+set -u
+cmd=${1:?start or stop}
+dir=$(mkdir -p "${2:?state folder}" && cd "$2" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+prefix=$dir/prefix
+envfile=$dir/env.sh
+
+fail() { echo "wine-env: $*" >&2; exit 1; }
+
+stop() {
+  [ -f "$envfile" ] && . "$envfile"
+  if [ -d "$prefix" ]; then
+    WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1
+    # The engine is a Linux process started from Wine; its profile lives in the prefix.
+    pkill -f -- "$prefix" >/dev/null 2>&1
+  fi
+  if [ -n "${VARNHOLT_XVFB_PID:-}" ]; then
+    kill "$VARNHOLT_XVFB_PID" >/dev/null 2>&1
+  fi
+  rm -f "$envfile"
+  return 0
+}
+
+start() {
+  stop
+  command -v wine >/dev/null || fail "wine is not installed"
+  rm -rf "$prefix" "$dir/opened-urls.txt"
+  mkdir -p "$prefix"
+  local display=${DISPLAY:-} xpid=
+  if [ -z "$display" ]; then
+    command -v Xvfb >/dev/null || fail "no DISPLAY and Xvfb is not installed"
+    local n=90
+    while [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ]; do n=$((n + 1)); done
+    display=:$n
+    Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
+    xpid=$!
+    for _ in $(seq 100); do
+      xdpyinfo -display "$display" >/dev/null 2>&1 && break
+      kill -0 "$xpid" 2>/dev/null || fail "the virtual X server did not start: $(tail -n 3 "$dir/xvfb.log")"
+      sleep 0.1
+    done
+    xdpyinfo -display "$display" >/dev/null 2>&1 || fail "the virtual X server on $display does not answer"
+  fi
+  cat >"$envfile" <<ENV
+export WINEPREFIX='$prefix'
+export DISPLAY='$display'
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES='mscoree=;mshtml='
+export WINEARCH=win64
+export VARNHOLT_XVFB_PID='$xpid'
+export VARNHOLT_TEST_STATE='$dir'
+ENV
+  . "$envfile"
+  # A persistent server: each test's wine starts in a fraction of a second.
+  wineserver -p >"$dir/wineserver.log" 2>&1 || fail "the wineserver did not start: $(tail -n 3 "$dir/wineserver.log")"
+  wineboot -i >"$dir/wineboot.log" 2>&1 || fail "Wine could not create its prefix: $(tail -n 3 "$dir/wineboot.log")"
+  # One 1920x1080 Wine desktop: Wine moves windows itself there (no window manager needed).
+  wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1 &&
+  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1920x1080 /f >/dev/null 2>&1 &&
+  # ShellExecute of a web address goes to winebrowser: record it instead of opening a browser.
+  wine reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /d "$here/record-url.sh" /f >/dev/null 2>&1 ||
+    fail "could not write the prefix's registry"
+  wine cmd /c exit 0 >/dev/null 2>&1 || fail "Wine cannot run programs in $prefix"
+  echo "wine-env: prefix $prefix, display $display"
+}
+
+case $cmd in
+  start) start ;;
+  stop) stop ;;
+  *) fail "unknown command $cmd" ;;
+esac
