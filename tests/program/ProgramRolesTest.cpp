@@ -1,0 +1,151 @@
+// Starts the built varnholt.exe (from the build folder, the test's working folder)
+// and watches it from outside: windows, exit codes, the runtime's trace.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr DWORD kExitWaitMs = 30000;
+constexpr DWORD kWindowWaitMs = 60000;
+
+std::wstring ExePath() {
+  wchar_t cwd[MAX_PATH];
+  GetCurrentDirectoryW(MAX_PATH, cwd);
+  return std::wstring(cwd) + L"\\" + VARNHOLT_EXE_NAME;
+}
+
+std::wstring TracePath(const wchar_t* name) {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  std::wstring p = std::wstring(temp) + name;
+  DeleteFileW(p.c_str());
+  return p;
+}
+
+std::vector<std::string> ReadLines(const std::wstring& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path.c_str());
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+struct Process {
+  PROCESS_INFORMATION pi{};
+  bool Start(const std::wstring& args, const std::wstring& trace) {
+    SetEnvironmentVariableW(L"VARNHOLT_RUNTIME_TRACE", trace.c_str());
+    std::wstring line = L"\"" + ExePath() + L"\" " + args;
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    BOOL ok = CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                             &pi);
+    SetEnvironmentVariableW(L"VARNHOLT_RUNTIME_TRACE", nullptr);
+    return ok != FALSE;
+  }
+  // The exit code, or STILL_ACTIVE when it did not end in time.
+  DWORD WaitExit(DWORD ms) {
+    if (WaitForSingleObject(pi.hProcess, ms) != WAIT_OBJECT_0) return STILL_ACTIVE;
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(pi.hProcess, &code);
+    return code;
+  }
+  ~Process() {
+    if (pi.hProcess) {
+      if (WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(pi.hProcess, 99);
+      CloseHandle(pi.hProcess);
+      CloseHandle(pi.hThread);
+    }
+  }
+};
+
+struct Found {
+  DWORD pid;
+  HWND hwnd;
+};
+
+BOOL CALLBACK FindByPid(HWND hwnd, LPARAM lp) {
+  Found* f = reinterpret_cast<Found*>(lp);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  if (pid != f->pid) return TRUE;
+  wchar_t cls[64] = L"", text[64] = L"";
+  GetClassNameW(hwnd, cls, 64);
+  GetWindowTextW(hwnd, text, 64);
+  if (wcscmp(cls, L"XMLWnd") == 0 && wcscmp(text, L"Varnholt") == 0) {
+    f->hwnd = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND WaitForLoginWindow(DWORD pid) {
+  for (DWORD waited = 0; waited < kWindowWaitMs; waited += 100) {
+    Found f{pid, nullptr};
+    EnumWindows(FindByPid, reinterpret_cast<LPARAM>(&f));
+    if (f.hwnd && IsWindowVisible(f.hwnd)) return f.hwnd;
+    Sleep(100);
+  }
+  return nullptr;
+}
+
+bool ProcessHasWindows(DWORD pid) {
+  Found f{pid, nullptr};
+  struct Any {
+    static BOOL CALLBACK Proc(HWND hwnd, LPARAM lp) {
+      Found* f = reinterpret_cast<Found*>(lp);
+      DWORD p = 0;
+      GetWindowThreadProcessId(hwnd, &p);
+      if (p == f->pid) {
+        f->hwnd = hwnd;
+        return FALSE;
+      }
+      return TRUE;
+    }
+  };
+  EnumWindows(Any::Proc, reinterpret_cast<LPARAM>(&f));
+  return f.hwnd != nullptr;
+}
+
+}  // namespace
+
+TEST(ProgramRoles, ARuntimeSubProcessOpensNoWindowAndExitsWithTheRuntimesCode) {
+  const std::wstring trace = TracePath(L"varnholt-sub-trace.txt");
+  Process p;
+  ASSERT_TRUE(p.Start(L"--type=renderer", trace));
+  EXPECT_EQ(p.WaitExit(kExitWaitMs), 0u);
+  EXPECT_FALSE(ProcessHasWindows(p.pi.dwProcessId));
+  std::vector<std::string> lines = ReadLines(trace);
+  EXPECT_EQ(lines, std::vector<std::string>{"subprocess"});
+}
+
+TEST(ProgramRoles, TheMainProcessShowsTheLoginWindowAndExitsCleanlyWhenItCloses) {
+  const std::wstring trace = TracePath(L"varnholt-main-trace.txt");
+  Process p;
+  ASSERT_TRUE(p.Start(L"", trace));
+  HWND login = WaitForLoginWindow(p.pi.dwProcessId);
+  ASSERT_NE(login, nullptr) << "no visible XMLWnd window titled Varnholt";
+
+  HICON big = reinterpret_cast<HICON>(SendMessageW(login, WM_GETICON, ICON_BIG, 0));
+  EXPECT_NE(big, nullptr) << "the login window has no large icon";
+  // The same icon as resource 106 of the executable.
+  HMODULE exe = LoadLibraryExW(ExePath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(exe, nullptr);
+  EXPECT_NE(FindResourceW(exe, MAKEINTRESOURCEW(106), RT_GROUP_ICON), nullptr);
+  FreeLibrary(exe);
+
+  PostMessageW(login, WM_CLOSE, 0, 0);  // as Alt+F4 does
+  EXPECT_EQ(p.WaitExit(kExitWaitMs), 0u);
+  std::vector<std::string> lines = ReadLines(trace);
+  int inits = 0, shutdowns = 0;
+  for (const std::string& l : lines) {
+    inits += l == "initialize";
+    shutdowns += l == "shutdown";
+  }
+  EXPECT_EQ(inits, 1);
+  EXPECT_EQ(shutdowns, 1);
+}
