@@ -1,0 +1,102 @@
+#include "ui/DuiFormLogin.h"
+
+#include <string>
+
+#include "browser/CustomMessages.h"
+#include "browser/SimpleHandler.h"
+#include "ui/ControlNames.h"
+#include "ui/DuiFormLoginBrowser.h"
+#include "ui/LoginPageAddress.h"
+#include "ui/WindowGuard.h"
+#include "ui/game/DuiFormGame.h"
+
+DUI_BEGIN_MESSAGE_MAP(CDuiFormLogin)
+  DUI_ON_MSGTYPE(DUI_MSGTYPE_CLICK, OnClick)
+DUI_END_MESSAGE_MAP()
+
+CDuiFormLogin::CDuiFormLogin() : CXMLWnd(L"FormLogin.xml") {}
+
+CDuiFormLogin::~CDuiFormLogin() {}
+
+// Inside Create, once the skin is built: the pane is made here, after centring, so that
+// its first place is taken from the centred window.
+void CDuiFormLogin::InitWindow() {
+  CenterWindow();
+  RECT rc{};
+  GetWindowRect(m_hWnd, &rc);
+
+  m_pLoginBrowser = new CDuiFormLoginBrowser;
+  m_pLoginBrowser->Create(m_hWnd, CDuiFormLoginBrowser::kWindowText,
+                          CDuiFormLoginBrowser::kWindowStyle, CDuiFormLoginBrowser::kWindowExStyle,
+                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr);
+  m_pLoginBrowser->FollowParent(rc.left, rc.top);
+  m_pLoginBrowser->ShowWindow(true, true);
+}
+
+LRESULT CDuiFormLogin::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  const LRESULT lRes = WindowImplBase::HandleMessage(uMsg, wParam, lParam);
+  switch (uMsg) {
+    case WM_MOVE:
+      RunGuarded(L"CDuiFormLogin WM_MOVE", [&] { KeepPaneInPlace(); });
+      break;
+    case UM_SHOW_LOGIN:
+      RunGuarded(L"CDuiFormLogin UM_SHOW_LOGIN", [&] { ShowLogin(); });
+      break;
+    case UM_ENTER_GAME:
+      // Sent from the runtime's thread, which waits: nothing here may wait for it.
+      RunGuarded(L"CDuiFormLogin UM_ENTER_GAME",
+                 [&] { EnterGame(reinterpret_cast<const wchar_t*>(lParam)); });
+      break;
+    default:
+      break;
+  }
+  return lRes;
+}
+
+void CDuiFormLogin::OnClick(DuiLib::TNotifyUI& msg) {
+  RunGuarded(L"CDuiFormLogin::OnClick", [&] {
+    // The modal loop of start-up ends; start-up then shuts the runtime down once.
+    if (msg.pSender && msg.pSender->GetName() == ControlNames::kCloseButton) PostQuitMessage(0);
+  });
+  WindowImplBase::OnClick(msg);
+}
+
+// The message's own coordinates are the client area's; the pane keeps to the outer corner.
+void CDuiFormLogin::KeepPaneInPlace() {
+  if (!m_pLoginBrowser) return;
+  RECT rc{};
+  GetWindowRect(m_hWnd, &rc);
+  m_pLoginBrowser->FollowParent(rc.left, rc.top);
+}
+
+// The game window is forgotten, not deleted: its window is closing on its own.
+void CDuiFormLogin::ShowLogin() {
+  ShowWindow(true, true);
+  if (m_pLoginBrowser) m_pLoginBrowser->ShowWindow(true, true);
+  m_pGameWnd = nullptr;
+}
+
+void CDuiFormLogin::EnterGame(const wchar_t* pszAddress) {
+  ShowWindow(false, true);
+  if (m_pLoginBrowser) m_pLoginBrowser->ShowWindow(false, true);
+
+  // The sender's text lives only until it returns.
+  const std::wstring address = pszAddress ? pszAddress : L"";
+
+  // The login browser is expected by now (its navigation sent this message); when the
+  // runtime has none, there is nothing to send back and the game still opens.
+  if (g_loginHandler) {
+    if (CefRefPtr<CefBrowser> browser = g_loginHandler->GetFirstBrowser()) {
+      if (CefRefPtr<CefFrame> frame = browser->GetMainFrame()) frame->LoadURL(kLoginPageAddress);
+    }
+  }
+
+  // A game window already open keeps its address: the game browser's own first
+  // navigation comes here too.
+  if (m_pGameWnd) return;
+  m_pGameWnd = new CDuiFormGame;
+  m_pGameWnd->CreateWithUrl(address, m_hWnd);
+  m_pGameWnd->SetParentWnd(m_hWnd);
+  m_pGameWnd->SetUrl(address);
+  m_pGameWnd->ShowWindow(true, true);
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The login window: the program's first window and the hub of the login flow. It
+// carries the login browser pane, hands over to the game window when a page reaches a
+// game address (UM_ENTER_GAME) and comes back when the game window goes (UM_SHOW_LOGIN).
+// Everything here runs on the windows' thread.
+
+#include <windows.h>
+
+#include "duilib/UIlib.h"
+#include "ui/XMLWnd.h"
+
+class CDuiFormLoginBrowser;
+class CDuiFormGame;
+
+class CDuiFormLogin : public CXMLWnd {
+ public:
+  CDuiFormLogin();
+  // Deletes neither the pane nor the game window: their windows go with this one.
+  ~CDuiFormLogin() override;
+
+  void InitWindow() override;
+  LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+  void OnClick(DuiLib::TNotifyUI& msg) override;
+
+  // The pane, built in InitWindow and kept for the whole run.
+  CDuiFormLoginBrowser* GetLoginBrowser() const { return m_pLoginBrowser; }
+  // The game window while the game is on, else null.
+  CDuiFormGame* GetGameWindow() const { return m_pGameWnd; }
+
+ private:
+  void KeepPaneInPlace();
+  void ShowLogin();
+  void EnterGame(const wchar_t* pszAddress);
+
+  CDuiFormLoginBrowser* m_pLoginBrowser = nullptr;
+  CDuiFormGame* m_pGameWnd = nullptr;
+
+  DUI_DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,37 @@
+#pragma once
+// The login browser pane: a skinned top-level window owned by the login window, kept at
+// a fixed offset from its top-left corner, holding the login browser as its child.
+
+#include <windows.h>
+
+#include "duilib/UIlib.h"
+#include "ui/WindowBox.h"
+#include "ui/XMLWnd.h"
+
+class CDuiFormLoginBrowser : public CXMLWnd {
+ public:
+  // The pane's window, as the login window creates it.
+  static constexpr const wchar_t* kWindowText = L"LoginBrowser";
+  static constexpr DWORD kWindowStyle = WS_VISIBLE | WS_OVERLAPPEDWINDOW;  // 0x10CF0000
+  static constexpr DWORD kWindowExStyle = WS_EX_WINDOWEDGE;               // 0x00000100
+  // The pane's top-left corner from the login window's, in screen pixels.
+  static constexpr int kOffsetX = 460;
+  static constexpr int kOffsetY = 295;
+  // The login browser in the pane's client area; it never follows the skin's size.
+  static constexpr WindowBox kBrowserBox{0, 0, 600, 380};
+
+  CDuiFormLoginBrowser();
+  ~CDuiFormLoginBrowser() override;
+
+  // Where the pane goes for a login window whose outer top-left corner is (x, y).
+  static POINT PlaceFor(int x, int y);
+
+  // Moves the pane to PlaceFor(x, y), keeping its size and z-order, without activating it.
+  void FollowParent(int x, int y);
+
+  void InitWindow() override;
+  LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+  void OnClick(DuiLib::TNotifyUI& msg) override;
+
+  DUI_DECLARE_MESSAGE_MAP()
+};

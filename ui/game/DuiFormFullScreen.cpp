@@ -1,0 +1,91 @@
+#include "ui/game/DuiFormFullScreen.h"
+
+#include "browser/CustomMessages.h"
+#include "ui/ControlNames.h"
+#include "ui/WindowGuard.h"
+
+DUI_BEGIN_MESSAGE_MAP(CDuiFormFullScreen)
+  DUI_ON_MSGTYPE(DUI_MSGTYPE_CLICK, OnClick)
+DUI_END_MESSAGE_MAP()
+
+static_assert(CDuiFormFullScreen::kWindowStyle == 0x96CF0000, "the overlay's style");
+static_assert(CDuiFormFullScreen::kWindowExStyle == 0x00000180, "the overlay's extended style");
+static_assert(CDuiFormFullScreen::kHiddenOffset == -33, "only the bottom row stays on the screen");
+
+namespace {
+// Over everything, shown, and never taking activation from the game.
+constexpr UINT kSlideFlags = SWP_SHOWWINDOW | SWP_NOACTIVATE;
+}  // namespace
+
+CDuiFormFullScreen::CDuiFormFullScreen() : CXMLWnd(L"FormFullScreen.xml") {}
+
+CDuiFormFullScreen::~CDuiFormFullScreen() {}
+
+// Hides the overlay three seconds after it was made.
+void CDuiFormFullScreen::InitWindow() { SetTimer(m_hWnd, kHideTimerId, kHideDelayMs, nullptr); }
+
+POINT CDuiFormFullScreen::FirstPosition(int screenWidth) {
+  return POINT{screenWidth / 2 - kWidth / 2, 0};
+}
+
+WindowBox CDuiFormFullScreen::SlideBox(const RECT& rcWork, int dy) {
+  RECT rc{0, 0, kWidth, kHeight};
+  if (rc.right > rcWork.right) {
+    const LONG shift = rc.right - rcWork.right;
+    rc.left -= shift;
+    rc.right -= shift;
+  }
+  const int dx = (rcWork.right - (rc.right - rc.left)) / 2;
+  return WindowBox{rc.left + dx, rc.top + dy, rc.right - rc.left, rc.bottom - rc.top};
+}
+
+void CDuiFormFullScreen::Slide(int dy) {
+  RECT rcWork{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &rcWork, 0);
+  const WindowBox box = SlideBox(rcWork, dy);
+  SetWindowPos(m_hWnd, HWND_TOPMOST, box.x, box.y, box.width, box.height, kSlideFlags);
+  ShowWindow(true, true);
+  UpdateWindow(m_hWnd);
+}
+
+LRESULT CDuiFormFullScreen::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  const LRESULT lRes = WindowImplBase::HandleMessage(uMsg, wParam, lParam);
+  RunGuarded(L"CDuiFormFullScreen::HandleMessage", [&] {
+    switch (uMsg) {
+      case WM_KEYDOWN:
+        if (wParam == VK_ESCAPE) ::PostMessageW(m_hParentWnd, UM_EXIT_FULLSCREEN, 0, 0);
+        break;
+      case WM_TIMER:
+        // Each start runs once: the mouse starts it again when it reveals the overlay.
+        KillTimer(m_hWnd, kHideTimerId);
+        Slide(kHiddenOffset);
+        m_bShown = false;
+        break;
+      default:
+        break;
+    }
+  });
+  return lRes;
+}
+
+// The base goes on with its own handling (hover, tooltips). Moves over a revealed overlay
+// do not extend its three seconds.
+LRESULT CDuiFormFullScreen::OnMouseMove(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+  bHandled = FALSE;
+  if (m_bShown) return 0;
+  RunGuarded(L"CDuiFormFullScreen::OnMouseMove", [&] {
+    Slide(kRevealedOffset);
+    m_bShown = true;
+    SetTimer(m_hWnd, kHideTimerId, kHideDelayMs, nullptr);
+  });
+  return 0;
+}
+
+void CDuiFormFullScreen::OnClick(DuiLib::TNotifyUI& msg) {
+  RunGuarded(L"CDuiFormFullScreen::OnClick", [&] {
+    if (msg.pSender && msg.pSender->GetName() == ControlNames::kFullScreenButton) {
+      ::PostMessageW(m_hParentWnd, UM_EXIT_FULLSCREEN, 0, 0);
+    }
+  });
+  WindowImplBase::OnClick(msg);
+}
