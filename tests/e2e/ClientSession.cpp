@@ -1,0 +1,203 @@
+#include "ClientSession.h"
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#include <shlobj.h>
+
+#include <fstream>
+
+namespace {
+
+std::wstring BuildFolder() {
+  wchar_t cwd[MAX_PATH];
+  GetCurrentDirectoryW(MAX_PATH, cwd);
+  return cwd;
+}
+
+std::string ReadFirstLine(const std::wstring& path) {
+  std::ifstream in(path.c_str());
+  std::string line;
+  std::getline(in, line);
+  while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+  return line;
+}
+
+struct Enum {
+  DWORD pid;
+  const wchar_t* text;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK Collect(HWND hwnd, LPARAM lp) {
+  Enum* e = reinterpret_cast<Enum*>(lp);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  if (pid != e->pid) return TRUE;
+  wchar_t cls[64] = L"";
+  GetClassNameW(hwnd, cls, 64);
+  if (wcscmp(cls, L"XMLWnd") == 0 && ClientSession::TextOf(hwnd) == e->text)
+    e->found.push_back(hwnd);
+  return TRUE;
+}
+
+void SendMouse(DWORD flags, int x, int y) {
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dx = MulDiv(x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+  in.mi.dy = MulDiv(y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+  in.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+  SendInput(1, &in, sizeof(in));
+  Sleep(30);
+}
+
+}  // namespace
+
+bool WaitUntil(const std::function<bool()>& pred, DWORD ms) {
+  for (DWORD start = GetTickCount(); GetTickCount() - start < ms; Sleep(100))
+    if (pred()) return true;
+  return pred();
+}
+
+ClientSession::ClientSession() {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  m_tracePath = std::wstring(temp) + L"varnholt-e2e-trace-" + std::to_wstring(GetTickCount()) + L".txt";
+}
+
+ClientSession::~ClientSession() {
+  if (m_pi.hProcess) {
+    if (WaitForSingleObject(m_pi.hProcess, 0) == WAIT_TIMEOUT) {
+      for (HWND w : Windows(L"Varnholt")) PostMessageW(w, WM_CLOSE, 0, 0);
+      if (WaitForSingleObject(m_pi.hProcess, 15000) == WAIT_TIMEOUT) TerminateProcess(m_pi.hProcess, 99);
+    }
+    CloseHandle(m_pi.hProcess);
+    CloseHandle(m_pi.hThread);
+  }
+  DeleteFileW(m_tracePath.c_str());
+}
+
+bool ClientSession::Start(const std::wstring& extraArgs) {
+  const std::wstring build = BuildFolder();
+  const std::string spki = ReadFirstLine(build + L"\\demo-site\\spki.txt");
+  if (spki.empty()) return false;
+  std::wstring line = L"\"" + build + L"\\varnholt.exe\" --ignore-certificate-errors-spki-list=" +
+                      std::wstring(spki.begin(), spki.end());
+#ifdef VARNHOLT_ENGINE_NO_SANDBOX
+  line += L" --no-sandbox";
+#endif
+  if (!extraArgs.empty()) line += L" " + extraArgs;
+  SetEnvironmentVariableW(L"VARNHOLT_RUNTIME_TRACE", m_tracePath.c_str());
+  STARTUPINFOW si{};
+  si.cb = sizeof(si);
+  BOOL ok = CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, build.c_str(),
+                           &si, &m_pi);
+  SetEnvironmentVariableW(L"VARNHOLT_RUNTIME_TRACE", nullptr);
+  return ok != FALSE;
+}
+
+DWORD ClientSession::WaitExit(DWORD ms) {
+  if (WaitForSingleObject(m_pi.hProcess, ms) != WAIT_OBJECT_0) return STILL_ACTIVE;
+  DWORD code = STILL_ACTIVE;
+  GetExitCodeProcess(m_pi.hProcess, &code);
+  return code;
+}
+
+std::vector<HWND> ClientSession::Windows(const wchar_t* text) const {
+  Enum e{m_pi.dwProcessId, text, {}};
+  EnumWindows(Collect, reinterpret_cast<LPARAM>(&e));
+  return e.found;
+}
+
+HWND ClientSession::LoginWindow() const {
+  for (HWND w : Windows(L"Varnholt")) {
+    RECT rc;
+    GetWindowRect(w, &rc);
+    if (GetWindow(w, GW_OWNER) == nullptr) return w;  // the only unowned one
+  }
+  return nullptr;
+}
+
+HWND ClientSession::Pane() const {
+  std::vector<HWND> w = Windows(L"LoginBrowser");
+  return w.empty() ? nullptr : w.front();
+}
+
+HWND ClientSession::GameWindow() const {
+  HWND login = LoginWindow();
+  for (HWND w : Windows(L"Varnholt"))
+    if (w != login && IsWindow(w)) return w;
+  return nullptr;
+}
+
+HWND ClientSession::BrowserOf(HWND parent) { return parent ? GetWindow(parent, GW_CHILD) : nullptr; }
+
+std::wstring ClientSession::TextOf(HWND hwnd) {
+  wchar_t text[512] = L"";
+  // Through the message, so a window of another thread answers for itself.
+  SendMessageTimeoutW(hwnd, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
+                      2000, nullptr);
+  return text;
+}
+
+std::vector<std::string> ClientSession::Trace() const {
+  std::vector<std::string> lines;
+  std::ifstream in(m_tracePath.c_str());
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+int ClientSession::EnginePort() const {
+  wchar_t appData[MAX_PATH];
+  if (!SHGetSpecialFolderPathW(nullptr, appData, CSIDL_APPDATA, FALSE)) return 0;
+  return atoi(ReadFirstLine(std::wstring(appData) + L"\\DevToolsActivePort").c_str());
+}
+
+void ClickAt(int x, int y) {
+  SendMouse(0, x, y);
+  SendMouse(MOUSEEVENTF_LEFTDOWN, x, y);
+  SendMouse(MOUSEEVENTF_LEFTUP, x, y);
+}
+
+void DragFromTo(int x0, int y0, int x1, int y1) {
+  SendMouse(0, x0, y0);
+  SendMouse(MOUSEEVENTF_LEFTDOWN, x0, y0);
+  const int steps = 10;
+  for (int i = 1; i <= steps; ++i)
+    SendMouse(0, x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
+  SendMouse(MOUSEEVENTF_LEFTUP, x1, y1);
+}
+
+void TypeText(const std::wstring& text) {
+  for (wchar_t c : text) {
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_KEYBOARD;
+    in[0].ki.wScan = in[1].ki.wScan = c;
+    in[0].ki.dwFlags = KEYEVENTF_UNICODE;
+    in[1].ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
+    SendInput(2, in, sizeof(INPUT));
+    Sleep(20);
+  }
+}
+
+void PressKey(WORD vk) {
+  INPUT in[2] = {};
+  in[0].type = in[1].type = INPUT_KEYBOARD;
+  in[0].ki.wVk = in[1].ki.wVk = vk;
+  in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(2, in, sizeof(INPUT));
+  Sleep(30);
+}
+
+bool LoopbackPortOpen(int port) {
+  if (port <= 0) return false;
+  WSADATA wsa;
+  WSAStartup(MAKEWORD(2, 2), &wsa);
+  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<u_short>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bool open = connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
+  closesocket(s);
+  return open;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The real varnholt.exe on the demo operator site, watched and driven from outside
+// as a person would: its windows by class and text, input through SendInput.
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+constexpr DWORD kE2eWaitMs = 60000;
+
+// Polls until pred holds or ms pass; true when it held.
+bool WaitUntil(const std::function<bool()>& pred, DWORD ms = kE2eWaitMs);
+
+class ClientSession {
+ public:
+  ClientSession();
+  ~ClientSession();  // the process, if still running, is ended
+
+  // Starts the client with the demo site's certificate hash (and the engine's
+  // sandbox switch when the tests run as root).
+  bool Start(const std::wstring& extraArgs = L"");
+  DWORD ProcessId() const { return m_pi.dwProcessId; }
+  // The exit code, or STILL_ACTIVE when it did not end in time.
+  DWORD WaitExit(DWORD ms);
+
+  // Top-level windows of the client of class "XMLWnd" with this text.
+  std::vector<HWND> Windows(const wchar_t* text) const;
+  HWND LoginWindow() const;  // the 1080 x 700 "Varnholt" window
+  HWND Pane() const;         // "LoginBrowser"
+  HWND GameWindow() const;   // the "Varnholt" window that is not the login window
+  // The browser's child window inside a window of the client.
+  static HWND BrowserOf(HWND parent);
+  static std::wstring TextOf(HWND hwnd);
+
+  // The runtime's trace of this run ("initialize", "shutdown", ...).
+  std::vector<std::string> Trace() const;
+  // The port the engine's DevTools endpoint used, from the profile's active-port file.
+  int EnginePort() const;
+
+ private:
+  PROCESS_INFORMATION m_pi{};
+  std::wstring m_tracePath;
+};
+
+// Real input, in screen coordinates.
+void ClickAt(int x, int y);
+void DragFromTo(int x0, int y0, int x1, int y1);
+void TypeText(const std::wstring& text);
+void PressKey(WORD vk);
+
+// True when something accepts TCP connections on 127.0.0.1:port.
+bool LoopbackPortOpen(int port);
