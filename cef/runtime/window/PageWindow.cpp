@@ -1,0 +1,593 @@
+#include "cef/runtime/window/PageWindow.h"
+
+#include <imm.h>
+#include <windowsx.h>
+
+#include <algorithm>
+
+#include <cassert>
+
+#include "cef/CefString.h"
+#include "cef/runtime/window/ClipboardText.h"
+#include "cef/runtime/window/ScopedWindowDc.h"
+
+namespace {
+
+// A decoding thread has a newer frame for the window.
+constexpr UINT UM_FRAME_READY = WM_APP + 1;
+
+constexpr UINT_PTR kVisibilityTimerId = 1;
+constexpr UINT kVisibilityPeriodMs = 200;
+constexpr UINT_PTR kCursorTimerId = 2;
+
+constexpr int kMessageLinePoints = 12;
+const char kOwnWorldName[] = "varnholt-window";
+
+// The selected text of the focused field, or of the document, inside same-origin frames
+// too; never that of a password field.
+const char kSelectionScript[] =
+    "(function() {"
+    " function sel(d) {"
+    "  var e = d.activeElement;"
+    "  if (e && (e.tagName === 'IFRAME' || e.tagName === 'FRAME')) {"
+    "   try { if (e.contentDocument) return sel(e.contentDocument); } catch (x) {}"
+    "   return ''; }"
+    "  if (e && (e.tagName === 'TEXTAREA' || e.tagName === 'INPUT')) {"
+    "   if (e.type === 'password') return '';"
+    "   try { if (typeof e.selectionStart === 'number')"
+    "    return e.value.substring(e.selectionStart, e.selectionEnd); } catch (x) {} }"
+    "  var s = d.getSelection();"
+    "  return s ? s.toString() : ''; }"
+    " return sel(document);"
+    "})()";
+
+int KeyboardModifiers() {
+  int modifiers = 0;
+  if (GetKeyState(VK_MENU) < 0) modifiers |= InputTranslator::kModifierAlt;
+  if (GetKeyState(VK_CONTROL) < 0) modifiers |= InputTranslator::kModifierCtrl;
+  if (GetKeyState(VK_LWIN) < 0 || GetKeyState(VK_RWIN) < 0)
+    modifiers |= InputTranslator::kModifierMeta;
+  if (GetKeyState(VK_SHIFT) < 0) modifiers |= InputTranslator::kModifierShift;
+  return modifiers;
+}
+
+// What the key types with Shift (and AltGr) as they are, without Ctrl's control codes.
+wchar_t CharacterForKey(UINT vk, UINT scanCode) {
+  BYTE state[256];
+  if (!GetKeyboardState(state)) return 0;
+  bool altGr = (state[VK_CONTROL] & 0x80) && (state[VK_MENU] & 0x80);
+  if (!altGr) {
+    state[VK_CONTROL] = state[VK_LCONTROL] = state[VK_RCONTROL] = 0;
+    state[VK_MENU] = state[VK_LMENU] = state[VK_RMENU] = 0;
+  }
+  wchar_t text[4] = {0};
+  // Flag 4: leave the keyboard's dead-key state alone for the WM_CHAR that follows.
+  int n = ToUnicode(vk, scanCode, state, text, 4, 4);
+  return n == 1 ? text[0] : 0;
+}
+
+bool IsMouseButtonMessage(UINT message) {
+  return (message >= WM_LBUTTONDOWN && message <= WM_MBUTTONDBLCLK) ||
+         (message >= WM_XBUTTONDOWN && message <= WM_XBUTTONDBLCLK);
+}
+
+bool IsButtonDown(UINT message) {
+  return message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK ||
+         message == WM_RBUTTONDOWN || message == WM_RBUTTONDBLCLK ||
+         message == WM_MBUTTONDOWN || message == WM_MBUTTONDBLCLK ||
+         message == WM_XBUTTONDOWN || message == WM_XBUTTONDBLCLK;
+}
+
+bool AnyButtonHeld(WPARAM wParam) {
+  return (wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON | MK_XBUTTON1 | MK_XBUTTON2)) != 0;
+}
+
+}  // namespace
+
+std::unique_ptr<BrowserWindow> BrowserWindow::Create(const CefWindowInfo& info,
+                                                     PageChannel* channel) {
+  return PageWindow::Create(info, channel);
+}
+
+PageWindow::PageWindow(PageChannel* channel)
+    : m_pChannel(channel),
+      m_uiThreadId(GetCurrentThreadId()),
+      m_self(std::make_shared<PageWindow*>(this)),
+      m_input({GetDoubleClickTime(), GetSystemMetrics(SM_CXDOUBLECLK),
+               GetSystemMetrics(SM_CYDOUBLECLK)}),
+      m_hCursor(LoadCursorW(nullptr, IDC_ARROW)) {}
+
+bool PageWindow::RegisterWindowClass() {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW existing = {};
+  existing.cbSize = sizeof(existing);
+  if (GetClassInfoExW(instance, kClassName, &existing)) return true;
+  WNDCLASSEXW wc = {};
+  wc.cbSize = sizeof(wc);
+  // No background brush and no redraw on resize: the frame is painted over, never erased.
+  wc.lpfnWndProc = &PageWindow::WindowProc;
+  wc.hInstance = instance;
+  wc.lpszClassName = kClassName;
+  return RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+std::unique_ptr<PageWindow> PageWindow::Create(const CefWindowInfo& info, PageChannel* channel) {
+  if (!RegisterWindowClass()) return nullptr;
+  std::unique_ptr<PageWindow> window(new PageWindow(channel));
+  DWORD exStyle = info.ex_style;
+  // Clicks would otherwise be announced to a parent on another thread with a blocking send.
+  if (info.style & WS_CHILD) exStyle |= WS_EX_NOPARENTNOTIFY;
+  HWND hwnd = CreateWindowExW(exStyle, kClassName, info.window_name.c_str(), info.style, info.x,
+                              info.y, info.width, info.height, info.parent_window, info.menu,
+                              GetModuleHandleW(nullptr), window.get());
+  if (!hwnd) return nullptr;
+
+  NONCLIENTMETRICSW metrics = {};
+  metrics.cbSize = sizeof(metrics);
+  LOGFONTW font = {};
+  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
+    font = metrics.lfMessageFont;
+  else
+    lstrcpynW(font.lfFaceName, L"MS Shell Dlg", LF_FACESIZE);
+  ScopedWindowDc dc(hwnd);
+  font.lfHeight = -MulDiv(kMessageLinePoints, GetDeviceCaps(dc.Get(), LOGPIXELSY), 72);
+  window->m_messageFont.Reset(CreateFontIndirectW(&font));
+
+  PageWindow* raw = window.get();
+  window->m_pDecoder.reset(new FrameDecoder([hwnd] { PostMessageW(hwnd, UM_FRAME_READY, 0, 0); }));
+  SetTimer(hwnd, kVisibilityTimerId, kVisibilityPeriodMs, nullptr);
+  RECT client;
+  GetClientRect(hwnd, &client);
+  raw->m_reportedSize = {client.right, client.bottom};
+  raw->m_bOnScreen = IsWindowVisible(hwnd) && !IsIconic(GetAncestor(hwnd, GA_ROOT));
+  raw->m_bCreated = true;
+  return window;
+}
+
+PageWindow::~PageWindow() {
+  assert(GetCurrentThreadId() == m_uiThreadId);
+  *m_self = nullptr;
+  m_pDecoder.reset();  // its threads post to the window
+  m_pChannel = nullptr;
+  if (m_hWnd && IsWindow(m_hWnd)) DestroyWindow(m_hWnd);
+}
+
+void PageWindow::PresentFrame(const std::string& base64Jpeg, int width, int height) {
+  assert(GetCurrentThreadId() == m_uiThreadId);
+  // The decoded size decides what is painted: it is painted as it is, whatever the page's.
+  (void)width;
+  (void)height;
+  if (m_pDecoder && m_hWnd) m_pDecoder->Submit(base64Jpeg);
+}
+
+void PageWindow::ShowMessageLine(const std::wstring& text) {
+  assert(GetCurrentThreadId() == m_uiThreadId);
+  m_strMessageLine = text;
+  if (m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void PageWindow::Detach() {
+  assert(GetCurrentThreadId() == m_uiThreadId);
+  m_pChannel = nullptr;
+  m_waitingForWorld.clear();
+}
+
+FrameDecoder::Stats PageWindow::GetDecodeStats() const {
+  return m_pDecoder ? m_pDecoder->GetStats() : FrameDecoder::Stats();
+}
+
+LRESULT CALLBACK PageWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  PageWindow* self = nullptr;
+  if (message == WM_NCCREATE) {
+    self = static_cast<PageWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    self->m_hWnd = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  } else {
+    self = reinterpret_cast<PageWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  }
+  if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    self->m_hWnd = nullptr;
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+  try {
+    return self->HandleMessage(message, wParam, lParam);
+  } catch (...) {
+    // A fault in one message's handling must not end the thread's message loop.
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+}
+
+LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_ERASEBKGND:
+      return 1;  // Paint covers every pixel; erasing first would flicker.
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(m_hWnd, &ps);
+      if (dc) Paint(dc);
+      EndPaint(m_hWnd, &ps);
+      CheckShown();
+      return 0;
+    }
+    case UM_FRAME_READY:
+      OnFrameReady();
+      return 0;
+    case WM_SIZE:
+      OnSize();
+      return 0;
+    case WM_SHOWWINDOW:
+    case WM_WINDOWPOSCHANGED:
+      CheckShown();
+      break;
+    case WM_TIMER:
+      if (wParam == kVisibilityTimerId) {
+        CheckShown();
+      } else if (wParam == kCursorTimerId) {
+        KillTimer(m_hWnd, kCursorTimerId);
+        if (m_cursorQuery.OnTimer(GetTickCount())) AskCursor();
+      }
+      return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      if (m_pChannel && m_bCreated) m_pChannel->OnViewFocusChanged(message == WM_SETFOCUS);
+      return 0;
+    case WM_GETDLGCODE:
+      return DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTTAB;
+    case WM_SETCURSOR:
+      if (LOWORD(lParam) == HTCLIENT && reinterpret_cast<HWND>(wParam) == m_hWnd) {
+        SetCursor(m_hCursor);
+        return TRUE;
+      }
+      break;
+    case WM_MOUSEMOVE:
+      OnMouse(message, wParam, lParam);
+      return 0;
+    case WM_MOUSELEAVE:
+      m_bTrackingLeave = false;
+      Send(InputTranslator::MouseLeft(KeyboardModifiers()));
+      return 0;
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+      OnWheel(message, wParam, lParam);
+      return 0;
+    case WM_CANCELMODE:
+      if (GetCapture() == m_hWnd) ReleaseCapture();
+      break;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+      OnKey(message, wParam, lParam);
+      return 0;
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+      OnKey(message, wParam, lParam);
+      // Alt+F4 still closes the program's window; other Alt keys belong to the page.
+      if (wParam == VK_F4) break;
+      return 0;
+    case WM_CHAR:
+    case WM_SYSCHAR:
+      if (auto command = m_input.Char(message, wParam, KeyboardModifiers())) Send(*command);
+      // Alt+Space still opens the window menu.
+      if (message == WM_SYSCHAR && wParam == L' ') break;
+      return 0;
+    case WM_IME_COMPOSITION:
+      OnImeComposition(lParam);
+      break;  // the input method's own window shows the composition
+    case WM_IME_CHAR:
+      // The result came with WM_IME_COMPOSITION already; only input methods that send
+      // characters alone are typed from here.
+      if (!m_bImeSendsResults) {
+        if (auto command = m_input.Char(WM_CHAR, wParam, 0)) {
+          if (auto text = InputTranslator::InsertText(
+                  CefString::Utf8ToWide(command->params.value("text", std::string()))))
+            Send(*text);
+        }
+      }
+      return 0;
+    case WM_DESTROY:
+      KillTimer(m_hWnd, kVisibilityTimerId);
+      KillTimer(m_hWnd, kCursorTimerId);
+      if (m_pChannel && m_bCreated) m_pChannel->OnViewDestroyed();
+      return 0;
+    default:
+      if (IsMouseButtonMessage(message)) {
+        OnMouse(message, wParam, lParam);
+        // X buttons: TRUE tells the system they were handled.
+        return message >= WM_XBUTTONDOWN ? TRUE : 0;
+      }
+      break;
+  }
+  return DefWindowProcW(m_hWnd, message, wParam, lParam);
+}
+
+void PageWindow::Paint(HDC dc) {
+  RECT client;
+  GetClientRect(m_hWnd, &client);
+  ++m_paintStats.paints;
+  ScopedGdiObject<HBRUSH> background(CreateSolidBrush(kBackground));
+  if (!m_strMessageLine.empty() || !m_pFrame) {
+    FillRect(dc, &client, background.Get());
+    if (!m_strMessageLine.empty()) {
+      HGDIOBJ oldFont = SelectObject(dc, m_messageFont.Get());
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, kMessageLineText);
+      DrawTextW(dc, m_strMessageLine.c_str(), static_cast<int>(m_strMessageLine.size()), &client,
+                DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+      SelectObject(dc, oldFont);
+    }
+    return;
+  }
+  const DecodedFrame& frame = *m_pFrame;
+  BITMAPINFO bmi = {};
+  bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
+  bmi.bmiHeader.biWidth = frame.width;
+  bmi.bmiHeader.biHeight = -frame.height;  // top row first
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 32;
+  bmi.bmiHeader.biCompression = BI_RGB;
+  SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(frame.width), static_cast<DWORD>(frame.height),
+                    0, 0, 0, static_cast<UINT>(frame.height), frame.pixels.data(), &bmi,
+                    DIB_RGB_COLORS);
+  // Whatever the frame does not cover (the window grew before the page did).
+  if (client.right > frame.width) {
+    RECT right = {frame.width, 0, client.right, client.bottom};
+    FillRect(dc, &right, background.Get());
+  }
+  if (client.bottom > frame.height) {
+    RECT below = {0, frame.height, std::min<LONG>(frame.width, client.right), client.bottom};
+    FillRect(dc, &below, background.Get());
+  }
+}
+
+void PageWindow::OnFrameReady() {
+  if (!m_pDecoder) return;
+  std::unique_ptr<DecodedFrame> frame = m_pDecoder->TakeLatest();
+  if (!frame || (m_pFrame && frame->sequence <= m_pFrame->sequence)) return;
+  m_pFrame = std::move(frame);
+  // A hidden window keeps the frame and paints it when it is shown again.
+  if (!m_strMessageLine.empty() || !IsWindowVisible(m_hWnd)) return;
+  {
+    ScopedWindowDc dc(m_hWnd);
+    if (dc.Get()) Paint(dc.Get());
+  }
+  ValidateRect(m_hWnd, nullptr);
+  ++m_paintStats.framesShown;
+}
+
+void PageWindow::OnSize() {
+  RECT client;
+  GetClientRect(m_hWnd, &client);
+  if (!m_strMessageLine.empty()) InvalidateRect(m_hWnd, nullptr, FALSE);
+  SIZE size = {client.right, client.bottom};
+  // An empty window has no page size worth giving; the page keeps its last.
+  if (size.cx <= 0 || size.cy <= 0) return;
+  if (size.cx == m_reportedSize.cx && size.cy == m_reportedSize.cy) return;
+  m_reportedSize = size;
+  if (m_pChannel && m_bCreated) m_pChannel->OnViewResized(size.cx, size.cy);
+}
+
+void PageWindow::CheckShown() {
+  if (!m_hWnd) return;
+  // A child gets no message when its parent is shown again or restored; this looks.
+  bool onScreen = IsWindowVisible(m_hWnd) && !IsIconic(GetAncestor(m_hWnd, GA_ROOT));
+  if (onScreen && !m_bOnScreen) {
+    InvalidateRect(m_hWnd, nullptr, FALSE);
+    if (m_pChannel && m_bCreated) m_pChannel->OnViewShown();
+  }
+  m_bOnScreen = onScreen;
+}
+
+void PageWindow::OnMouse(UINT message, WPARAM wParam, LPARAM lParam) {
+  int x = GET_X_LPARAM(lParam);
+  int y = GET_Y_LPARAM(lParam);
+  if (IsButtonDown(message)) {
+    if (GetFocus() != m_hWnd) SetFocus(m_hWnd);
+    SetCapture(m_hWnd);
+  } else if (message != WM_MOUSEMOVE && !AnyButtonHeld(wParam) && GetCapture() == m_hWnd) {
+    ReleaseCapture();
+  }
+  if (message == WM_MOUSEMOVE && !m_bTrackingLeave) {
+    TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE, m_hWnd, 0};
+    m_bTrackingLeave = TrackMouseEvent(&track) != FALSE;
+  }
+  int modifiers = InputTranslator::MouseModifiers(wParam, GetKeyState(VK_MENU) < 0);
+  if (auto command = m_input.Mouse(message, wParam, x, y, modifiers, GetMessageTime()))
+    Send(*command);
+  if (message == WM_MOUSEMOVE) {
+    if (m_cursorQuery.OnMove(x, y, GetTickCount()))
+      AskCursor();
+    else
+      SetTimer(m_hWnd, kCursorTimerId, PageCursor::kQueryIntervalMs, nullptr);
+  }
+}
+
+void PageWindow::OnWheel(UINT message, WPARAM wParam, LPARAM lParam) {
+  POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};  // screen coordinates
+  ScreenToClient(m_hWnd, &point);
+  UINT amount = 3;
+  SystemParametersInfoW(message == WM_MOUSEHWHEEL ? SPI_GETWHEELSCROLLCHARS
+                                                  : SPI_GETWHEELSCROLLLINES,
+                        0, &amount, 0);
+  RECT client;
+  GetClientRect(m_hWnd, &client);
+  int page = message == WM_MOUSEHWHEEL ? client.right : client.bottom;
+  int modifiers = InputTranslator::MouseModifiers(wParam, GetKeyState(VK_MENU) < 0);
+  if (auto command =
+          InputTranslator::Wheel(message, wParam, point.x, point.y, modifiers, amount, page))
+    Send(*command);
+}
+
+void PageWindow::OnKey(UINT message, WPARAM wParam, LPARAM lParam) {
+  UINT vk = static_cast<UINT>(wParam);
+  UINT scanCode = static_cast<UINT>((lParam >> 16) & 0xFF);
+  if (scanCode == 0) {
+    // Posted keys may come without one; the page's `code` comes from it.
+    UINT mapped = MapVirtualKeyW(vk, MAPVK_VK_TO_VSC_EX);
+    lParam |= static_cast<LPARAM>(mapped & 0xFF) << 16;
+    if ((mapped & 0xFF00) == 0xE000) lParam |= static_cast<LPARAM>(1) << 24;
+    scanCode = mapped & 0xFF;
+  }
+  int modifiers = KeyboardModifiers();
+  auto command = InputTranslator::Key(message, wParam, lParam, modifiers,
+                                      CharacterForKey(vk, scanCode));
+  if (!command) return;
+  bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+  InputTranslator::EditShortcut shortcut =
+      down ? InputTranslator::ShortcutFor(vk, modifiers) : InputTranslator::EditShortcut::None;
+  if (const char* engineCommand = InputTranslator::EngineCommandFor(shortcut))
+    command->params["commands"] = nlohmann::json::array({engineCommand});
+  switch (shortcut) {
+    case InputTranslator::EditShortcut::Copy:
+      CopySelection(nullptr);
+      Send(*command);
+      break;
+    case InputTranslator::EditShortcut::Cut:
+      // The text must be read before the key removes it.
+      CopySelection(command->params);
+      break;
+    case InputTranslator::EditShortcut::Paste: {
+      Send(*command);
+      if (auto text = InputTranslator::InsertText(ClipboardText::Read(m_hWnd))) Send(*text);
+      break;
+    }
+    default:
+      Send(*command);
+      break;
+  }
+}
+
+void PageWindow::CopySelection(const nlohmann::json& cutKey) {
+  // Commands on one page run in order: with the world at hand the script reads the
+  // selection before the key removes it; otherwise the key waits for the answer.
+  bool cutNow = !cutKey.is_null() && m_worldContextId != 0;
+  bool cutAfter = !cutKey.is_null() && !cutNow;
+  std::weak_ptr<PageWindow*> weak = m_self;
+  EvaluateInOwnWorld(kSelectionScript, [weak, cutAfter, cutKey](bool ok,
+                                                                const nlohmann::json& value) {
+    std::shared_ptr<PageWindow*> self = weak.lock();
+    if (!self || !*self) return;
+    if (ok && value.is_string()) {
+      std::wstring text = CefString::Utf8ToWide(value.get<std::string>());
+      if (!text.empty()) ClipboardText::Write((*self)->m_hWnd, text);
+    }
+    if (cutAfter) (*self)->Send("Input.dispatchKeyEvent", cutKey);
+  });
+  if (cutNow) Send("Input.dispatchKeyEvent", cutKey);
+}
+
+void PageWindow::OnImeComposition(LPARAM lParam) {
+  if (!(lParam & GCS_RESULTSTR)) return;
+  HIMC context = ImmGetContext(m_hWnd);
+  if (!context) return;
+  LONG bytes = ImmGetCompositionStringW(context, GCS_RESULTSTR, nullptr, 0);
+  std::wstring text;
+  if (bytes > 0) {
+    text.resize(static_cast<size_t>(bytes) / sizeof(wchar_t));
+    ImmGetCompositionStringW(context, GCS_RESULTSTR, &text[0], static_cast<DWORD>(bytes));
+  }
+  ImmReleaseContext(m_hWnd, context);
+  m_bImeSendsResults = true;
+  if (auto command = InputTranslator::InsertText(text)) Send(*command);
+}
+
+void PageWindow::AskCursor() {
+  m_cursorQuery.OnQuerySent(GetTickCount());
+  std::weak_ptr<PageWindow*> weak = m_self;
+  EvaluateInOwnWorld(PageCursor::QueryScript(m_cursorQuery.X(), m_cursorQuery.Y()),
+                     [weak](bool ok, const nlohmann::json& value) {
+                       std::shared_ptr<PageWindow*> self = weak.lock();
+                       if (self && *self) (*self)->OnCursorAnswer(ok, value);
+                     });
+}
+
+void PageWindow::OnCursorAnswer(bool ok, const nlohmann::json& value) {
+  if (ok && value.is_string()) {
+    LPCWSTR id = PageCursor::SystemCursorFor(value.get<std::string>());
+    m_hCursor = id ? LoadCursorW(nullptr, id) : nullptr;
+    ApplyCursor();
+  }
+  if (m_cursorQuery.OnAnswer() && m_hWnd)
+    SetTimer(m_hWnd, kCursorTimerId, PageCursor::kQueryIntervalMs, nullptr);
+}
+
+void PageWindow::ApplyCursor() {
+  if (!m_hWnd) return;
+  POINT point;
+  if (GetCapture() == m_hWnd || (GetCursorPos(&point) && WindowFromPoint(point) == m_hWnd))
+    SetCursor(m_hCursor);
+}
+
+void PageWindow::EvaluateInOwnWorld(const std::string& script, ValueReply reply) {
+  if (!m_pChannel) return;
+  if (m_worldContextId == 0) {
+    m_waitingForWorld.emplace_back(script, std::move(reply));
+    MakeOwnWorld();
+    return;
+  }
+  int contextId = m_worldContextId;
+  std::weak_ptr<PageWindow*> weak = m_self;
+  Send("Runtime.evaluate",
+       {{"expression", script}, {"contextId", contextId}, {"returnByValue", true},
+        {"silent", true}},
+       [weak, contextId, reply](bool ok, const nlohmann::json& result) {
+         std::shared_ptr<PageWindow*> self = weak.lock();
+         if (!self || !*self) return;
+         // A navigation took the world away: the next question makes a new one.
+         if (!ok && (*self)->m_worldContextId == contextId) (*self)->m_worldContextId = 0;
+         bool valid = ok && result.is_object() && !result.contains("exceptionDetails") &&
+                      result.contains("result") && result["result"].is_object();
+         reply(valid, valid ? result["result"].value("value", nlohmann::json()) : nlohmann::json());
+       });
+}
+
+void PageWindow::MakeOwnWorld() {
+  if (m_bMakingWorld || !m_pChannel) return;
+  m_bMakingWorld = true;
+  std::weak_ptr<PageWindow*> weak = m_self;
+  Send("Page.getFrameTree", nlohmann::json::object(),
+       [weak](bool ok, const nlohmann::json& result) {
+         std::shared_ptr<PageWindow*> self = weak.lock();
+         if (!self || !*self) return;
+         PageWindow* window = *self;
+         std::string frameId;
+         if (ok && result.is_object() && result.contains("frameTree"))
+           frameId = result["frameTree"]["frame"].value("id", std::string());
+         if (frameId.empty()) {
+           window->FinishOwnWorld(0);
+           return;
+         }
+         window->Send("Page.createIsolatedWorld",
+                      {{"frameId", frameId}, {"worldName", kOwnWorldName}},
+                      [weak](bool made, const nlohmann::json& world) {
+                        std::shared_ptr<PageWindow*> again = weak.lock();
+                        if (!again || !*again) return;
+                        int contextId = made && world.is_object()
+                                            ? world.value("executionContextId", 0)
+                                            : 0;
+                        (*again)->FinishOwnWorld(contextId);
+                      });
+       });
+}
+
+void PageWindow::FinishOwnWorld(int contextId) {
+  m_bMakingWorld = false;
+  m_worldContextId = contextId;
+  std::vector<std::pair<std::string, ValueReply>> waiting;
+  waiting.swap(m_waitingForWorld);
+  for (auto& entry : waiting) {
+    if (contextId == 0)
+      entry.second(false, nlohmann::json());
+    else
+      EvaluateInOwnWorld(entry.first, std::move(entry.second));
+  }
+}
+
+void PageWindow::Send(const InputTranslator::Command& command) {
+  Send(command.method, command.params);
+}
+
+void PageWindow::Send(const std::string& method, const nlohmann::json& params,
+                      PageChannel::Reply reply) {
+  if (m_pChannel) m_pChannel->SendPageCommand(method, params, std::move(reply));
+}

@@ -1,0 +1,101 @@
+#pragma once
+// What the window tests share: a UI thread like the runtime's, a recording page
+// channel, JPEG frames made with WIC, and pixels read back from a window.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cef/runtime/PageChannel.h"
+
+// Runs the calling thread's messages until done() is true or timeoutMs has passed.
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs);
+void PumpFor(DWORD ms);
+
+// A thread with a message loop; tasks run on it through a message-only window.
+class TestUiThread {
+ public:
+  TestUiThread();
+  ~TestUiThread();
+  void Post(std::function<void()> task);
+  // Runs task there and waits for it, answering the calling thread's messages meanwhile.
+  void Run(const std::function<void()>& task);
+  DWORD Id() const { return m_threadId; }
+
+ private:
+  static DWORD WINAPI Main(LPVOID self);
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  HANDLE m_thread = nullptr;
+  HANDLE m_ready = nullptr;
+  DWORD m_threadId = 0;
+  HWND m_window = nullptr;
+};
+
+// Records every call; answers commands as answer() says, later, on the UI thread.
+class RecordingPageChannel : public PageChannel {
+ public:
+  struct Call {
+    std::string method;  // a command's method, or "resized", "focus", "shown", "destroyed"
+    nlohmann::json params;
+    DWORD threadId;
+  };
+  typedef std::function<std::optional<std::pair<bool, nlohmann::json>>(
+      const std::string& method, const nlohmann::json& params)>
+      Answerer;
+
+  explicit RecordingPageChannel(TestUiThread* ui) : m_ui(ui) {}
+  void SetAnswerer(Answerer answer);
+
+  void SendPageCommand(const std::string& method, const nlohmann::json& params,
+                       Reply reply) override;
+  void OnViewResized(int width, int height) override;
+  void OnViewFocusChanged(bool focused) override;
+  void OnViewShown() override;
+  void OnViewDestroyed() override;
+
+  std::vector<Call> Calls() const;
+  std::vector<Call> CallsOf(const std::string& method) const;
+  void Clear();
+  // Waits (pumping) until pred holds for the calls.
+  bool WaitFor(const std::function<bool(const std::vector<Call>&)>& pred, DWORD timeoutMs = 5000);
+
+ private:
+  void Record(const std::string& method, nlohmann::json params);
+  TestUiThread* m_ui;
+  mutable std::mutex m_mutex;
+  std::vector<Call> m_calls;
+  Answerer m_answer;
+};
+
+// The calls of one input kind ("mousePressed", "char", ...), in order.
+std::vector<nlohmann::json> InputEvents(const std::vector<RecordingPageChannel::Call>& calls,
+                                        const std::string& type);
+
+typedef std::function<COLORREF(int x, int y)> PixelSource;
+// A JPEG of the given pixels at the best quality and no chroma subsampling, as base64.
+std::string EncodeJpegBase64(int width, int height, const PixelSource& pixels);
+
+// The window's client area as it is on screen now, RGB per pixel, rows top first.
+struct Pixels {
+  int width = 0;
+  int height = 0;
+  std::vector<COLORREF> rgb;
+  COLORREF At(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
+};
+Pixels ReadWindowPixels(HWND window);
+bool Near(COLORREF a, COLORREF b, int tolerance);
+
+// Real input through the system, as a person gives it.
+void ClickAt(HWND window, int x, int y, DWORD buttonDown = MOUSEEVENTF_LEFTDOWN,
+             DWORD buttonUp = MOUSEEVENTF_LEFTUP);
+void MoveMouseTo(HWND window, int x, int y);
+void TypeUnicode(const std::wstring& text);
+void PressKey(WORD vk, bool down);
