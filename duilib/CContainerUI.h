@@ -32,6 +32,7 @@ class CContainerUI : public CControlUI {
   bool ApplyAttribute(LPCTSTR pstrName, LPCTSTR pstrValue, CDuiString& sFault) override;
   void SetManager(CPaintManagerUI* pManager, CControlUI* pParent) override;
   CControlUI* FindControlAt(POINT pt) override;
+  CControlUI* FindMouseTargetAt(POINT pt) override;
   CControlUI* FindControlByName(LPCTSTR pstrName) override;
   void DoPaint(HDC hDC, const RECT& rcPaint) override;
 

@@ -84,6 +84,8 @@ class CControlUI {
   virtual CControlUI* FindControlAt(POINT pt);
   // The first control named pstrName in this subtree, in skin order, or null.
   virtual CControlUI* FindControlByName(LPCTSTR pstrName);
+  // The topmost visible control at pt that takes the mouse itself, or null.
+  virtual CControlUI* FindMouseTargetAt(POINT pt);
   // True for controls that take mouse presses themselves (buttons): a press on them is
   // theirs, not a drag of the window's caption band.
   virtual bool IsMouseTarget() const;
@@ -105,6 +107,12 @@ class CControlUI {
   virtual void PaintStatusImage(HDC hDC);
   virtual void PaintText(HDC hDC);
   virtual void PaintBorder(HDC hDC);
+  // Draws the named skin image over rc; false when there is none to draw.
+  bool DrawImage(HDC hDC, const CDuiString& sImage, const RECT& rc);
+  // Applies an image attribute: the name is kept, and a fault reported when it cannot be read.
+  bool ApplyImage(LPCTSTR pstrName, LPCTSTR pstrValue, CDuiString& sTarget, CDuiString& sFault);
+  // The full path of a skin image name.
+  CDuiString ResolveImagePath(LPCTSTR pstrImage) const;
 
   CPaintManagerUI* m_pManager = nullptr;
   CControlUI* m_pParent = nullptr;

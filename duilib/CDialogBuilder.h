@@ -31,6 +31,8 @@ class CDialogBuilder {
   const std::vector<TSkinFault>& GetFaults() const;
 
  private:
+  CControlUI* Parse(const void* pData, size_t cbData, CPaintManagerUI* pManager,
+                    IDialogBuilderCallback* pCallback);
   void AddFault(int nLine, const CDuiString& sText);
 
   CDuiString m_sSourceName;

@@ -87,6 +87,8 @@ class CPaintManagerUI {
   CControlUI* GetHotControl() const;
   CControlUI* GetPushedControl() const;
   HWND GetToolTipWindow() const;
+  // Forgets the hot and pushed controls, for when controls leave the tree.
+  void ResetMouseState();
 
   // Handles painting, layout and the mouse; true when the message is fully handled here.
   bool MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
@@ -104,7 +106,6 @@ class CPaintManagerUI {
   void TrackMouse(DWORD dwFlags);
   void ShowToolTip(CControlUI* pControl, POINT pt);
   void HideToolTip();
-  void ForgetControls();
   void ReleaseFonts();
 
   HWND m_hWndPaint = nullptr;
