@@ -180,7 +180,7 @@
           setScore(score + gain);
           burst(it.x, top, it.kind === "gold" ? "#ffb020" : "#ffd84a", it.kind === "gold" ? 28 : 14);
           popups.push({ x: it.x, y: top - 20, text: "+" + gain,
-                        colour: it.kind === "gold" ? "#ffb020" : "#ffe98a", life: 1 });
+                        colour: it.kind === "gold" ? "#ffd9b0" : "#ffffff", life: 1 });
         }
       } else if (it.y - it.r > H - GROUND) {
         items.splice(i, 1);
@@ -279,8 +279,9 @@
     // The lantern on its mast.
     ctx.fillStyle = "#2a8f88";
     ctx.fillRect(x - 1.5 * scale, y - 26 * scale, 3 * scale, 26 * scale);
-    ctx.fillStyle = "#ffe98a";
-    ctx.shadowColor = "#ffe98a";
+    // The lantern and the score pop-ups keep off the stars' yellow: the tour finds stars by it.
+    ctx.fillStyle = "#fff4d6";
+    ctx.shadowColor = "#fff4d6";
     ctx.shadowBlur = 12 * scale;
     ctx.beginPath(); ctx.arc(x, y - 30 * scale, 6 * scale, 0, Math.PI * 2); ctx.fill();
     ctx.restore();
