@@ -27,11 +27,15 @@ stop() {
 }
 
 start() {
+  local display=${DISPLAY:-} xpid=
+  # A display that a previous start of ours made goes with it: make a new one.
+  if [ -f "$envfile" ] && grep -q "^export VARNHOLT_XVFB_DISPLAY='$display'\$" "$envfile"; then
+    display=
+  fi
   stop
   command -v wine >/dev/null || fail "wine is not installed"
   rm -rf "$prefix" "$dir/opened-urls.txt"
   mkdir -p "$prefix"
-  local display=${DISPLAY:-} xpid=
   if [ -z "$display" ]; then
     command -v Xvfb >/dev/null || fail "no DISPLAY and Xvfb is not installed"
     local n=90
@@ -53,6 +57,7 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES='mscoree=;mshtml='
 export WINEARCH=win64
 export VARNHOLT_XVFB_PID='$xpid'
+export VARNHOLT_XVFB_DISPLAY='${xpid:+$display}'
 export VARNHOLT_TEST_STATE='$dir'
 ENV
   . "$envfile"
