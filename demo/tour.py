@@ -59,6 +59,7 @@ GAME_VIEW = Rect(GAME_WND.x + 2, GAME_WND.y + 32, 1437, 866)   # the game browse
 FULL_VIEW = Rect(0, 0, SCREEN_W, SCREEN_H)
 OVERLAY = Rect(SCREEN_W // 2 - 105, 0, 210, 34)
 CAPTION_BUTTON = 32
+LOGIN_TITLE = "Varnholt"
 
 
 def caption_button(wnd, index_from_right):
@@ -255,6 +256,8 @@ class Tour:
         self.number = 0
         self.origin = (0, 0)
         self.root_size = (SCREEN_W, SCREEN_H)
+        self.login_xid = None
+        self.last = None
         self.deadline = time.monotonic() + opts.max_seconds
 
     # -- X
@@ -269,6 +272,21 @@ class Tour:
         args = ["xdotool", "search"] + (["--onlyvisible"] if visible else []) + ["--name", title_regex]
         done = run(args, env=self.env)
         return done.stdout.decode().split()
+
+    def login_window_mapped(self):
+        """Whether the login window's X window is shown, or None where the
+        client's windows are no X windows of their own. Only its size is
+        trusted: nested in the Wine desktop, xdotool misreports positions."""
+        if not self.login_xid:
+            return None
+        return self.login_xid in self.find_windows(f"^{LOGIN_TITLE}$")
+
+    def find_login_window(self):
+        for wid in self.find_windows(f"^{LOGIN_TITLE}$"):
+            if re.search(rf"Geometry: {LOGIN_WND.w}x{LOGIN_WND.h}\b", self.xdotool("getwindowgeometry", wid)):
+                self.login_xid = wid
+                return True
+        return False
 
     def locate_desktop(self):
         out = self.xdotool("getdisplaygeometry").split()
@@ -361,6 +379,8 @@ class Tour:
     def login_window(self):
         where = self.locate_desktop()
         shot = self.wait_for(login_page_shown, self.opts.start_timeout, "login page in the login pane")
+        if self.find_login_window():
+            where += f"; the login window is X window {self.login_xid}"
         return shot, f"the login page in the pane at {LOGIN_PANE.x},{LOGIN_PANE.y}; {where}"
 
     def credentials(self):
@@ -379,7 +399,8 @@ class Tour:
 
     def game_window(self):
         self.click(*LOGIN_PANE.at(*SIGN_IN_BUTTON))
-        shot = self.wait_for(game_shown, self.opts.step_timeout, "game page in the game window")
+        shot = self.wait_for(lambda s: game_shown(s) and self.login_window_mapped() is not True,
+                             self.opts.step_timeout, "game page in the game window, the login window hidden")
         return shot, f"the game page in the game window's browser at {GAME_VIEW}"
 
     def play(self):
@@ -496,14 +517,15 @@ class Tour:
 
     def game_closed(self):
         self.click(*GAME_CLOSE)
-        shot = self.wait_for(lambda s: login_page_shown(s) and not game_shown(s),
+        shot = self.wait_for(lambda s: login_page_shown(s) and not game_shown(s)
+                             and self.login_window_mapped() is not False,
                              self.opts.step_timeout, "login window back after closing the game")
         return shot, "the game window's close button brought the login window back"
 
     def login_closed(self):
         self.click(*LOGIN_CLOSE)
-        shot = self.wait_for(lambda s: not login_page_shown(s), self.opts.step_timeout,
-                             "login window gone")
+        shot = self.wait_for(lambda s: not login_page_shown(s) and self.login_window_mapped() is not True,
+                             self.opts.step_timeout, "login window gone")
         note = "the login window closed"
         if self.opts.client_pid:
             end = time.monotonic() + self.opts.step_timeout
