@@ -267,9 +267,14 @@ void SendMouse(DWORD flags, DWORD data = 0) {
 void MoveMouseTo(HWND window, int x, int y) {
   POINT p = {x, y};
   ClientToScreen(window, &p);
+  // SetCursorPos places the pointer at once; the absolute move makes the move message.
   SetCursorPos(p.x, p.y);
-  // SetCursorPos alone may not produce a move message; a zero relative move does.
-  SendMouse(MOUSEEVENTF_MOVE);
+  INPUT input = {};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = MulDiv(p.x, 65536, GetSystemMetrics(SM_CXSCREEN)) + 1;
+  input.mi.dy = MulDiv(p.y, 65536, GetSystemMetrics(SM_CYSCREEN)) + 1;
+  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  SendInput(1, &input, sizeof(input));
 }
 
 void ClickAt(HWND window, int x, int y, DWORD buttonDown, DWORD buttonUp) {

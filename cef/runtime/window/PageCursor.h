@@ -27,6 +27,8 @@ class PageCursor {
   // A delay has passed: true when a question should go out now.
   bool OnTimer(DWORD nowMs);
 
+  // A move has not been asked about yet, and no question is under way.
+  bool IsWaiting() const { return m_moved && !m_asking; }
   int X() const { return m_x; }
   int Y() const { return m_y; }
 

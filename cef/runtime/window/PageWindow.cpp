@@ -226,7 +226,10 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         CheckShown();
       } else if (wParam == kCursorTimerId) {
         KillTimer(m_hWnd, kCursorTimerId);
-        if (m_cursorQuery.OnTimer(GetTickCount())) AskCursor();
+        if (m_cursorQuery.OnTimer(GetTickCount()))
+          AskCursor();
+        else if (m_cursorQuery.IsWaiting())  // the timer came a little early
+          SetTimer(m_hWnd, kCursorTimerId, PageCursor::kQueryIntervalMs, nullptr);
       }
       return 0;
     case WM_SETFOCUS:
@@ -403,7 +406,11 @@ void PageWindow::OnMouse(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void PageWindow::OnWheel(UINT message, WPARAM wParam, LPARAM lParam) {
-  POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};  // screen coordinates
+  (void)lParam;
+  // The pointer's place when the message was made; Wine gives client rather than screen
+  // coordinates in WM_MOUSEHWHEEL's lParam.
+  DWORD position = GetMessagePos();
+  POINT point = {GET_X_LPARAM(position), GET_Y_LPARAM(position)};
   ScreenToClient(m_hWnd, &point);
   UINT amount = 3;
   SystemParametersInfoW(message == WM_MOUSEHWHEEL ? SPI_GETWHEELSCROLLCHARS
