@@ -219,6 +219,35 @@ def overlay_hidden(shot):
     return overlay_edges(shot) <= 3
 
 
+def tray_icon_on_taskbar(shot):
+    """Centre of the rightmost icon-sized thing on the bottom-right of a
+    taskbar, or None. The taskbar's colour is the strip's commonest."""
+    strip = Rect(SCREEN_W * 2 // 3, SCREEN_H - 22, SCREEN_W // 3, 20)
+    counts = {}
+    for y in range(strip.y, strip.bottom, 2):
+        for x in range(strip.x, strip.right, 4):
+            p = shot.pixel(x, y)
+            counts[p] = counts.get(p, 0) + 1
+    ground = max(counts, key=counts.get)
+    if is_dark_blue(ground) or near(ground, GROUND, 30):
+        return None   # the game, not a taskbar
+    cols = [x for x in range(strip.x, strip.right)
+            if sum(not near(shot.pixel(x, y), ground, 40) for y in range(strip.y, strip.bottom)) >= 3]
+    if not cols:
+        return None
+    right = left = cols[-1]
+    present = set(cols)
+    while left - 1 in present or left - 2 in present:
+        left -= 1 if left - 1 in present else 2
+    if not 8 <= right - left <= 40:
+        return None
+    # Rows of the taskbar (its colour just left of the icon) in which the icon shows.
+    rows = [y for y in range(SCREEN_H - 40, SCREEN_H)
+            if near(shot.pixel(left - 6, y), ground, 40)
+            and any(not near(shot.pixel(x, y), ground, 40) for x in range(left, right + 1))]
+    return ((left + right) // 2, (rows[0] + rows[-1]) // 2 if rows else strip.y + strip.h // 2)
+
+
 def boat_x(shot, view):
     """Centre of the boat (its cyan hull) in view coordinates, or None."""
     xs = []
@@ -472,40 +501,27 @@ class Tour:
                              self.opts.step_timeout, "game window back at its place")
         return shot, "the overlay's button left full screen"
 
-    def tray_strip(self):
-        """The notification area: the Wine desktop's taskbar ends at the
-        bottom right."""
-        return Rect(SCREEN_W * 2 // 3, SCREEN_H - 26, SCREEN_W // 3, 26)
-
     def boss_key(self):
         self.move(*GAME_VIEW.at(GAME_VIEW.w // 2, GAME_VIEW.h // 2))
-        before = self.grab()
         self.click(*GAME_BOSSKEY)
-        strip = self.tray_strip()
-        shot = self.wait_for(lambda s: not game_shown(s) and self.new_tray_icon(before, s, strip),
+        shot = self.wait_for(lambda s: not game_shown(s) and self.find_tray_icon(s),
                              self.opts.step_timeout, "hidden game with an icon in the tray")
-        self.tray_icon = self.new_tray_icon(before, shot, strip)
+        self.tray_icon = self.find_tray_icon(shot)
         return shot, f"the game hid; its tray icon at {self.tray_icon[0]},{self.tray_icon[1]}"
 
-    def new_tray_icon(self, before, after, strip):
-        """Centre of the rightmost area of the strip that changed, or, off a
-        Wine desktop, of the "Wine System Tray" window."""
-        cols = [x for x in range(strip.x, strip.right)
-                if any(not near(before.pixel(x, y), after.pixel(x, y), 30)
-                       for y in range(strip.y, strip.bottom, 2))]
-        if cols:
-            right = cols[-1]
-            left = right
-            while left - 1 in cols or left - 2 in cols:
-                left -= 1
-            if 8 <= right - left <= 40:
-                return ((left + right) // 2, strip.y + strip.h // 2)
+    def find_tray_icon(self, shot):
+        """Centre of the tray icon: on the Wine desktop's taskbar, the
+        rightmost thing at the bottom right; elsewhere, the "Wine System
+        Tray" window that Wine opens when no tray manager runs."""
+        point = tray_icon_on_taskbar(shot)
+        if point:
+            return point
         for wid in self.find_windows("^Wine System Tray$"):
             geo = self.xdotool("getwindowgeometry", wid)
             m = re.search(r"Position: (-?\d+),(-?\d+).*Geometry: (\d+)x(\d+)", geo, re.S)
-            if m:
+            if m and self.origin == (0, 0):
                 x, y, w, h = map(int, m.groups())
-                return (x - self.origin[0] + w // 2, y - self.origin[1] + h // 2)
+                return (x + w // 2, y + h // 2)
         return None
 
     def tray_back(self):

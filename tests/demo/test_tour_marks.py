@@ -34,6 +34,25 @@ def render(url, width, height, spki, folder):
     return rgb
 
 
+def painted(shot, rects):
+    """A copy of shot with filled rectangles (x, y, w, h, colour) painted on it."""
+    data = bytearray(shot.data)
+    for x, y, w, h, colour in rects:
+        for yy in range(max(0, y), min(tour.SCREEN_H, y + h)):
+            for xx in range(max(0, x), min(tour.SCREEN_W, x + w)):
+                i = (yy * tour.SCREEN_W + xx) * 3
+                data[i:i + 3] = bytes(colour)
+    return tour.Shot(shot.width, shot.height, bytes(data))
+
+
+def overlay_at(y):
+    """The full-screen overlay, 210 x 34 with a one-pixel border, its top at y."""
+    o = tour.OVERLAY
+    border, fill, text = (212, 168, 84), (21, 18, 43), (240, 210, 140)
+    return [(o.x, y, o.w, o.h, border), (o.x + 1, y + 1, o.w - 2, o.h - 2, fill),
+            (o.x + 70, y + 10, 70, 14, text)]
+
+
 def on_screen(rgb, width, height, rect):
     """A 1920 x 1080 screen, black but for the page at rect's place."""
     assert (rect.w, rect.h) == (width, height)
@@ -104,6 +123,33 @@ class TourMarksTest(unittest.TestCase):
                 self.assertIsNotNone(boat)
                 self.assertAlmostEqual(boat, view.w / 2, delta=20)
                 self.assertIsNotNone(tour.lowest_star_x(shot, view), "the game starts with stars falling")
+
+    def test_overlay_is_seen_at_its_place_and_not_once_slid_up(self):
+        rows = [("first shown", 0, True), ("back under the pointer", -1, True),
+                ("hidden, one row left", -33, False), ("halfway up", -17, None)]
+        for name, y, shown in rows:
+            with self.subTest(name):
+                shot = painted(self.full, overlay_at(y))
+                if shown is not None:
+                    self.assertEqual(tour.overlay_shown(shot), shown)
+                    self.assertEqual(tour.overlay_hidden(shot), not shown)
+                else:
+                    self.assertFalse(tour.overlay_shown(shot) or tour.overlay_hidden(shot))
+        self.assertTrue(tour.overlay_hidden(self.full), "no overlay at all")
+
+    def test_tray_icon_is_found_on_the_taskbar_only(self):
+        desktop = tour.Shot(tour.SCREEN_W, tour.SCREEN_H, bytes([37, 111, 149]) * (tour.SCREEN_W * tour.SCREEN_H))
+        taskbar = (0, tour.SCREEN_H - 20, tour.SCREEN_W, 20, (255, 255, 255))
+        icon = (1902, 1062, 16, 16, (220, 40, 40))
+        start = (2, 1062, 40, 16, (30, 30, 30))
+        rows = [("icon at the right end", desktop, [taskbar, start, icon], (1909, 1069)),
+                ("taskbar without icon", desktop, [taskbar, start], None),
+                ("bare desktop", desktop, [], None),
+                ("full-screen game", self.full, [], None),
+                ("a wide bar is no icon", desktop, [taskbar, (1700, 1062, 200, 16, (220, 40, 40))], None)]
+        for name, base, rects, expected in rows:
+            with self.subTest(name):
+                self.assertEqual(tour.tray_icon_on_taskbar(painted(base, rects)), expected)
 
 
 if __name__ == "__main__":
