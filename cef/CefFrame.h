@@ -1,4 +1,7 @@
 #pragma once
+// windows.h first, always: it renames LoadString, and every user must see one name.
+#include <windows.h>
+
 #include <cstdint>
 
 #include "cef/CefBase.h"

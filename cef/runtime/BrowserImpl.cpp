@@ -1,0 +1,187 @@
+#include "cef/runtime/BrowserImpl.h"
+
+#include "cef/runtime/PageSession.h"
+
+BrowserImpl::BrowserImpl(int identifier, CefRefPtr<CefClient> client, bool isPopup, Poster post)
+    : m_identifier(identifier),
+      m_client(client),
+      m_isPopup(isPopup),
+      m_post(std::move(post)),
+      m_hwnd(nullptr),
+      m_closed(false),
+      m_loading(false),
+      m_canGoBack(false),
+      m_canGoForward(false),
+      m_nextFrameId(2) {
+  m_mainFrame = new FrameImpl(this, true, 1);
+}
+
+BrowserImpl::~BrowserImpl() {}
+
+void BrowserImpl::SetWindow(std::unique_ptr<BrowserWindow> window) {
+  m_window = std::move(window);
+  m_hwnd = m_window ? m_window->GetHWND() : nullptr;
+}
+
+void BrowserImpl::SetSession(std::unique_ptr<PageSession> session) { m_session = std::move(session); }
+
+CefRefPtr<FrameImpl> BrowserImpl::MainFrameImpl() {
+  std::lock_guard<std::mutex> guard(m_lock);
+  return m_mainFrame;
+}
+
+CefRefPtr<FrameImpl> BrowserImpl::FindFrame(const std::string& engineId) {
+  std::lock_guard<std::mutex> guard(m_lock);
+  if (m_mainFrame && m_mainFrame->EngineId() == engineId) return m_mainFrame;
+  auto it = m_frames.find(engineId);
+  return it == m_frames.end() ? nullptr : it->second;
+}
+
+CefRefPtr<FrameImpl> BrowserImpl::FrameFor(const std::string& engineId, const std::string& sessionId) {
+  std::lock_guard<std::mutex> guard(m_lock);
+  if (!m_mainFrame) return nullptr;
+  if (engineId.empty() || m_mainFrame->EngineId() == engineId) return m_mainFrame;
+  auto it = m_frames.find(engineId);
+  if (it != m_frames.end()) {
+    // A frame that moved into a process of its own keeps its identity.
+    if (!sessionId.empty()) it->second->Bind(engineId, sessionId);
+    return it->second;
+  }
+  CefRefPtr<FrameImpl> frame = new FrameImpl(this, false, m_nextFrameId++);
+  frame->Bind(engineId, sessionId);
+  m_frames[engineId] = frame;
+  return frame;
+}
+
+void BrowserImpl::ForgetFrame(const std::string& engineId) {
+  CefRefPtr<FrameImpl> frame;
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    auto it = m_frames.find(engineId);
+    if (it == m_frames.end()) return;
+    frame = it->second;
+    m_frames.erase(it);
+  }
+  frame->Invalidate();
+}
+
+void BrowserImpl::CloseNow() {
+  if (m_closed.exchange(true)) return;
+  CefRefPtr<BrowserImpl> self(this);  // the runtime's list may hold the last reference
+  CefRefPtr<CefLifeSpanHandler> lifeSpan = m_client ? m_client->GetLifeSpanHandler() : nullptr;
+  // The window is going (or gone) whatever DoClose answers.
+  if (lifeSpan) lifeSpan->DoClose(self);
+  if (m_session) m_session->Close();
+  if (m_window) {
+    m_window->Detach();
+    // The window belongs to the UI thread, and the last reference to this browser may
+    // be dropped on any thread: it is let go here, as a task of its own.
+    BrowserWindow* window = m_window.release();
+    if (!m_post([window]() { delete window; })) delete window;
+  }
+  if (lifeSpan) lifeSpan->OnBeforeClose(self);
+  std::map<std::string, CefRefPtr<FrameImpl>> frames;
+  CefRefPtr<FrameImpl> main;
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    frames.swap(m_frames);
+    main.swap(m_mainFrame);
+  }
+  for (auto& f : frames) f.second->Invalidate();
+  if (main) main->Invalidate();
+  if (m_onClosed) m_onClosed(this);
+}
+
+void BrowserImpl::PostClose() {
+  CefRefPtr<BrowserImpl> self(this);
+  m_post([self]() { self->CloseNow(); });
+}
+
+void BrowserImpl::OnSession(std::function<void(PageSession*)> work) {
+  CefRefPtr<BrowserImpl> self(this);
+  m_post([self, work]() {
+    if (!self->m_closed && self->m_session) work(self->m_session.get());
+  });
+}
+
+void BrowserImpl::LoadUrlInFrame(CefRefPtr<FrameImpl> frame, const std::wstring& url) {
+  OnSession([frame, url](PageSession* s) { s->Navigate(frame, url); });
+}
+
+void BrowserImpl::LoadStringInFrame(CefRefPtr<FrameImpl> frame, const std::wstring& html,
+                                    const std::wstring& url) {
+  OnSession([frame, html, url](PageSession* s) { s->LoadString(frame, html, url); });
+}
+
+void BrowserImpl::ExecuteInFrame(CefRefPtr<FrameImpl> frame, const std::wstring& code) {
+  OnSession([frame, code](PageSession* s) { s->Execute(frame, code); });
+}
+
+void BrowserImpl::GoBack() {
+  OnSession([](PageSession* s) { s->GoInHistory(-1); });
+}
+
+void BrowserImpl::GoForward() {
+  OnSession([](PageSession* s) { s->GoInHistory(1); });
+}
+
+void BrowserImpl::Reload() {
+  OnSession([](PageSession* s) { s->Reload(false); });
+}
+
+void BrowserImpl::ReloadIgnoreCache() {
+  OnSession([](PageSession* s) { s->Reload(true); });
+}
+
+void BrowserImpl::StopLoad() {
+  OnSession([](PageSession* s) { s->StopLoading(); });
+}
+
+bool BrowserImpl::IsSame(CefRefPtr<CefBrowser> that) {
+  return that && that->GetIdentifier() == m_identifier && dynamic_cast<BrowserImpl*>(that.get()) == this;
+}
+
+bool BrowserImpl::HasDocument() {
+  CefRefPtr<FrameImpl> main = MainFrameImpl();
+  return main && !main->GetURL().empty();
+}
+
+CefRefPtr<CefFrame> BrowserImpl::GetMainFrame() { return MainFrameImpl().get(); }
+
+size_t BrowserImpl::GetFrameCount() {
+  std::lock_guard<std::mutex> guard(m_lock);
+  return m_mainFrame ? m_frames.size() + 1 : 0;
+}
+
+void BrowserImpl::CloseBrowser(bool force_close) {
+  (void)force_close;  // no page ever vetoes its closing here
+  CefRefPtr<BrowserImpl> self(this);
+  m_post([self]() {
+    HWND hwnd = self->m_hwnd;
+    // Destroying the window closes the browser through its WM_DESTROY.
+    if (hwnd && IsWindow(hwnd)) DestroyWindow(hwnd);
+    self->CloseNow();
+  });
+}
+
+void BrowserImpl::SetFocus(bool focus) {
+  CefRefPtr<BrowserImpl> self(this);
+  m_post([self, focus]() {
+    HWND hwnd = self->m_hwnd;
+    if (focus && hwnd && IsWindow(hwnd)) ::SetFocus(hwnd);
+  });
+}
+
+void BrowserImpl::WasResized() {
+  CefRefPtr<BrowserImpl> self(this);
+  m_post([self]() {
+    HWND hwnd = self->m_hwnd;
+    RECT rc;
+    if (!self->m_closed && self->m_session && hwnd && GetClientRect(hwnd, &rc))
+      self->m_session->OnViewResized(rc.right - rc.left, rc.bottom - rc.top);
+  });
+}
+
+void BrowserImpl::WasHidden(bool hidden) {
+  if (!hidden) OnSession([](PageSession* s) { s->OnViewShown(); });
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The engine's command line: headless, its DevTools port chosen by itself, the
+// profile, the locale, a window at least as large as the screen, off the network,
+// and the switches of our own command line that the runtime does not consume.
+
+#include <string>
+#include <vector>
+
+class EngineArguments {
+ public:
+  struct Inputs {
+    std::wstring profileDir;  // as the engine must see it (a Unix path under Wine)
+    std::wstring locale;
+    int screenWidth = 0;
+    int screenHeight = 0;
+    std::vector<std::wstring> ourSwitches;  // "--name" or "--name=value"
+  };
+
+  static std::vector<std::wstring> Build(const Inputs& in);
+  // True for a switch of ours that the runtime consumes or that must never reach the
+  // engine (it would open the DevTools endpoint to any origin, or mute the game).
+  static bool IsWithheld(const std::wstring& switchName);
+  // The name of "--name=value", without dashes.
+  static std::wstring SwitchName(const std::wstring& sw);
+};

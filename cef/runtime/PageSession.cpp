@@ -1,0 +1,495 @@
+#include "cef/runtime/PageSession.h"
+
+#include "cef/CefString.h"
+#include "cef/runtime/Base64.h"
+#include "cef/runtime/BrowserImpl.h"
+#include "cef/runtime/JsDialog.h"
+#include "cef/runtime/JsonFields.h"
+#include "cef/runtime/NetErrorCodes.h"
+#include "cef/runtime/PageSessionHost.h"
+#include "cef/runtime/RequestImpl.h"
+
+using nlohmann::json;
+
+const char PageSession::kTitleBinding[] = "varnholtTitleChanged";
+const char PageSession::kObserverWorld[] = "varnholt-observer";
+
+namespace {
+const int kFrameQuality = 80;
+const char kAboutBlank[] = "about:blank";
+const char kErrorPageUrl[] = "chrome-error://chromewebdata/";
+
+// Runs in every document of the page, in a world of its own: the page neither sees it
+// nor can it stop it. Reports the main frame's title each time it changes.
+const char kTitleObserver[] = R"JS((function () {
+  if (window.top !== window) return;
+  var last = null;
+  function report() {
+    var title = document.title;
+    if (title === last) return;
+    if (last === null && title === '' && document.readyState === 'loading') return;
+    last = title;
+    varnholtTitleChanged(title);
+  }
+  new MutationObserver(report).observe(document, {subtree: true, childList: true, characterData: true});
+  document.addEventListener('DOMContentLoaded', function () {
+    if (last === null && document.title === '') { last = ''; varnholtTitleChanged(location.href); }
+    else report();
+  });
+})();)JS";
+
+std::string WithoutFragment(const std::string& url) {
+  size_t hash = url.find('#');
+  return hash == std::string::npos ? url : url.substr(0, hash);
+}
+
+
+bool FetchSeesScheme(const std::string& url) {
+  return url.compare(0, 7, "http://") == 0 || url.compare(0, 8, "https://") == 0;
+}
+
+std::wstring Wide(const std::string& s) { return CefString::Utf8ToWide(s); }
+std::string Narrow(const std::wstring& s) { return CefString::WideToUtf8(s); }
+
+JsDialogType DialogType(const std::string& type) {
+  if (type == "confirm") return JsDialogType::Confirm;
+  if (type == "prompt") return JsDialogType::Prompt;
+  if (type == "beforeunload") return JsDialogType::BeforeUnload;
+  return JsDialogType::Alert;
+}
+
+int FeatureValue(const json& features, const char* name, int* set) {
+  std::string prefix = std::string(name) + "=";
+  if (features.is_array()) {
+    for (const json& f : features) {
+      if (!f.is_string()) continue;
+      const std::string& s = f.get_ref<const std::string&>();
+      if (s.compare(0, prefix.size(), prefix) == 0) {
+        *set = 1;
+        return atoi(s.c_str() + prefix.size());
+      }
+    }
+  }
+  return 0;
+}
+}  // namespace
+
+PageSession::PageSession(BrowserImpl* browser, PageSessionHost* host, const std::wstring& initialUrl)
+    : m_browser(browser),
+      m_host(host),
+      m_sender(nullptr),
+      m_pendingUrl(Narrow(initialUrl)),
+      m_viewWidth(0),
+      m_viewHeight(0),
+      m_closed(false),
+      m_framesSeen(0),
+      m_alive(std::make_shared<bool>(true)) {}
+
+PageSession::~PageSession() {
+  *m_alive = false;
+  DetachEngine();
+}
+
+void PageSession::Send(const std::string& sessionId, const std::string& method, const json& params,
+                       ProtocolSender::Reply reply) {
+  if (!m_sender || sessionId.empty()) {
+    if (reply) reply(false, json::object());
+    return;
+  }
+  if (reply) {
+    std::weak_ptr<bool> alive = m_alive;
+    ProtocolSender::Reply guarded = [alive, reply](bool ok, const json& result) {
+      auto a = alive.lock();
+      if (a && *a) reply(ok, result);
+    };
+    m_sender->Send(sessionId, method, params, guarded);
+  } else {
+    m_sender->Send(sessionId, method, params, nullptr);
+  }
+}
+
+void PageSession::AttachTarget(ProtocolSender* sender, const std::string& targetId, const std::string& sessionId) {
+  m_sender = sender;
+  m_targetId = targetId;
+  m_sessionId = sessionId;
+  m_framesSeen = 0;
+  CefRefPtr<FrameImpl> main = m_browser->MainFrameImpl();
+  if (main) main->Bind(targetId, sessionId);
+  m_host->RegisterSession(sessionId, this);
+  SetUpSession(sessionId, true);
+  if (m_viewWidth > 0 && m_viewHeight > 0)
+    Send(sessionId, "Emulation.setDeviceMetricsOverride",
+         {{"width", m_viewWidth}, {"height", m_viewHeight}, {"deviceScaleFactor", 1}, {"mobile", false}});
+  Send(sessionId, "Runtime.runIfWaitingForDebugger", json::object());
+  StartScreencast();
+  std::string url = m_pendingUrl.empty() ? std::string(kAboutBlank) : m_pendingUrl;
+  m_pendingUrl.clear();
+  if (main) NavigateFrame(main, url);
+}
+
+void PageSession::SetUpSession(const std::string& sessionId, bool mainPage) {
+  Send(sessionId, "Page.enable", json::object());
+  Send(sessionId, "Network.enable", json::object());
+  Send(sessionId, "Runtime.enable", json::object());
+  // Every document request of every frame pauses before it is sent: the navigation watch.
+  Send(sessionId, "Fetch.enable",
+       {{"patterns", json::array({{{"resourceType", "Document"}, {"requestStage", "Request"}}})}});
+  // Cross-site frames run in targets of their own: attach before they run.
+  Send(sessionId, "Target.setAutoAttach",
+       {{"autoAttach", true}, {"waitForDebuggerOnStart", true}, {"flatten", true}});
+  if (mainPage) {
+    Send(sessionId, "Runtime.addBinding", {{"name", kTitleBinding}, {"executionContextName", kObserverWorld}});
+    Send(sessionId, "Page.addScriptToEvaluateOnNewDocument",
+         {{"source", kTitleObserver}, {"worldName", kObserverWorld}, {"runImmediately", true}});
+    // A headless page is never focused on its own: carets and focus events need it.
+    Send(sessionId, "Emulation.setFocusEmulationEnabled", {{"enabled", true}});
+  }
+}
+
+void PageSession::DetachEngine() {
+  if (!m_sessionId.empty()) m_host->UnregisterSession(m_sessionId);
+  for (const std::string& child : m_childSessions) m_host->UnregisterSession(child);
+  m_childSessions.clear();
+  if (m_pendingUrl.empty()) m_pendingUrl = Narrow(AddressToRestore());
+  m_sender = nullptr;
+  m_sessionId.clear();
+  m_targetId.clear();
+  m_documentRequests.clear();
+  m_pendingDocuments.clear();
+}
+
+std::wstring PageSession::AddressToRestore() const {
+  if (!m_pendingUrl.empty()) return Wide(m_pendingUrl);
+  return Wide(m_committedUrl);
+}
+
+void PageSession::Close() {
+  if (m_closed) return;
+  m_closed = true;
+  if (m_sender && !m_targetId.empty()) m_sender->Send("", "Target.closeTarget", {{"targetId", m_targetId}});
+  DetachEngine();
+}
+
+void PageSession::StartScreencast() {
+  Send(m_sessionId, "Page.startScreencast",
+       {{"format", "jpeg"}, {"quality", kFrameQuality}, {"everyNthFrame", 1}});
+}
+
+void PageSession::CaptureStill() {
+  BrowserWindow* window = m_browser->Window();
+  if (!window || m_viewWidth <= 0 || m_viewHeight <= 0) return;
+  unsigned seen = m_framesSeen;
+  int width = m_viewWidth, height = m_viewHeight;
+  BrowserImpl* browser = m_browser;
+  Send(m_sessionId, "Page.captureScreenshot", {{"format", "jpeg"}, {"quality", kFrameQuality}},
+       [this, browser, seen, width, height](bool ok, const json& result) {
+         if (!ok || seen != m_framesSeen || !browser->Window()) return;
+         auto data = result.find("data");
+         if (data != result.end() && data->is_string())
+           browser->Window()->PresentFrame(data->get<std::string>(), width, height);
+       });
+}
+
+void PageSession::NavigateFrame(CefRefPtr<FrameImpl> frame, const std::string& url) {
+  json params = {{"url", url}};
+  std::string session = m_sessionId;
+  if (!frame->IsMain()) {
+    params["frameId"] = frame->EngineId();
+    if (!frame->SessionId().empty()) session = frame->SessionId();
+  }
+  Send(session, "Page.navigate", params);
+}
+
+void PageSession::Navigate(CefRefPtr<FrameImpl> frame, const std::wstring& url) {
+  if (!IsAttached()) {
+    if (frame->IsMain()) m_pendingUrl = Narrow(url);
+    return;
+  }
+  NavigateFrame(frame, Narrow(url));
+}
+
+void PageSession::LoadString(CefRefPtr<FrameImpl> frame, const std::wstring& html, const std::wstring& url) {
+  if (!IsAttached()) return;
+  std::string target = Narrow(url);
+  if (!FetchSeesScheme(target)) {
+    // No request is made for such addresses, so none can be answered: replace the document.
+    std::string session = frame->SessionId().empty() ? m_sessionId : frame->SessionId();
+    Send(session, "Page.setDocumentContent", {{"frameId", frame->EngineId()}, {"html", Narrow(html)}});
+    return;
+  }
+  m_pendingDocuments[frame->EngineId()] = PendingDocument{WithoutFragment(target), Narrow(html)};
+  NavigateFrame(frame, target);
+}
+
+void PageSession::Execute(CefRefPtr<FrameImpl> frame, const std::wstring& code) {
+  (void)frame;  // the main frame's world; frames are reached through it
+  Send(m_sessionId, "Runtime.evaluate", {{"expression", Narrow(code)}});
+}
+
+void PageSession::GoInHistory(int delta) {
+  BrowserImpl* browser = m_browser;
+  Send(m_sessionId, "Page.getNavigationHistory", json::object(),
+       [this, browser, delta](bool ok, const json& result) {
+         if (!ok) return;
+         int index = static_cast<int>(JsonFields::Number(result, "currentIndex", 0)) + delta;
+         const json& entries = JsonFields::Field(result, "entries");
+         if (!entries.is_array() || index < 0 || index >= static_cast<int>(entries.size())) return;
+         Send(m_sessionId, "Page.navigateToHistoryEntry",
+              {{"entryId", static_cast<int>(JsonFields::Number(entries[index], "id"))}});
+         (void)browser;
+       });
+}
+
+void PageSession::Reload(bool ignoreCache) {
+  Send(m_sessionId, "Page.reload", {{"ignoreCache", ignoreCache}});
+}
+
+void PageSession::StopLoading() { Send(m_sessionId, "Page.stopLoading", json::object()); }
+
+void PageSession::HandleEvent(const std::string& sessionId, const std::string& method, const json& params) {
+  if (m_closed) return;
+  if (method == "Page.screencastFrame") {
+    ++m_framesSeen;
+    BrowserWindow* window = m_browser->Window();
+    const json& metadata = JsonFields::Object(params, "metadata");
+    if (window && JsonFields::Field(params, "data").is_string())
+      window->PresentFrame(JsonFields::Field(params, "data").get<std::string>(),
+                           static_cast<int>(JsonFields::Number(metadata, "deviceWidth") + 0.5),
+                           static_cast<int>(JsonFields::Number(metadata, "deviceHeight") + 0.5));
+  } else if (method == "Fetch.requestPaused") {
+    OnRequestPaused(sessionId, params);
+  } else if (method == "Page.frameNavigated") {
+    OnFrameNavigated(sessionId, JsonFields::Object(params, "frame"));
+  } else if (method == "Page.navigatedWithinDocument") {
+    CefRefPtr<FrameImpl> frame = m_browser->FindFrame(JsonFields::String(params, "frameId"));
+    if (frame) frame->SetUrl(Wide(JsonFields::String(params, "url")));
+    if (frame && frame->IsMain()) m_committedUrl = JsonFields::String(params, "url");
+  } else if (method == "Page.frameAttached") {
+    CefRefPtr<FrameImpl> frame = m_browser->FrameFor(JsonFields::String(params, "frameId"), sessionId);
+    CefRefPtr<FrameImpl> parent = m_browser->FindFrame(JsonFields::String(params, "parentFrameId"));
+    if (frame && parent && frame != parent) frame->SetParent(parent);
+  } else if (method == "Page.frameDetached") {
+    // A frame moving into a process of its own is detached here and attached there.
+    if (JsonFields::String(params, "reason") != "swap") m_browser->ForgetFrame(JsonFields::String(params, "frameId"));
+  } else if (method == "Page.loadEventFired") {
+    if (sessionId == m_sessionId) CaptureStill();
+  } else if (method == "Page.frameStartedLoading" || method == "Page.frameStoppedLoading") {
+    if (JsonFields::String(params, "frameId") == m_targetId) m_browser->SetLoading(method == "Page.frameStartedLoading");
+  } else if (method == "Network.requestWillBeSent") {
+    if (JsonFields::String(params, "type") == "Document") {
+      std::string url = JsonFields::String(JsonFields::Object(params, "request"), "url");
+      m_documentRequests[JsonFields::String(params, "requestId")] = DocumentRequest{JsonFields::String(params, "frameId"), url};
+    }
+  } else if (method == "Network.loadingFinished") {
+    m_documentRequests.erase(JsonFields::String(params, "requestId"));
+  } else if (method == "Network.loadingFailed") {
+    OnLoadingFailed(params);
+  } else if (method == "Runtime.bindingCalled") {
+    if (JsonFields::String(params, "name") == kTitleBinding && sessionId == m_sessionId) {
+      CefRefPtr<CefClient> client = m_browser->Client();
+      CefRefPtr<CefDisplayHandler> display = client ? client->GetDisplayHandler() : nullptr;
+      if (display) display->OnTitleChange(m_browser, Wide(JsonFields::String(params, "payload")));
+    }
+  } else if (method == "Page.windowOpen") {
+    OnWindowOpen(params);
+  } else if (method == "Page.javascriptDialogOpening") {
+    OnDialogOpening(sessionId, params);
+  } else if (method == "Target.attachedToTarget") {
+    OnChildAttached(sessionId, params);
+  } else if (method == "Target.detachedFromTarget") {
+    std::string child = JsonFields::String(params, "sessionId");
+    if (m_childSessions.erase(child)) m_host->UnregisterSession(child);
+  } else if (method == "Inspector.targetCrashed") {
+    if (sessionId == m_sessionId) OnCrashed();
+  }
+}
+
+void PageSession::OnRequestPaused(const std::string& sessionId, const json& params) {
+  std::string requestId = JsonFields::String(params, "requestId");
+  std::string frameId = JsonFields::String(params, "frameId");
+  const json& request = JsonFields::Object(params, "request");
+  std::string url = JsonFields::String(request, "url");
+  auto pending = m_pendingDocuments.find(frameId);
+  if (pending != m_pendingDocuments.end() && pending->second.url == WithoutFragment(url)) {
+    // The given document answers the request: nothing is sent, and the watch is not asked.
+    std::string html = std::move(pending->second.html);
+    m_pendingDocuments.erase(pending);
+    Send(sessionId, "Fetch.fulfillRequest",
+         {{"requestId", requestId},
+          {"responseCode", 200},
+          {"responseHeaders", json::array({{{"name", "Content-Type"}, {"value", "text/html; charset=utf-8"}}})},
+          {"body", Base64::Encode(html)}});
+    return;
+  }
+  if (pending != m_pendingDocuments.end()) m_pendingDocuments.erase(pending);  // overtaken by another navigation
+
+  bool cancel = false;
+  CefRefPtr<FrameImpl> frame = m_browser->FrameFor(frameId, sessionId == m_sessionId ? "" : sessionId);
+  CefRefPtr<CefClient> client = m_browser->Client();
+  CefRefPtr<CefRequestHandler> handler = client ? client->GetRequestHandler() : nullptr;
+  if (handler && frame) {
+    CefRefPtr<CefRequest> req = new RequestImpl(Wide(url), Wide((JsonFields::String(request, "method").empty() ? std::string("GET") : JsonFields::String(request, "method"))));
+    bool isRedirect = params.contains("redirectedRequestId");
+    std::shared_ptr<bool> alive = m_alive;
+    cancel = handler->OnBeforeBrowse(m_browser, frame.get(), req, isRedirect);
+    // The handler may have closed this browser meanwhile (it may block in SendMessageW).
+    if (!*alive || m_closed) return;
+  }
+  if (cancel)
+    Send(sessionId, "Fetch.failRequest", {{"requestId", requestId}, {"errorReason", "Aborted"}});
+  else
+    Send(sessionId, "Fetch.continueRequest", {{"requestId", requestId}});
+}
+
+void PageSession::OnFrameNavigated(const std::string& sessionId, const json& frameInfo) {
+  std::string frameId = JsonFields::String(frameInfo, "id");
+  bool isMain = sessionId == m_sessionId && !frameInfo.contains("parentId");
+  CefRefPtr<FrameImpl> frame = isMain ? m_browser->MainFrameImpl()
+                                      : m_browser->FrameFor(frameId, sessionId == m_sessionId ? "" : sessionId);
+  if (!frame) return;
+  std::string url = JsonFields::String(frameInfo, "url") + JsonFields::String(frameInfo, "urlFragment");
+  std::string unreachable = JsonFields::String(frameInfo, "unreachableUrl");
+  // An error page stands at the address that failed.
+  if (url == kErrorPageUrl && !unreachable.empty()) url = unreachable;
+  frame->SetUrl(Wide(url));
+  frame->SetName(Wide(JsonFields::String(frameInfo, "name")));
+  if (!frame->IsMain()) {
+    CefRefPtr<FrameImpl> parent = m_browser->FindFrame(JsonFields::String(frameInfo, "parentId"));
+    if (parent && parent != frame) frame->SetParent(parent);
+    return;
+  }
+  m_committedUrl = url;
+  // A navigation may have moved the page into another renderer, which ends the stream.
+  StartScreencast();
+  BrowserImpl* browser = m_browser;
+  Send(m_sessionId, "Page.getNavigationHistory", json::object(), [browser](bool ok, const json& result) {
+    if (!ok) return;
+    int index = static_cast<int>(JsonFields::Number(result, "currentIndex", 0));
+    int count = JsonFields::Field(result, "entries").is_array() ? static_cast<int>(JsonFields::Field(result, "entries").size()) : 0;
+    browser->SetHistory(index > 0, index + 1 < count);
+  });
+  CefRefPtr<CefClient> client = m_browser->Client();
+  CefRefPtr<CefDisplayHandler> display = client ? client->GetDisplayHandler() : nullptr;
+  if (display) display->OnAddressChange(m_browser, frame.get(), Wide(url));
+}
+
+void PageSession::OnLoadingFailed(const json& params) {
+  auto it = m_documentRequests.find(JsonFields::String(params, "requestId"));
+  if (it == m_documentRequests.end()) return;  // not a navigation, or reported already
+  DocumentRequest failed = it->second;
+  m_documentRequests.erase(it);
+  std::string errorText = JsonFields::String(params, "errorText");
+  CefRefPtr<FrameImpl> frame = m_browser->FindFrame(failed.frameId);
+  if (!frame) frame = m_browser->FrameFor(failed.frameId, "");
+  CefRefPtr<CefClient> client = m_browser->Client();
+  CefRefPtr<CefLoadHandler> load = client ? client->GetLoadHandler() : nullptr;
+  if (load && frame)
+    load->OnLoadError(m_browser, frame.get(), static_cast<cef_errorcode_t>(NetErrorCodes::FromName(errorText)),
+                      Wide(errorText), Wide(failed.url));
+}
+
+void PageSession::OnWindowOpen(const json& params) {
+  CefRefPtr<CefClient> client = m_browser->Client();
+  CefRefPtr<CefLifeSpanHandler> lifeSpan = client ? client->GetLifeSpanHandler() : nullptr;
+  std::wstring url = Wide(JsonFields::String(params, "url"));
+  std::wstring name = Wide(JsonFields::String(params, "windowName"));
+  const json& features = JsonFields::Field(params, "windowFeatures");
+  CefPopupFeatures popupFeatures;
+  popupFeatures.x = FeatureValue(features, "left", &popupFeatures.xSet);
+  popupFeatures.y = FeatureValue(features, "top", &popupFeatures.ySet);
+  popupFeatures.width = FeatureValue(features, "width", &popupFeatures.widthSet);
+  popupFeatures.height = FeatureValue(features, "height", &popupFeatures.heightSet);
+  bool sized = popupFeatures.widthSet || popupFeatures.heightSet || popupFeatures.xSet || popupFeatures.ySet;
+  CefWindowInfo info;
+  info.SetAsPopup(nullptr, name);
+  if (popupFeatures.xSet) info.x = popupFeatures.x;
+  if (popupFeatures.ySet) info.y = popupFeatures.y;
+  if (popupFeatures.widthSet) info.width = popupFeatures.width;
+  if (popupFeatures.heightSet) info.height = popupFeatures.height;
+  CefRefPtr<CefClient> popupClient = client;
+  CefBrowserSettings settings;
+  bool noJavascriptAccess = false;
+  bool cancel = false;
+  if (lifeSpan) {
+    std::shared_ptr<bool> alive = m_alive;
+    cancel = lifeSpan->OnBeforePopup(m_browser, m_browser->MainFrameImpl().get(), url, name,
+                                     sized ? WOD_NEW_POPUP : WOD_NEW_FOREGROUND_TAB,
+                                     JsonFields::Bool(params, "userGesture", false), popupFeatures, info, popupClient,
+                                     settings, &noJavascriptAccess);
+    if (!*alive || m_closed) return;
+  }
+  // The page the engine itself may have made for it never runs (the runtime closes it);
+  // a pop-up let through gets a browser of ours.
+  if (!cancel) m_host->CreatePopupBrowser(info, popupClient ? popupClient : client, url, settings);
+}
+
+void PageSession::OnDialogOpening(const std::string& sessionId, const json& params) {
+  std::weak_ptr<bool> alive = m_alive;
+  std::string dialogSession = sessionId;
+  auto answer = [this, alive, dialogSession](bool accepted, const std::wstring& text) {
+    auto a = alive.lock();
+    if (!a || !*a) return;
+    Send(dialogSession, "Page.handleJavaScriptDialog", {{"accept", accepted}, {"promptText", Narrow(text)}});
+  };
+  BrowserWindow* window = m_browser->Window();
+  HWND hwnd = window ? window->GetHWND() : nullptr;
+  if (!hwnd || !IsWindow(hwnd)) {
+    answer(true, std::wstring());  // nobody to ask: the page must not wait forever
+    return;
+  }
+  ShowJsDialog(hwnd, DialogType(JsonFields::String(params, "type")), Wide(JsonFields::String(params, "message")),
+               Wide(JsonFields::String(params, "defaultPrompt")), answer);
+}
+
+void PageSession::OnChildAttached(const std::string& parentSessionId, const json& params) {
+  std::string child = JsonFields::String(params, "sessionId");
+  const json& info = JsonFields::Object(params, "targetInfo");
+  if (child.empty()) return;
+  if (JsonFields::String(info, "type") != "iframe") {
+    // Workers and the like: nothing of ours to watch.
+    m_sender->Send(child, "Runtime.runIfWaitingForDebugger", json::object());
+    m_sender->Send(parentSessionId, "Target.detachFromTarget", {{"sessionId", child}});
+    return;
+  }
+  m_childSessions.insert(child);
+  m_host->RegisterSession(child, this);
+  CefRefPtr<FrameImpl> frame = m_browser->FrameFor(JsonFields::String(info, "targetId"), child);
+  (void)frame;
+  SetUpSession(child, false);
+  Send(child, "Runtime.runIfWaitingForDebugger", json::object());
+}
+
+void PageSession::OnCrashed() {
+  CefRefPtr<CefClient> client = m_browser->Client();
+  CefRefPtr<CefRequestHandler> handler = client ? client->GetRequestHandler() : nullptr;
+  std::shared_ptr<bool> alive = m_alive;
+  if (handler) handler->OnRenderProcessTerminated(m_browser);
+  if (!*alive || m_closed) return;
+  std::string url = m_committedUrl.empty() ? std::string(kAboutBlank) : m_committedUrl;
+  Send(m_sessionId, "Page.navigate", {{"url", url}});
+  StartScreencast();
+}
+
+void PageSession::SendPageCommand(const std::string& method, const json& params, Reply reply) {
+  Send(m_sessionId, method, params, reply);
+}
+
+void PageSession::OnViewResized(int width, int height) {
+  if (width <= 0 || height <= 0 || (width == m_viewWidth && height == m_viewHeight)) return;
+  m_viewWidth = width;
+  m_viewHeight = height;
+  if (!IsAttached()) return;
+  Send(m_sessionId, "Emulation.setDeviceMetricsOverride",
+       {{"width", width}, {"height", height}, {"deviceScaleFactor", 1}, {"mobile", false}});
+  CaptureStill();
+}
+
+void PageSession::OnViewFocusChanged(bool focused) { (void)focused; }
+
+void PageSession::OnViewShown() { CaptureStill(); }
+
+void PageSession::OnViewDestroyed() {
+  CefRefPtr<BrowserImpl> browser(m_browser);
+  // Not inside the window's own WM_DESTROY: the client's callbacks come just after.
+  browser->PostClose();
+}

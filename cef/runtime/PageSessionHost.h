@@ -1,0 +1,21 @@
+#pragma once
+// What a page session needs of the runtime around it.
+
+#include <string>
+
+#include "cef/CefBrowserSettings.h"
+#include "cef/CefClient.h"
+#include "cef/CefWindowInfo.h"
+
+class PageSession;
+
+class PageSessionHost {
+ public:
+  virtual ~PageSessionHost() {}
+  // Events of sessionId (a page's own, or one of its cross-site frames') go to owner.
+  virtual void RegisterSession(const std::string& sessionId, PageSession* owner) = 0;
+  virtual void UnregisterSession(const std::string& sessionId) = 0;
+  // A pop-up the client let through: a top-level browser of its own.
+  virtual void CreatePopupBrowser(const CefWindowInfo& info, CefRefPtr<CefClient> client,
+                                  const std::wstring& url, const CefBrowserSettings& settings) = 0;
+};

@@ -1,0 +1,18 @@
+#pragma once
+// How often a dead engine is started again: at most kMaxRestarts within kWindowMs.
+
+#include <cstdint>
+#include <deque>
+
+class RestartPolicy {
+ public:
+  static const int kMaxRestarts = 3;
+  static const int64_t kWindowMs = 60 * 1000;
+
+  // The engine died at nowMs: true when it may be started again (and counts that
+  // restart), false when it keeps failing.
+  bool AllowRestart(int64_t nowMs);
+
+ private:
+  std::deque<int64_t> m_restarts;
+};

@@ -1,0 +1,411 @@
+#include "cef/runtime/Runtime.h"
+
+#include "cef/CefCommandLine.h"
+#include "cef/runtime/EngineLocator.h"
+#include "cef/runtime/JsonFields.h"
+#include "cef/runtime/PageSession.h"
+#include "cef/runtime/ProfileDirectory.h"
+#include "cef/runtime/RuntimeTrace.h"
+#include "cef/runtime/Watchdog.h"
+
+using nlohmann::json;
+
+const wchar_t Runtime::kEngineNotStarted[] = L"The browser engine could not be started: ";
+const wchar_t Runtime::kEngineKeepsFailing[] = L"The browser engine keeps failing.";
+
+namespace {
+Runtime* g_runtime = nullptr;
+
+const DWORD kEngineCloseTimeoutMs = 15000;
+const DWORD kEngineExitTimeoutMs = 5000;
+const DWORD kRestartWaitMs = 30000;
+
+// Waits for handle, still answering messages sent to this thread (a UI thread blocked
+// in SendMessageW to it must not deadlock).
+bool WaitAnswering(HANDLE handle, DWORD timeoutMs) {
+  ULONGLONG deadline = GetTickCount64() + timeoutMs;
+  for (;;) {
+    ULONGLONG now = GetTickCount64();
+    DWORD left = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
+    DWORD r = MsgWaitForMultipleObjects(1, &handle, FALSE, left, QS_SENDMESSAGE);
+    if (r == WAIT_OBJECT_0) return true;
+    if (r != WAIT_OBJECT_0 + 1) return false;
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  }
+}
+
+struct RestartJob {
+  Runtime* runtime;
+  EngineProcess::Options options;
+};
+}  // namespace
+
+Runtime* Runtime::Instance() { return g_runtime; }
+
+Runtime::Runtime()
+    : m_generation(0),
+      m_autoAttachReady(false),
+      m_shuttingDown(false),
+      m_nextBrowserId(1),
+      m_pendingCreates(0) {}
+
+Runtime::~Runtime() {}
+
+bool Runtime::Initialize(const CefSettings& settings, CefRefPtr<CefApp> application) {
+  (void)application;
+  if (g_runtime) return false;
+  g_runtime = new Runtime();
+  return g_runtime->Start(settings);
+}
+
+void Runtime::Shutdown() {
+  Runtime* runtime = g_runtime;
+  if (!runtime) return;
+  runtime->Stop();
+  g_runtime = nullptr;
+  // Not deleted: a reader thread the engine left hanging may still post to its UI
+  // thread, which now refuses the work instead of touching freed memory.
+}
+
+bool Runtime::Start(const CefSettings& settings) {
+  m_engineGone.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  if (!m_ui.Start()) return false;
+  CefRefPtr<CefCommandLine> commandLine = CefCommandLine::GetGlobalCommandLine();
+  m_engineOptions.enginePathSwitch = commandLine->GetSwitchValue(EngineLocator::kPathSwitch).ToWString();
+  m_engineOptions.cachePath = settings.cache_path.ToWString();
+  m_engineOptions.locale = settings.locale.ToWString();
+  m_engineOptions.ourSwitches = commandLine->GetSwitchStrings();
+
+  std::unique_ptr<EngineProcess> engine(new EngineProcess());
+  std::wstring why;
+  bool started = engine->Start(m_engineOptions, &why);
+  if (engine->TemporaryProfile()) m_profileToRemove = engine->ProfileDir();
+
+  // The connection and everything after it belong to the UI thread.
+  ScopedHandle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  bool connected = false;
+  EngineProcess* raw = engine.release();
+  HANDLE doneEvent = done.Get();
+  m_ui.Post([this, raw, started, &why, &connected, doneEvent]() {
+    std::unique_ptr<EngineProcess> owned(raw);
+    connected = started && ConnectEngine(std::move(owned), &why);
+    if (!connected) m_failureLine = kEngineNotStarted + why;
+    SetEvent(doneEvent);
+  });
+  WaitAnswering(doneEvent, INFINITE);
+  if (!connected) RuntimeTrace::Write("engine-failed", why.c_str());
+  return connected;
+}
+
+bool Runtime::ConnectEngine(std::unique_ptr<EngineProcess> engine, std::wstring* why) {
+  auto connection = std::make_shared<DevToolsConnection>(
+      [this](std::function<void()> task) { m_ui.Post(std::move(task)); });
+  std::string error;
+  if (!connection->Open(engine->Port(), engine->WebSocketPath(), &error)) {
+    *why = L"no connection to its DevTools endpoint: " + CefString::Utf8ToWide(error);
+    engine->Terminate();
+    return false;
+  }
+  int generation = ++m_generation;
+  m_connection = connection;
+  m_engine = std::move(engine);
+  if (m_engine->TemporaryProfile()) m_profileToRemove = m_engine->ProfileDir();
+  m_autoAttachReady = false;
+  m_pendingCreates = 0;
+  m_parked.clear();
+  m_targets.clear();
+  connection->Start([this, generation](const json& message) { OnEngineMessage(generation, message); },
+                    [this, generation]() { OnEngineClosed(generation); });
+  // Nothing is ever written to disk on a page's behalf.
+  connection->Send("", "Browser.setDownloadBehavior", {{"behavior", "deny"}});
+  connection->Send("", "SystemInfo.getProcessInfo", json::object(), [this, generation](bool ok, const json& r) {
+    if (generation != m_generation || !m_engine) return;
+    const json& list = JsonFields::Field(r, "processInfo");
+    if (ok && list.is_array())
+      for (const json& p : list)
+        if (JsonFields::String(p, "type") == "browser")
+          m_engine->SetEnginePid(static_cast<unsigned>(JsonFields::Number(p, "id")));
+    StartWatchdog();
+  });
+  // Every page target is attached before it runs: ours get set up, those the engine
+  // makes on a page's behalf are closed unseen.
+  connection->Send("", "Target.setAutoAttach",
+                   {{"autoAttach", true}, {"waitForDebuggerOnStart", true}, {"flatten", true}},
+                   [this, generation](bool ok, const json&) {
+                     (void)ok;
+                     if (generation != m_generation) return;
+                     m_autoAttachReady = true;
+                     std::vector<CefRefPtr<BrowserImpl>> browsers = m_browsers;
+                     for (auto& b : browsers)
+                       if (!b->IsClosed()) CreateTarget(b);
+                   });
+  RuntimeTrace::Write("engine", m_engine->ProfileDir().c_str());
+  return true;
+}
+
+void Runtime::StartWatchdog() {
+  if (!m_engine) return;
+  wchar_t self[MAX_PATH * 2];
+  DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH * 2);
+  if (n == 0 || n >= MAX_PATH * 2) return;
+  std::vector<std::wstring> args = Watchdog::Arguments(GetCurrentProcessId(), m_engine->Port(),
+                                                       m_engine->WebSocketPath(), m_engine->EnginePid(),
+                                                       m_engine->TemporaryProfile() ? m_engine->ProfileDir()
+                                                                                    : std::wstring());
+  std::wstring commandLine = CefCommandLine::QuoteArgument(self);
+  for (const std::wstring& a : args) commandLine += L" " + CefCommandLine::QuoteArgument(a);
+  std::vector<wchar_t> buffer(commandLine.begin(), commandLine.end());
+  buffer.push_back(0);
+  STARTUPINFOW si = {};
+  si.cb = sizeof(si);
+  PROCESS_INFORMATION pi = {};
+  if (!CreateProcessW(self, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return;
+  CloseHandle(pi.hThread);
+  m_watchdog.Reset(pi.hProcess);
+}
+
+bool Runtime::CreateBrowser(const CefWindowInfo& info, CefRefPtr<CefClient> client, const std::wstring& url,
+                            const CefBrowserSettings& settings, bool isPopup) {
+  return m_ui.Post([this, info, client, url, settings, isPopup]() {
+    MakeBrowser(info, client, url, settings, isPopup);
+  });
+}
+
+void Runtime::MakeBrowser(const CefWindowInfo& info, CefRefPtr<CefClient> client, const std::wstring& url,
+                          const CefBrowserSettings& settings, bool isPopup) {
+  (void)settings;  // what they ask for is engine-wide here, set at its start
+  if (m_shuttingDown) return;
+  CefRefPtr<BrowserImpl> browser =
+      new BrowserImpl(m_nextBrowserId++, client, isPopup, [this](std::function<void()> t) { return m_ui.Post(t); });
+  std::unique_ptr<PageSession> session(new PageSession(browser.get(), this, url));
+  PageSession* channel = session.get();
+  browser->SetSession(std::move(session));
+  std::unique_ptr<BrowserWindow> window = BrowserWindow::Create(info, channel);
+  if (!window) return;  // no window, no browser: the client hears nothing of it
+  HWND hwnd = window->GetHWND();
+  browser->SetWindow(std::move(window));
+  browser->SetOnClosed([this](BrowserImpl* closed) {
+    for (auto it = m_browsers.begin(); it != m_browsers.end(); ++it) {
+      if (it->get() == closed) {
+        m_browsers.erase(it);
+        break;
+      }
+    }
+  });
+  m_browsers.push_back(browser);
+  RECT rc;
+  if (GetClientRect(hwnd, &rc)) channel->OnViewResized(rc.right - rc.left, rc.bottom - rc.top);
+  CefRefPtr<CefLifeSpanHandler> lifeSpan = client ? client->GetLifeSpanHandler() : nullptr;
+  if (lifeSpan) lifeSpan->OnAfterCreated(browser.get());
+  if (browser->IsClosed()) return;
+  if (m_connection && m_autoAttachReady)
+    CreateTarget(browser);
+  else if (!m_failureLine.empty() && browser->Window())
+    browser->Window()->ShowMessageLine(m_failureLine);
+}
+
+void Runtime::CreatePopupBrowser(const CefWindowInfo& info, CefRefPtr<CefClient> client, const std::wstring& url,
+                                 const CefBrowserSettings& settings) {
+  MakeBrowser(info, client, url, settings, true);
+}
+
+void Runtime::CreateTarget(CefRefPtr<BrowserImpl> browser) {
+  if (!m_connection) return;
+  ++m_pendingCreates;
+  int generation = m_generation;
+  m_connection->Send("", "Target.createTarget", {{"url", "about:blank"}},
+                     [this, browser, generation](bool ok, const json& result) {
+                       if (generation != m_generation) return;
+                       --m_pendingCreates;
+                       std::string targetId = JsonFields::String(result, "targetId");
+                       if (ok && !targetId.empty()) {
+                         auto parked = m_parked.find(targetId);
+                         std::string sessionId = parked == m_parked.end() ? std::string() : parked->second;
+                         if (parked != m_parked.end()) m_parked.erase(parked);
+                         if (browser->IsClosed()) {
+                           m_connection->Send("", "Target.closeTarget", {{"targetId", targetId}});
+                         } else {
+                           m_targets[targetId] = browser;
+                           if (!sessionId.empty())
+                             browser->Session()->AttachTarget(m_connection.get(), targetId, sessionId);
+                         }
+                       }
+                       if (m_pendingCreates == 0) CloseParkedTargets();
+                     });
+}
+
+void Runtime::CloseParkedTargets() {
+  for (auto& p : m_parked) m_connection->Send("", "Target.closeTarget", {{"targetId", p.first}});
+  m_parked.clear();
+}
+
+void Runtime::OnEngineMessage(int generation, const json& message) {
+  if (generation != m_generation) return;
+  std::string method = JsonFields::String(message, "method");
+  const json& params = JsonFields::Object(message, "params");
+  std::string sessionId = JsonFields::String(message, "sessionId");
+  if (!sessionId.empty()) {
+    auto it = m_sessions.find(sessionId);
+    if (it == m_sessions.end()) return;
+    // The client may close the browser from inside a callback: keep it alive meanwhile.
+    CefRefPtr<BrowserImpl> owner(it->second->Browser());
+    it->second->HandleEvent(sessionId, method, params);
+    return;
+  }
+  if (method == "Target.attachedToTarget") OnBrowserAttached(params);
+  else if (method == "Target.detachedFromTarget") OnBrowserDetached(params);
+}
+
+void Runtime::OnBrowserAttached(const json& params) {
+  std::string sessionId = JsonFields::String(params, "sessionId");
+  const json& info = JsonFields::Object(params, "targetInfo");
+  std::string targetId = JsonFields::String(info, "targetId");
+  auto release = [&]() {
+    m_connection->Send(sessionId, "Runtime.runIfWaitingForDebugger", json::object());
+    m_connection->Send("", "Target.detachFromTarget", {{"sessionId", sessionId}});
+  };
+  if (JsonFields::String(info, "type") != "page") {
+    release();
+    return;
+  }
+  auto known = m_targets.find(targetId);
+  if (known != m_targets.end()) {
+    known->second->Session()->AttachTarget(m_connection.get(), targetId, sessionId);
+    return;
+  }
+  if (!m_autoAttachReady) {
+    release();  // the engine's own first page, there before us
+    return;
+  }
+  if (!JsonFields::String(info, "openerId").empty() || m_pendingCreates == 0) {
+    // Made by the engine for a page (a pop-up): the pop-up callback has decided already
+    // or will, and a pop-up let through gets a page of ours.
+    m_connection->Send("", "Target.closeTarget", {{"targetId", targetId}});
+    return;
+  }
+  m_parked[targetId] = sessionId;  // ours, probably: its creation has not answered yet
+}
+
+void Runtime::OnBrowserDetached(const json& params) {
+  std::string sessionId = JsonFields::String(params, "sessionId");
+  auto it = m_sessions.find(sessionId);
+  if (it == m_sessions.end()) return;
+  CefRefPtr<BrowserImpl> browser(it->second->Browser());
+  // The page closed itself (window.close): its browser goes too.
+  if (it->second->TargetId() == JsonFields::String(params, "targetId") && !browser->IsClosed())
+    browser->CloseBrowser(true);
+}
+
+void Runtime::RegisterSession(const std::string& sessionId, PageSession* owner) { m_sessions[sessionId] = owner; }
+
+void Runtime::UnregisterSession(const std::string& sessionId) { m_sessions.erase(sessionId); }
+
+void Runtime::OnEngineClosed(int generation) {
+  if (generation != m_generation) return;
+  m_connection.reset();
+  if (m_shuttingDown) {
+    SetEvent(m_engineGone.Get());
+    return;
+  }
+  RuntimeTrace::Write("engine-lost");
+  ++m_generation;  // whatever the old connection still delivers is stale
+  std::vector<CefRefPtr<BrowserImpl>> browsers = m_browsers;
+  for (auto& b : browsers)
+    if (b->Session()) b->Session()->DetachEngine();
+  m_sessions.clear();
+  m_targets.clear();
+  m_parked.clear();
+  m_pendingCreates = 0;
+  m_autoAttachReady = false;
+  RestartEngine();
+}
+
+void Runtime::RestartEngine() {
+  if (!m_restarts.AllowRestart(static_cast<int64_t>(GetTickCount64()))) {
+    m_failureLine = kEngineKeepsFailing;
+    ShowLineEverywhere(m_failureLine);
+    RuntimeTrace::Write("engine-keeps-failing");
+    return;
+  }
+  RestartJob* job = new RestartJob{this, m_engineOptions};
+  if (m_engine) {
+    // Our own profile: the dead engine's lock on it is stale.
+    job->options.reuseProfile = m_engine->ProfileDir();
+    job->options.reuseIsTemporary = m_engine->TemporaryProfile();
+  }
+  m_restartThread.Reset(CreateThread(nullptr, 0, &Runtime::RestartMain, job, 0, nullptr));
+  if (!m_restartThread) {
+    delete job;
+    m_failureLine = kEngineKeepsFailing;
+    ShowLineEverywhere(m_failureLine);
+  }
+}
+
+DWORD WINAPI Runtime::RestartMain(LPVOID param) {
+  std::unique_ptr<RestartJob> job(static_cast<RestartJob*>(param));
+  EngineProcess* engine = new EngineProcess();
+  std::wstring why;
+  if (!engine->Start(job->options, &why)) {
+    delete engine;
+    engine = nullptr;
+  }
+  Runtime* runtime = job->runtime;
+  // Shutdown waits for this thread before it stops the UI thread, so this task runs.
+  runtime->m_ui.Post([runtime, engine, why]() { runtime->OnRestartDone(engine, why); });
+  return 0;
+}
+
+void Runtime::OnRestartDone(EngineProcess* engine, const std::wstring& why) {
+  std::unique_ptr<EngineProcess> owned(engine);
+  std::wstring reason = why;
+  if (owned && ConnectEngine(std::move(owned), &reason)) {
+    RuntimeTrace::Write("engine-restarted");
+    if (!m_failureLine.empty()) {
+      m_failureLine.clear();
+      ShowLineEverywhere(std::wstring());
+    }
+    return;
+  }
+  ShowLineEverywhere(kEngineNotStarted + reason);
+  RestartEngine();
+}
+
+void Runtime::ShowLineEverywhere(const std::wstring& line) {
+  for (auto& b : m_browsers)
+    if (b->Window()) b->Window()->ShowMessageLine(line);
+}
+
+void Runtime::ShutdownOnUi() {
+  m_shuttingDown = true;
+  std::vector<CefRefPtr<BrowserImpl>> browsers = m_browsers;
+  for (auto& b : browsers) {
+    HWND hwnd = b->GetWindowHandle();
+    if (hwnd && IsWindow(hwnd)) DestroyWindow(hwnd);
+    b->CloseNow();
+  }
+  m_browsers.clear();
+  if (m_connection)
+    m_connection->Send("", "Browser.close", json::object());
+  else
+    SetEvent(m_engineGone.Get());
+}
+
+void Runtime::Stop() {
+  if (m_restartThread) WaitAnswering(m_restartThread.Get(), kRestartWaitMs);
+  if (!m_ui.Post([this]() { ShutdownOnUi(); })) SetEvent(m_engineGone.Get());
+  if (!WaitAnswering(m_engineGone.Get(), kEngineCloseTimeoutMs)) {
+    ScopedHandle forced(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    HANDLE forcedEvent = forced.Get();
+    m_ui.Post([this, forcedEvent]() {
+      if (m_connection) m_connection->Shutdown();
+      if (m_engine) m_engine->Terminate();
+      SetEvent(forcedEvent);
+    });
+    WaitAnswering(forcedEvent, kEngineExitTimeoutMs);
+  }
+  m_ui.Stop();
+  if (m_engine) m_engine->WaitUntilGone(kEngineExitTimeoutMs);
+  if (!m_profileToRemove.empty()) ProfileDirectory::RemoveTree(m_profileToRemove);
+  RuntimeTrace::Write("engine-closed");
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The runtime of the main process: its UI thread, the engine and its connection, and
+// the browsers. Created by CefInitialize, ended by CefShutdown.
+
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cef/CefApp.h"
+#include "cef/CefBrowserSettings.h"
+#include "cef/CefClient.h"
+#include "cef/CefSettings.h"
+#include "cef/CefWindowInfo.h"
+#include "cef/runtime/BrowserImpl.h"
+#include "cef/runtime/DevToolsConnection.h"
+#include "cef/runtime/EngineProcess.h"
+#include "cef/runtime/PageSessionHost.h"
+#include "cef/runtime/RestartPolicy.h"
+#include "cef/runtime/ScopedHandle.h"
+#include "cef/runtime/UiThread.h"
+
+class Runtime : public PageSessionHost {
+ public:
+  static const wchar_t kEngineNotStarted[];  // followed by the reason
+  static const wchar_t kEngineKeepsFailing[];
+
+  // Null before CefInitialize and after CefShutdown.
+  static Runtime* Instance();
+  // The main thread, once. True when the engine is up; the runtime runs either way.
+  static bool Initialize(const CefSettings& settings, CefRefPtr<CefApp> application);
+  static void Shutdown();
+
+  bool IsUiThread() const { return m_ui.IsCurrent(); }
+  bool Post(std::function<void()> task) { return m_ui.Post(std::move(task)); }
+  // Any thread; returns at once.
+  bool CreateBrowser(const CefWindowInfo& info, CefRefPtr<CefClient> client, const std::wstring& url,
+                     const CefBrowserSettings& settings, bool isPopup);
+
+  // PageSessionHost (UI thread)
+  void RegisterSession(const std::string& sessionId, PageSession* owner) override;
+  void UnregisterSession(const std::string& sessionId) override;
+  void CreatePopupBrowser(const CefWindowInfo& info, CefRefPtr<CefClient> client, const std::wstring& url,
+                          const CefBrowserSettings& settings) override;
+
+ private:
+  Runtime();
+  ~Runtime() override;
+
+  bool Start(const CefSettings& settings);
+  void Stop();
+
+  // UI thread.
+  void MakeBrowser(const CefWindowInfo& info, CefRefPtr<CefClient> client, const std::wstring& url,
+                   const CefBrowserSettings& settings, bool isPopup);
+  bool ConnectEngine(std::unique_ptr<EngineProcess> engine, std::wstring* why);
+  void CreateTarget(CefRefPtr<BrowserImpl> browser);
+  void OnEngineMessage(int generation, const nlohmann::json& message);
+  void OnBrowserAttached(const nlohmann::json& params);
+  void OnBrowserDetached(const nlohmann::json& params);
+  void OnEngineClosed(int generation);
+  void RestartEngine();
+  void OnRestartDone(EngineProcess* engine, const std::wstring& why);
+  void ShowLineEverywhere(const std::wstring& line);
+  void CloseParkedTargets();
+  void StartWatchdog();
+  void ShutdownOnUi();
+
+  static DWORD WINAPI RestartMain(LPVOID self);
+
+  UiThread m_ui;
+  EngineProcess::Options m_engineOptions;
+  std::unique_ptr<EngineProcess> m_engine;
+  std::shared_ptr<DevToolsConnection> m_connection;
+  int m_generation;
+  bool m_autoAttachReady;
+  bool m_shuttingDown;
+  std::wstring m_failureLine;  // shown in every browser window while the engine is down for good
+  RestartPolicy m_restarts;
+  ScopedHandle m_restartThread;
+  ScopedHandle m_engineGone;
+  ScopedHandle m_watchdog;
+  int m_nextBrowserId;
+  int m_pendingCreates;
+  std::vector<CefRefPtr<BrowserImpl>> m_browsers;
+  std::map<std::string, PageSession*> m_sessions;            // by session id
+  std::map<std::string, CefRefPtr<BrowserImpl>> m_targets;   // by target id
+  std::map<std::string, std::string> m_parked;               // target id -> session id, owner not known yet
+  std::wstring m_profileToRemove;
+};

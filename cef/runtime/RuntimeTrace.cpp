@@ -1,0 +1,25 @@
+#include "cef/runtime/RuntimeTrace.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+
+#include "cef/CefString.h"
+#include "cef/runtime/ScopedHandle.h"
+
+void RuntimeTrace::Write(const char* line) {
+  char path[MAX_PATH];
+  DWORD n = GetEnvironmentVariableA("VARNHOLT_RUNTIME_TRACE", path, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return;
+  ScopedHandle file(CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return;
+  std::string text = std::string(line) + "\n";
+  DWORD written = 0;
+  WriteFile(file.Get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+void RuntimeTrace::Write(const char* event, const wchar_t* detail) {
+  Write((std::string(event) + " " + CefString::WideToUtf8(detail)).c_str());
+}

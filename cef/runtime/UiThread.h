@@ -1,0 +1,47 @@
+#pragma once
+// The runtime's UI thread: a message loop of its own that owns the browsers' windows
+// and runs every client callback. Work reaches it through a message-only window, so
+// tasks still run inside modal loops (a dialog's, a menu's), where thread messages
+// would be lost.
+
+#include <windows.h>
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <mutex>
+
+#include "cef/runtime/ScopedHandle.h"
+
+class UiThread {
+ public:
+  typedef std::function<void()> Task;
+
+  UiThread();
+  ~UiThread();
+  UiThread(const UiThread&) = delete;
+  UiThread& operator=(const UiThread&) = delete;
+
+  // Starts the thread and returns once it takes tasks.
+  bool Start();
+  // Any thread. Tasks run in the order they were posted. False once stopped.
+  bool Post(Task task);
+  // Not on the UI thread: runs the queued tasks, ends the loop and waits for the
+  // thread, still answering messages sent to the calling thread meanwhile.
+  void Stop();
+  bool IsCurrent() const;
+
+ private:
+  static DWORD WINAPI ThreadMain(LPVOID self);
+  void Run();
+  void RunQueuedTasks();
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+  ScopedHandle m_thread;
+  ScopedHandle m_ready;
+  std::atomic<DWORD> m_threadId;
+  std::atomic<HWND> m_window;
+  std::mutex m_lock;
+  std::deque<Task> m_tasks;
+  bool m_stopped;
+};

@@ -1,0 +1,176 @@
+// The engine's start-up decisions: where it is, how it is started, what its DevTools
+// file says, how a path reaches it under Wine, how often it may be restarted.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <set>
+
+#include "cef/runtime/DevToolsActivePort.h"
+#include "cef/runtime/EngineArguments.h"
+#include "cef/runtime/EngineLocator.h"
+#include "cef/runtime/RestartPolicy.h"
+#include "cef/runtime/WinePlatform.h"
+
+namespace {
+
+bool Has(const std::vector<std::wstring>& args, const std::wstring& a) {
+  return std::find(args.begin(), args.end(), a) != args.end();
+}
+
+TEST(EngineArguments, StartsHeadlessOnItsOwnPortWithProfileLocaleAndOffNetwork) {
+  EngineArguments::Inputs in;
+  in.profileDir = L"/root/.wine/drive_c/users/root/AppData/Roaming";
+  in.locale = L"zh-CN";
+  in.screenWidth = 2560;
+  in.screenHeight = 1440;
+  std::vector<std::wstring> args = EngineArguments::Build(in);
+  for (const wchar_t* expected :
+       {L"--headless=new", L"--remote-debugging-port=0",
+        L"--user-data-dir=/root/.wine/drive_c/users/root/AppData/Roaming", L"--lang=zh-CN",
+        L"--window-size=2560,1440", L"--disable-background-networking", L"--disable-component-update",
+        L"--disable-sync", L"--no-first-run", L"--disable-auto-reload"})
+    EXPECT_TRUE(Has(args, expected)) << "missing " << testing::PrintToString(std::wstring(expected));
+  // Without an address the engine opens its start page, which is on the network.
+  EXPECT_EQ(args.back(), L"about:blank");
+}
+
+TEST(EngineArguments, WindowIsNeverSmallerThanFullHd) {
+  EngineArguments::Inputs in;
+  in.profileDir = L"C:\\p";
+  in.screenWidth = 1024;
+  in.screenHeight = 768;
+  EXPECT_TRUE(Has(EngineArguments::Build(in), L"--window-size=1920,1080"));
+}
+
+TEST(EngineArguments, ForwardsOurSwitchesButNotThoseItConsumesOrForbids) {
+  EngineArguments::Inputs in;
+  in.profileDir = L"C:\\p";
+  in.ourSwitches = {L"--disable-web-security", L"--enable-system-flash", L"--enable-npapi",
+                    L"--no-sandbox", L"--ignore-certificate-errors-spki-list=abc+/=",
+                    L"--type=renderer", L"--browser-engine-path=Z:\\usr\\bin\\chromium",
+                    L"--remote-allow-origins=*", L"--mute-audio", L"--user-data-dir=C:\\elsewhere",
+                    L"--remote-debugging-port=9222", L"--gtest_color=no"};
+  std::vector<std::wstring> args = EngineArguments::Build(in);
+  for (const wchar_t* kept : {L"--disable-web-security", L"--enable-system-flash", L"--enable-npapi",
+                              L"--no-sandbox", L"--ignore-certificate-errors-spki-list=abc+/="})
+    EXPECT_TRUE(Has(args, kept)) << "not forwarded: " << testing::PrintToString(std::wstring(kept));
+  for (const std::wstring& a : args) {
+    std::wstring name = EngineArguments::SwitchName(a);
+    EXPECT_NE(name, L"type");
+    EXPECT_NE(name, L"browser-engine-path");
+    EXPECT_NE(name, L"remote-allow-origins");
+    EXPECT_NE(name, L"mute-audio");
+    EXPECT_NE(name, L"gtest_color");
+  }
+  EXPECT_EQ(std::count(args.begin(), args.end(), L"--user-data-dir=C:\\p"), 1);
+  EXPECT_FALSE(Has(args, L"--user-data-dir=C:\\elsewhere"));
+  EXPECT_FALSE(Has(args, L"--remote-debugging-port=9222"));
+}
+
+TEST(EngineLocator, AskedPathWinsAndIsNeverSilentlyReplaced) {
+  std::set<std::wstring> files = {L"Z:\\usr\\bin\\chromium", L"C:\\engines\\mine.exe",
+                                  L"C:\\Program Files\\Google\\Chrome\\Application\\chrome.exe"};
+  struct Row {
+    const wchar_t* sw;
+    const wchar_t* var;
+    bool wine;
+    const wchar_t* expected;  // empty: not found
+  } rows[] = {
+      {L"C:\\engines\\mine.exe", L"", true, L"C:\\engines\\mine.exe"},
+      {L"", L"C:\\engines\\mine.exe", true, L"C:\\engines\\mine.exe"},
+      {L"C:\\missing.exe", L"C:\\engines\\mine.exe", true, L""},
+      {L"", L"", true, L"Z:\\usr\\bin\\chromium"},
+      {L"", L"", false, L"C:\\Program Files\\Google\\Chrome\\Application\\chrome.exe"},
+  };
+  for (const Row& r : rows) {
+    EngineLocator::Inputs in;
+    in.switchValue = r.sw;
+    in.variableValue = r.var;
+    in.underWine = r.wine;
+    in.programFolders = {L"C:\\Program Files (x86)", L"C:\\Program Files"};
+    in.fileExists = [&](const std::wstring& p) { return files.count(p) > 0; };
+    std::wstring why;
+    std::wstring found = EngineLocator::Find(in, &why);
+    EXPECT_EQ(found, r.expected) << "switch " << testing::PrintToString(std::wstring(r.sw)) << " variable "
+                                 << testing::PrintToString(std::wstring(r.var)) << " wine " << r.wine;
+    if (found.empty()) {
+      EXPECT_FALSE(why.empty());
+    }
+  }
+}
+
+TEST(EngineLocator, NothingInstalledSaysSo) {
+  EngineLocator::Inputs in;
+  in.fileExists = [](const std::wstring&) { return false; };
+  std::wstring why;
+  EXPECT_TRUE(EngineLocator::Find(in, &why).empty());
+  EXPECT_NE(why.find(L"Edge"), std::wstring::npos);
+  in.underWine = true;
+  EXPECT_TRUE(EngineLocator::Find(in, &why).empty());
+  EXPECT_NE(why.find(L"chromium"), std::wstring::npos);
+}
+
+TEST(DevToolsActivePort, ReadsPortAndPathAndRefusesPartialFiles) {
+  struct Row {
+    const char* text;
+    bool ok;
+    int port;
+    const wchar_t* path;
+  } rows[] = {
+      {"41237\n/devtools/browser/0d9f6a1c-1b7e-4a5e-9c1e-3f2b8d3e9a11\n", true, 41237,
+       L"/devtools/browser/0d9f6a1c-1b7e-4a5e-9c1e-3f2b8d3e9a11"},
+      {"41237\r\n/devtools/browser/x\r\n", true, 41237, L"/devtools/browser/x"},
+      {"41237\n/devtools/browser/x", true, 41237, L"/devtools/browser/x"},
+      {"41237", false, 0, L""},          // still being written
+      {"41237\n", false, 0, L""},        // path not there yet
+      {"", false, 0, L""},
+      {"0\n/devtools/browser/x\n", false, 0, L""},
+      {"70000\n/devtools/browser/x\n", false, 0, L""},
+      {"41a37\n/devtools/browser/x\n", false, 0, L""},
+      {"41237\ndevtools/browser/x\n", false, 0, L""},
+      {"41237\n/devtools/bro wser\n", false, 0, L""},
+  };
+  for (const Row& r : rows) {
+    int port = 0;
+    std::wstring path;
+    EXPECT_EQ(DevToolsActivePort::Parse(r.text, &port, &path), r.ok) << testing::PrintToString(r.text);
+    if (r.ok) {
+      EXPECT_EQ(port, r.port);
+      EXPECT_EQ(path, r.path);
+    }
+  }
+}
+
+TEST(WinePlatform, ZDriveIsTheUnixRoot) {
+  EXPECT_EQ(WinePlatform::ZDriveToUnixPath(L"Z:\\usr\\bin\\chromium"), L"/usr/bin/chromium");
+  EXPECT_EQ(WinePlatform::ZDriveToUnixPath(L"z:\\tmp\\profile\\"), L"/tmp/profile");
+  EXPECT_EQ(WinePlatform::ZDriveToUnixPath(L"Z:\\"), L"/");
+  EXPECT_EQ(WinePlatform::ZDriveToUnixPath(L"C:\\users\\root"), L"");
+  EXPECT_EQ(WinePlatform::ZDriveToUnixPath(L"Z:relative"), L"");
+}
+
+TEST(WinePlatform, TranslatesThePrefixDrivesUnderWine) {
+  if (!WinePlatform::IsWine()) GTEST_SKIP() << "not under Wine";
+  wchar_t windows[MAX_PATH];
+  GetWindowsDirectoryW(windows, MAX_PATH);
+  std::wstring unixPath = WinePlatform::ToUnixPath(windows);
+  ASSERT_FALSE(unixPath.empty());
+  EXPECT_EQ(unixPath[0], L'/');
+  EXPECT_EQ(unixPath.substr(unixPath.size() - 8), L"/windows") << testing::PrintToString(unixPath);
+  EXPECT_EQ(WinePlatform::ToUnixPath(L"Z:\\usr\\bin"), L"/usr/bin");
+}
+
+TEST(RestartPolicy, ThreeRestartsAMinute) {
+  RestartPolicy policy;
+  EXPECT_TRUE(policy.AllowRestart(1000));
+  EXPECT_TRUE(policy.AllowRestart(2000));
+  EXPECT_TRUE(policy.AllowRestart(3000));
+  EXPECT_FALSE(policy.AllowRestart(4000));
+  EXPECT_FALSE(policy.AllowRestart(60999));
+  EXPECT_TRUE(policy.AllowRestart(61000));  // the first has left the minute
+  EXPECT_FALSE(policy.AllowRestart(61500));
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+#include "EngineTestSupport.h"
+
+#include <memory>
+#include <mutex>
+
+#include "cef/runtime/BrowserImpl.h"
+#include "cef/runtime/PageSession.h"
+#include "cef/runtime/Runtime.h"
+
+using nlohmann::json;
+
+void EngineTestSupport::Pump(DWORD ms) {
+  ULONGLONG end = GetTickCount64() + ms;
+  do {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  } while (GetTickCount64() < end);
+}
+
+bool EngineTestSupport::WaitFor(const std::function<bool()>& done, DWORD timeoutMs) {
+  ULONGLONG end = GetTickCount64() + timeoutMs;
+  while (!done()) {
+    if (GetTickCount64() >= end) return false;
+    Pump(20);
+  }
+  return true;
+}
+
+HWND EngineTestSupport::MakeParent(int width, int height) {
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"RuntimeTestParent";
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    RegisterClassW(&wc);
+    registered = true;
+  }
+  HWND hwnd = CreateWindowExW(0, L"RuntimeTestParent", L"parent", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
+                              width, height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  Pump(50);
+  return hwnd;
+}
+
+json EngineTestSupport::Command(CefRefPtr<CefBrowser> browser, const std::string& method, const json& params,
+                                DWORD timeoutMs) {
+  struct Result {
+    std::mutex lock;
+    bool done = false;
+    json value;
+  };
+  auto result = std::make_shared<Result>();
+  CefRefPtr<BrowserImpl> impl(dynamic_cast<BrowserImpl*>(browser.get()));
+  if (!impl || !Runtime::Instance()) return json();
+  Runtime::Instance()->Post([impl, method, params, result]() {
+    if (!impl->Session()) return;
+    impl->Session()->SendPageCommand(method, params, [result](bool ok, const json& r) {
+      std::lock_guard<std::mutex> guard(result->lock);
+      result->done = true;
+      if (ok) result->value = r;
+    });
+  });
+  WaitFor([&]() {
+    std::lock_guard<std::mutex> guard(result->lock);
+    return result->done;
+  }, timeoutMs);
+  std::lock_guard<std::mutex> guard(result->lock);
+  return result->value;
+}
+
+json EngineTestSupport::Evaluate(CefRefPtr<CefBrowser> browser, const std::string& expression, DWORD timeoutMs) {
+  json r = Command(browser, "Runtime.evaluate",
+                   {{"expression", expression}, {"returnByValue", true}, {"awaitPromise", true}}, timeoutMs);
+  if (!r.is_object() || r.contains("exceptionDetails")) return json();
+  auto value = r.find("result");
+  if (value == r.end() || !value->is_object()) return json();
+  return value->value("value", json());
+}
+
+void EngineTestSupport::Click(CefRefPtr<CefBrowser> browser, int x, int y) {
+  for (const char* type : {"mousePressed", "mouseReleased"})
+    Command(browser, "Input.dispatchMouseEvent",
+            {{"type", type}, {"x", x}, {"y", y}, {"button", "left"}, {"clickCount", 1}});
+}
+
+COLORREF EngineTestSupport::PixelAt(HWND hwnd, int x, int y) {
+  HDC dc = GetDC(hwnd);
+  HDC mem = CreateCompatibleDC(dc);
+  HBITMAP bmp = CreateCompatibleBitmap(dc, 1, 1);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  BitBlt(mem, 0, 0, 1, 1, dc, x, y, SRCCOPY);
+  COLORREF c = GetPixel(mem, 0, 0);
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  ReleaseDC(hwnd, dc);
+  return c;
+}
+
+bool EngineTestSupport::Near(COLORREF c, int r, int g, int b, int tolerance) {
+  return abs(GetRValue(c) - r) <= tolerance && abs(GetGValue(c) - g) <= tolerance &&
+         abs(GetBValue(c) - b) <= tolerance;
+}

@@ -1,0 +1,291 @@
+// How a page's DevTools events become the client's callbacks and the runtime's answers,
+// with the engine replaced by a recorder.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cef/CefClient.h"
+#include "cef/runtime/BrowserImpl.h"
+#include "cef/runtime/PageSession.h"
+#include "cef/runtime/PageSessionHost.h"
+#include "cef/runtime/ProtocolSender.h"
+
+using nlohmann::json;
+
+namespace {
+
+struct Sent {
+  std::string session;
+  std::string method;
+  json params;
+};
+
+class RecordingSender : public ProtocolSender {
+ public:
+  void Send(const std::string& sessionId, const std::string& method, const json& params, Reply reply) override {
+    sent.push_back({sessionId, method, params});
+    (void)reply;  // the engine never answers here
+  }
+  std::vector<Sent> Named(const std::string& method) const {
+    std::vector<Sent> out;
+    for (const Sent& s : sent)
+      if (s.method == method) out.push_back(s);
+    return out;
+  }
+  std::vector<Sent> sent;
+};
+
+class RecordingHost : public PageSessionHost {
+ public:
+  void RegisterSession(const std::string& sessionId, PageSession*) override { sessions.push_back(sessionId); }
+  void UnregisterSession(const std::string&) override {}
+  void CreatePopupBrowser(const CefWindowInfo&, CefRefPtr<CefClient>, const std::wstring& url,
+                          const CefBrowserSettings&) override {
+    popups.push_back(url);
+  }
+  std::vector<std::string> sessions;
+  std::vector<std::wstring> popups;
+};
+
+struct BrowseCall {
+  std::wstring url;
+  bool mainFrame;
+  bool redirect;
+};
+struct ErrorCall {
+  int code;
+  std::wstring text;
+  std::wstring url;
+  bool mainFrame;
+};
+
+class RecordingClient : public CefClient,
+                        public CefDisplayHandler,
+                        public CefLifeSpanHandler,
+                        public CefLoadHandler,
+                        public CefRequestHandler {
+ public:
+  CefRefPtr<CefDisplayHandler> GetDisplayHandler() override { return this; }
+  CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override { return this; }
+  CefRefPtr<CefLoadHandler> GetLoadHandler() override { return this; }
+  CefRefPtr<CefRequestHandler> GetRequestHandler() override { return this; }
+
+  bool OnBeforeBrowse(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame, CefRefPtr<CefRequest> request,
+                      bool is_redirect) override {
+    browses.push_back({request->GetURL().ToWString(), frame->IsMain(), is_redirect});
+    return cancelUrl == request->GetURL().ToWString();
+  }
+  void OnLoadError(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame, ErrorCode code, const CefString& text,
+                   const CefString& url) override {
+    errors.push_back({code, text.ToWString(), url.ToWString(), frame->IsMain()});
+  }
+  void OnTitleChange(CefRefPtr<CefBrowser>, const CefString& title) override { titles.push_back(title); }
+  bool OnBeforePopup(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, const CefString& target_url, const CefString&,
+                     WindowOpenDisposition, bool user_gesture, const CefPopupFeatures&, CefWindowInfo&,
+                     CefRefPtr<CefClient>&, CefBrowserSettings&, bool*) override {
+    popups.push_back(target_url.ToWString());
+    gestures.push_back(user_gesture);
+    return cancelPopups;
+  }
+
+  std::wstring cancelUrl;
+  bool cancelPopups = true;
+  std::vector<BrowseCall> browses;
+  std::vector<ErrorCall> errors;
+  std::vector<std::wstring> titles;
+  std::vector<std::wstring> popups;
+  std::vector<bool> gestures;
+
+  IMPLEMENT_REFCOUNTING(RecordingClient);
+};
+
+class PageSessionTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    client = new RecordingClient();
+    browser = new BrowserImpl(7, client.get(), false, [this](std::function<void()> task) {
+      posted.push_back(task);
+      return true;
+    });
+    browser->SetSession(std::unique_ptr<PageSession>(new PageSession(browser.get(), &host, L"http://127.0.0.1:8000/start")));
+    session()->AttachTarget(&sender, "TARGET", "S1");
+  }
+  void TearDown() override { browser->CloseNow(); }
+  PageSession* session() { return browser->Session(); }
+  void Event(const std::string& method, const json& params, const std::string& sessionId = "S1") {
+    session()->HandleEvent(sessionId, method, params);
+  }
+  void Paused(const std::string& requestId, const std::string& frameId, const std::string& url,
+              const char* redirectedFrom = nullptr) {
+    json p = {{"requestId", requestId}, {"frameId", frameId}, {"resourceType", "Document"},
+              {"request", {{"url", url}, {"method", "GET"}}}};
+    if (redirectedFrom) p["redirectedRequestId"] = redirectedFrom;
+    Event("Fetch.requestPaused", p);
+  }
+
+  RecordingSender sender;
+  RecordingHost host;
+  CefRefPtr<RecordingClient> client;
+  CefRefPtr<BrowserImpl> browser;
+  std::vector<std::function<void()>> posted;
+};
+
+TEST_F(PageSessionTest, AttachWatchesEveryDocumentRequestAndGoesToTheFirstAddress) {
+  ASSERT_EQ(sender.Named("Fetch.enable").size(), 1u);
+  EXPECT_EQ(sender.Named("Fetch.enable")[0].params["patterns"][0]["resourceType"], "Document");
+  EXPECT_EQ(sender.Named("Fetch.enable")[0].params["patterns"][0]["requestStage"], "Request");
+  EXPECT_EQ(sender.Named("Runtime.addBinding")[0].params["executionContextName"], PageSession::kObserverWorld);
+  EXPECT_EQ(sender.Named("Page.addScriptToEvaluateOnNewDocument")[0].params["worldName"],
+            PageSession::kObserverWorld);
+  ASSERT_EQ(sender.Named("Page.navigate").size(), 1u);
+  EXPECT_EQ(sender.Named("Page.navigate")[0].params["url"], "http://127.0.0.1:8000/start");
+  // The page runs only once it is watched: the resume comes after Fetch.enable.
+  size_t fetch = 0, resume = 0;
+  for (size_t i = 0; i < sender.sent.size(); ++i) {
+    if (sender.sent[i].method == "Fetch.enable") fetch = i;
+    if (sender.sent[i].method == "Runtime.runIfWaitingForDebugger") resume = i;
+  }
+  EXPECT_LT(fetch, resume);
+  EXPECT_EQ(host.sessions, std::vector<std::string>{"S1"});
+  EXPECT_EQ(browser->GetMainFrame()->GetIdentifier(), 1);
+}
+
+TEST_F(PageSessionTest, NavigationWatchAsksTheClientForEachRequestAndHop) {
+  Event("Page.frameAttached", {{"frameId", "SUB"}, {"parentFrameId", "TARGET"}});
+  client->cancelUrl = L"http://127.0.0.1:8000/blocked";
+  Paused("r1", "TARGET", "http://127.0.0.1:8000/a");
+  Paused("r2", "TARGET", "http://127.0.0.1:8000/b", "r1");
+  Paused("r3", "SUB", "http://127.0.0.1:8000/frame");
+  Paused("r4", "TARGET", "http://127.0.0.1:8000/blocked");
+
+  ASSERT_EQ(client->browses.size(), 4u);
+  struct Row {
+    const wchar_t* url;
+    bool main;
+    bool redirect;
+  } expected[] = {{L"http://127.0.0.1:8000/a", true, false},
+                  {L"http://127.0.0.1:8000/b", true, true},
+                  {L"http://127.0.0.1:8000/frame", false, false},
+                  {L"http://127.0.0.1:8000/blocked", true, false}};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(client->browses[i].url, expected[i].url) << "row " << i;
+    EXPECT_EQ(client->browses[i].mainFrame, expected[i].main) << "row " << i;
+    EXPECT_EQ(client->browses[i].redirect, expected[i].redirect) << "row " << i;
+  }
+  std::vector<Sent> go = sender.Named("Fetch.continueRequest");
+  std::vector<Sent> stop = sender.Named("Fetch.failRequest");
+  ASSERT_EQ(go.size(), 3u);
+  ASSERT_EQ(stop.size(), 1u);
+  EXPECT_EQ(stop[0].params["requestId"], "r4");
+  EXPECT_EQ(stop[0].params["errorReason"], "Aborted");
+  EXPECT_EQ(stop[0].session, "S1");
+}
+
+TEST_F(PageSessionTest, CrossSiteFrameRequestsAreAnsweredOnTheirOwnSession) {
+  Event("Target.attachedToTarget",
+        {{"sessionId", "S2"}, {"targetInfo", {{"targetId", "OOPIF"}, {"type", "iframe"}}}, {"waitingForDebugger", true}});
+  EXPECT_EQ(host.sessions.back(), "S2");
+  ASSERT_FALSE(sender.Named("Fetch.enable").empty());
+  EXPECT_EQ(sender.Named("Fetch.enable").back().session, "S2");
+  session()->HandleEvent("S2", "Fetch.requestPaused",
+                         {{"requestId", "x"}, {"frameId", "OOPIF"}, {"request", {{"url", "http://localhost:9/f"}}}});
+  ASSERT_EQ(client->browses.size(), 1u);
+  EXPECT_FALSE(client->browses[0].mainFrame);
+  EXPECT_EQ(sender.Named("Fetch.continueRequest").back().session, "S2");
+}
+
+TEST_F(PageSessionTest, LoadErrorsCarryCodeNameAndAddressOncePerNavigation) {
+  Event("Page.frameAttached", {{"frameId", "SUB"}, {"parentFrameId", "TARGET"}});
+  auto willSend = [&](const char* id, const char* frame, const char* url, const char* type) {
+    Event("Network.requestWillBeSent", {{"requestId", id}, {"frameId", frame}, {"type", type},
+                                        {"request", {{"url", url}}}});
+  };
+  willSend("n1", "TARGET", "http://nowhere.invalid/", "Document");
+  willSend("n2", "SUB", "http://127.0.0.1:1/frame", "Document");
+  willSend("n3", "TARGET", "http://127.0.0.1:8000/img.png", "Image");
+  Event("Network.loadingFailed", {{"requestId", "n1"}, {"errorText", "net::ERR_NAME_NOT_RESOLVED"}});
+  Event("Network.loadingFailed", {{"requestId", "n1"}, {"errorText", "net::ERR_ABORTED"}});  // again: once only
+  Event("Network.loadingFailed", {{"requestId", "n2"}, {"errorText", "net::ERR_CONNECTION_REFUSED"}});
+  Event("Network.loadingFailed", {{"requestId", "n3"}, {"errorText", "net::ERR_FAILED"}});  // not a navigation
+  ASSERT_EQ(client->errors.size(), 2u);
+  EXPECT_EQ(client->errors[0].code, -105);
+  EXPECT_EQ(client->errors[0].text, L"net::ERR_NAME_NOT_RESOLVED");
+  EXPECT_EQ(client->errors[0].url, L"http://nowhere.invalid/");
+  EXPECT_TRUE(client->errors[0].mainFrame);
+  EXPECT_EQ(client->errors[1].code, -102);
+  EXPECT_FALSE(client->errors[1].mainFrame);
+}
+
+TEST_F(PageSessionTest, LoadStringAnswersItsOwnRequestWithoutAskingTheWatch) {
+  CefRefPtr<FrameImpl> main = browser->MainFrameImpl();
+  session()->LoadString(main, L"<p>\u4e2d</p>", L"http://nowhere.invalid/page#top");
+  ASSERT_EQ(sender.Named("Page.navigate").size(), 2u);
+  EXPECT_EQ(sender.Named("Page.navigate")[1].params["url"], "http://nowhere.invalid/page#top");
+  Paused("f1", "TARGET", "http://nowhere.invalid/page");
+  EXPECT_TRUE(client->browses.empty());
+  std::vector<Sent> fulfilled = sender.Named("Fetch.fulfillRequest");
+  ASSERT_EQ(fulfilled.size(), 1u);
+  EXPECT_EQ(fulfilled[0].params["requestId"], "f1");
+  EXPECT_EQ(fulfilled[0].params["responseCode"], 200);
+  EXPECT_EQ(fulfilled[0].params["body"], "PHA+5LitPC9wPg==");  // <p>中</p> as UTF-8
+  // The next request for that address is the page's own again.
+  Paused("f2", "TARGET", "http://nowhere.invalid/page");
+  EXPECT_EQ(client->browses.size(), 1u);
+  // The frame stands at the address it was given.
+  Event("Page.frameNavigated", {{"frame", {{"id", "TARGET"}, {"url", "http://nowhere.invalid/page"}, {"urlFragment", "#top"}}}});
+  EXPECT_EQ(main->GetURL().ToWString(), L"http://nowhere.invalid/page#top");
+}
+
+TEST_F(PageSessionTest, ErrorPageStandsAtTheAddressThatFailed) {
+  Event("Page.frameNavigated", {{"frame", {{"id", "TARGET"}, {"url", "chrome-error://chromewebdata/"},
+                                           {"unreachableUrl", "http://nowhere.invalid/"}}}});
+  EXPECT_EQ(browser->GetMainFrame()->GetURL().ToWString(), L"http://nowhere.invalid/");
+  EXPECT_EQ(session()->AddressToRestore(), L"http://nowhere.invalid/");
+}
+
+TEST_F(PageSessionTest, TitlesComeFromTheObserverOnlyAndInOrder) {
+  for (const char* t : {"one", "<b>two</b>", "A & B"})
+    Event("Runtime.bindingCalled", {{"name", std::string(PageSession::kTitleBinding)}, {"payload", t}});
+  Event("Runtime.bindingCalled", {{"name", "somethingElse"}, {"payload", "no"}});
+  Event("Runtime.bindingCalled", {{"name", std::string(PageSession::kTitleBinding)}, {"payload", "no"}}, "OTHER");
+  EXPECT_EQ(client->titles, (std::vector<std::wstring>{L"one", L"<b>two</b>", L"A & B"}));
+}
+
+TEST_F(PageSessionTest, PopupsAskTheClientAndOnlyThoseLetThroughGetABrowser) {
+  Event("Page.windowOpen", {{"url", "http://127.0.0.1:8000/p1"}, {"windowName", "_blank"},
+                            {"windowFeatures", json::array()}, {"userGesture", false}});
+  client->cancelPopups = false;
+  Event("Page.windowOpen", {{"url", "http://127.0.0.1:8000/p2"}, {"windowName", "w"},
+                            {"windowFeatures", {"width=300", "height=200"}}, {"userGesture", true}});
+  EXPECT_EQ(client->popups, (std::vector<std::wstring>{L"http://127.0.0.1:8000/p1", L"http://127.0.0.1:8000/p2"}));
+  EXPECT_EQ(client->gestures, (std::vector<bool>{false, true}));
+  EXPECT_EQ(host.popups, std::vector<std::wstring>{L"http://127.0.0.1:8000/p2"});
+}
+
+TEST_F(PageSessionTest, EventsOfUnexpectedShapeAreDropped) {
+  for (const char* method : {"Fetch.requestPaused", "Page.frameNavigated", "Network.loadingFailed",
+                             "Page.windowOpen", "Runtime.bindingCalled", "Target.attachedToTarget",
+                             "Page.screencastFrame", "Page.javascriptDialogOpening"}) {
+    Event(method, json::object());
+    Event(method, {{"frame", 5}, {"request", "x"}, {"metadata", nullptr}, {"targetInfo", json::array()}});
+  }
+  SUCCEED();
+}
+
+TEST_F(PageSessionTest, DetachedPageComesBackAtItsLastAddress) {
+  Event("Page.frameNavigated", {{"frame", {{"id", "TARGET"}, {"url", "http://127.0.0.1:8000/game?client=2"}}}});
+  session()->DetachEngine();
+  EXPECT_FALSE(session()->IsAttached());
+  RecordingSender next;
+  session()->AttachTarget(&next, "T2", "S9");
+  ASSERT_EQ(next.Named("Page.navigate").size(), 1u);
+  EXPECT_EQ(next.Named("Page.navigate")[0].params["url"], "http://127.0.0.1:8000/game?client=2");
+  EXPECT_EQ(browser->GetMainFrame()->GetIdentifier(), 1);  // the same frame object, rebound
+  session()->DetachEngine();  // before the recorder goes
+}
+
+}  // namespace
