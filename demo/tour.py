@@ -75,8 +75,8 @@ GAME_BOSSKEY = caption_button(GAME_WND, 4)
 OVERLAY_BUTTON = (OVERLAY.x + 105, 16)
 
 # The login page (pane coordinates), as demo/static/site.css places it.
-ACCOUNT_FIELD = (458, 130)
-PASSWORD_FIELD = (458, 182)
+ACCOUNT_FIELD = (460, 130)
+PASSWORD_FIELD = (460, 181)
 SIGN_IN_BUTTON = (434, 253)
 ACCOUNT_TEXT = Rect(376, 118, 160, 24)
 PASSWORD_TEXT = Rect(376, 170, 160, 24)
