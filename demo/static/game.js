@@ -83,8 +83,8 @@
     g.beginPath(); g.arc(mx - mr * 0.3, my - mr * 0.2, mr * 0.22, 0, Math.PI * 2); g.fill();
     g.beginPath(); g.arc(mx + mr * 0.35, my + mr * 0.3, mr * 0.14, 0, Math.PI * 2); g.fill();
 
-    hills(g, seeded(3), H - GROUND - 150 * scale, 90 * scale, "#1a1f4d");
-    hills(g, seeded(5), H - GROUND - 70 * scale, 60 * scale, "#121639");
+    hills(g, seeded(3), H - GROUND - H * 0.17, H * 0.1, "#1a1f4d");
+    hills(g, seeded(5), H - GROUND - H * 0.08, H * 0.07, "#121639");
 
     // Flat ground strip: one colour, so that a screenshot can tell the game is there.
     g.fillStyle = "#1f6f6a";
