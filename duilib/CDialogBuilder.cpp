@@ -34,6 +34,25 @@ CDuiString SystemError(LPCTSTR pstrWhat, DWORD dwError) {
   return CDuiString(pstrWhat) + code;
 }
 
+// The number of the document's last line, in UTF-16 (with its byte-order mark) or in
+// an encoding where a line feed is the byte 0x0A.
+int CountLines(const void* pData, size_t cbData) {
+  const BYTE* p = static_cast<const BYTE*>(pData);
+  int nLines = 1;
+  if (cbData >= 2 && ((p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF))) {
+    bool bLittleEndian = p[0] == 0xFF;
+    for (size_t i = 2; i + 1 < cbData; i += 2) {
+      unsigned unit = bLittleEndian ? (p[i] | (p[i + 1] << 8)) : ((p[i] << 8) | p[i + 1]);
+      if (unit == L'\n') ++nLines;
+    }
+    return nLines;
+  }
+  for (size_t i = 0; i < cbData; ++i) {
+    if (p[i] == '\n') ++nLines;
+  }
+  return nLines;
+}
+
 // Closes a file handle on every path.
 class CFileHandle {
  public:
@@ -102,6 +121,7 @@ CControlUI* CDialogBuilder::CreateFromMemory(const void* pData, size_t cbData, L
                                              IDialogBuilderCallback* pCallback) {
   m_faults.clear();
   m_sSourceName = pstrSourceName;
+  if (pManager && pstrSourceName) pManager->SetSkinFolderPath(FolderOf(pstrSourceName));
   return Parse(pData, cbData, pManager, pCallback);
 }
 
@@ -119,7 +139,7 @@ CControlUI* CDialogBuilder::Parse(const void* pData, size_t cbData, CPaintManage
     AddFault(0, CDuiString(L"the XML reader cannot be started (") + code + L")");
     return nullptr;
   }
-  CSkinReader skinReader(*this, pManager, pCallback);
+  CSkinReader skinReader(*this, pManager, pCallback, CountLines(pData, cbData));
   return skinReader.Read(reader.Get());
 }
 

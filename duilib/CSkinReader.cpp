@@ -19,10 +19,21 @@ namespace {
 constexpr LPCTSTR kWindowElement = L"Window";
 constexpr LPCTSTR kFontElement = L"Font";
 
+// Beyond any skin; reached only if the reader stops making progress.
+constexpr int kMaxNodes = 1000000;
+constexpr int kMaxRepeats = 1;
+
 int LineOf(IXmlReader* pReader) {
   UINT nLine = 0;
   pReader->GetLineNumber(&nLine);
-  return static_cast<int>(nLine);
+  // 0 means the reader knows no line (an empty input): the fault is on the first.
+  return nLine > 0 ? static_cast<int>(nLine) : 1;
+}
+
+int PositionOf(IXmlReader* pReader) {
+  UINT nPosition = 0;
+  pReader->GetLinePosition(&nPosition);
+  return static_cast<int>(nPosition);
 }
 
 CDuiString Quoted(LPCTSTR pstrText) { return CDuiString(L"'") + pstrText + L"'"; }
@@ -30,17 +41,31 @@ CDuiString Quoted(LPCTSTR pstrText) { return CDuiString(L"'") + pstrText + L"'";
 }  // namespace
 
 CSkinReader::CSkinReader(CDialogBuilder& builder, CPaintManagerUI* pManager,
-                         IDialogBuilderCallback* pCallback)
-    : m_builder(builder), m_pManager(pManager), m_pCallback(pCallback) {}
+                         IDialogBuilderCallback* pCallback, int nLastLine)
+    : m_builder(builder), m_pManager(pManager), m_pCallback(pCallback), m_nLastLine(nLastLine) {}
 
 void CSkinReader::Fault(int nLine, const CDuiString& sText) { m_builder.AddFault(nLine, sText); }
 
 CControlUI* CSkinReader::Read(IXmlReader* pReader) {
   XmlNodeType type = XmlNodeType_None;
   HRESULT hr = S_OK;
+  int nPrevLine = 0, nPrevPosition = 0, nRepeats = 0, nNodes = 0;
+  XmlNodeType prevType = XmlNodeType_None;
   while ((hr = pReader->Read(&type)) == S_OK) {
+    int nLine = LineOf(pReader);
+    int nPosition = PositionOf(pReader);
+    // Some readers (Wine's) hand out the last node again and again at the end of a truncated
+    // document instead of failing; one node repeated in one place is that end.
+    bool bRepeat = type == prevType && nLine == nPrevLine && nPosition == nPrevPosition;
+    nRepeats = bRepeat ? nRepeats + 1 : 0;
+    if (nRepeats >= kMaxRepeats || ++nNodes > kMaxNodes) {
+      Fault(m_nLastLine, CXmlLite::DescribeError(static_cast<HRESULT>(MX_E_INPUTEND)));
+      return m_pRoot;
+    }
+    prevType = type;
+    nPrevLine = nLine;
+    nPrevPosition = nPosition;
     if (type == XmlNodeType_Element) {
-      int nLine = LineOf(pReader);
       LPCWSTR pName = nullptr;
       pReader->GetLocalName(&pName, nullptr);
       CDuiString sName(pName);

@@ -17,7 +17,9 @@ class IDialogBuilderCallback;
 
 class CSkinReader {
  public:
-  CSkinReader(CDialogBuilder& builder, CPaintManagerUI* pManager, IDialogBuilderCallback* pCallback);
+  // nLastLine: the document's last line, where an unexpected end of the file is reported.
+  CSkinReader(CDialogBuilder& builder, CPaintManagerUI* pManager, IDialogBuilderCallback* pCallback,
+              int nLastLine);
 
   // Reads the whole document; returns the root control (owned by the caller) or null.
   CControlUI* Read(IXmlReader* pReader);
@@ -48,6 +50,7 @@ class CSkinReader {
   std::vector<TFrame> m_stack;
   CControlUI* m_pRoot = nullptr;
   bool m_bSawRoot = false;
+  int m_nLastLine;
 };
 
 }  // namespace DuiLib

@@ -1,0 +1,239 @@
+#include "DuiTestSupport.h"
+
+#include "duilib/CImageCache.h"
+
+#include <shellapi.h>
+#include <wincodec.h>
+#include <wrl/client.h>
+
+#include <gtest/gtest.h>
+
+namespace duitest {
+
+using Microsoft::WRL::ComPtr;
+
+namespace {
+
+constexpr DWORD kInputSettleMs = 60;
+
+std::wstring MakeTempFolder() {
+  wchar_t temp[MAX_PATH] = {};
+  ::GetTempPathW(MAX_PATH, temp);
+  static int s_nCounter = 0;
+  std::wstring path = std::wstring(temp) + L"duilib-test-" + std::to_wstring(::GetCurrentProcessId()) +
+                      L"-" + std::to_wstring(++s_nCounter) + L"\\";
+  ::CreateDirectoryW(path.c_str(), nullptr);
+  return path;
+}
+
+void SendOne(INPUT input) {
+  ::SendInput(1, &input, sizeof(INPUT));
+  Pump(kInputSettleMs);
+}
+
+}  // namespace
+
+CTempSkinFolder::CTempSkinFolder() : m_path(MakeTempFolder()) {
+  DuiLib::CPaintManagerUI::SetResourcePath(m_path.c_str());
+}
+
+CTempSkinFolder::~CTempSkinFolder() {
+  // Images are cached by path; the next folder reuses no stale entry.
+  DuiLib::CImageCache::Clear();
+  std::wstring from = m_path.substr(0, m_path.size() - 1);
+  from.push_back(L'\0');  // SHFileOperation takes a double-terminated list
+  SHFILEOPSTRUCTW op = {};
+  op.wFunc = FO_DELETE;
+  op.pFrom = from.c_str();
+  op.fFlags = FOF_NO_UI;
+  ::SHFileOperationW(&op);
+}
+
+void CTempSkinFolder::Write(const std::wstring& name, const std::string& bytes) const {
+  HANDLE h = ::CreateFileW((m_path + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  ::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  ::CloseHandle(h);
+  ASSERT_EQ(written, bytes.size());
+}
+
+void CTempSkinFolder::WritePng(const std::wstring& name, int w, int h, DWORD argb) const {
+  HRESULT hrInit = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  {
+    ComPtr<IWICImagingFactory> factory;
+    ASSERT_HRESULT_SUCCEEDED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                                IID_PPV_ARGS(&factory)));
+    ComPtr<IWICStream> stream;
+    ASSERT_HRESULT_SUCCEEDED(factory->CreateStream(&stream));
+    ASSERT_HRESULT_SUCCEEDED(stream->InitializeFromFilename((m_path + name).c_str(), GENERIC_WRITE));
+    ComPtr<IWICBitmapEncoder> encoder;
+    ASSERT_HRESULT_SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder));
+    ASSERT_HRESULT_SUCCEEDED(encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache));
+    ComPtr<IWICBitmapFrameEncode> frame;
+    ASSERT_HRESULT_SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr));
+    ASSERT_HRESULT_SUCCEEDED(frame->Initialize(nullptr));
+    ASSERT_HRESULT_SUCCEEDED(frame->SetSize(static_cast<UINT>(w), static_cast<UINT>(h)));
+    WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGRA;
+    ASSERT_HRESULT_SUCCEEDED(frame->SetPixelFormat(&format));
+    std::vector<DWORD> pixels(static_cast<size_t>(w) * h, argb);
+    ASSERT_HRESULT_SUCCEEDED(frame->WritePixels(static_cast<UINT>(h), static_cast<UINT>(w) * 4,
+                                                static_cast<UINT>(pixels.size() * 4),
+                                                reinterpret_cast<BYTE*>(pixels.data())));
+    ASSERT_HRESULT_SUCCEEDED(frame->Commit());
+    ASSERT_HRESULT_SUCCEEDED(encoder->Commit());
+  }
+  if (SUCCEEDED(hrInit)) ::CoUninitialize();
+}
+
+CTraceRecorder::CTraceRecorder() { DuiLib::CDuiTrace::SetSink(&CTraceRecorder::OnLine, this); }
+CTraceRecorder::~CTraceRecorder() { DuiLib::CDuiTrace::SetSink(nullptr, nullptr); }
+
+void CTraceRecorder::OnLine(LPCTSTR pstrLine, void* pContext) {
+  static_cast<CTraceRecorder*>(pContext)->m_lines.emplace_back(pstrLine);
+}
+
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+  DWORD start = ::GetTickCount();
+  for (;;) {
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        // Not ours to eat: the test that posted it looks for it.
+        ::PostQuitMessage(static_cast<int>(msg.wParam));
+        return done();
+      }
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+    if (done()) return true;
+    if (::GetTickCount() - start >= timeoutMs) return done();
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+}
+
+void Pump(DWORD ms) {
+  PumpUntil([] { return false; }, ms);
+}
+
+void MouseMoveTo(POINT pt) {
+  INPUT input = {};
+  input.type = INPUT_MOUSE;
+  // Absolute coordinates run from 0 to 65535 over the primary screen.
+  int cx = ::GetSystemMetrics(SM_CXSCREEN);
+  int cy = ::GetSystemMetrics(SM_CYSCREEN);
+  input.mi.dx = static_cast<LONG>((pt.x * 65536LL + cx / 2) / cx);
+  input.mi.dy = static_cast<LONG>((pt.y * 65536LL + cy / 2) / cy);
+  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  SendOne(input);
+}
+
+void MouseButton(bool bDown) {
+  INPUT input = {};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = bDown ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+  SendOne(input);
+}
+
+void MouseClickAt(POINT pt) {
+  MouseMoveTo(pt);
+  MouseButton(true);
+  MouseButton(false);
+}
+
+void KeyChord(const std::vector<WORD>& keys) {
+  for (WORD vk : keys) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = vk;
+    SendOne(input);
+  }
+  for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = *it;
+    input.ki.dwFlags = KEYEVENTF_KEYUP;
+    SendOne(input);
+  }
+}
+
+POINT ScreenCentreOf(HWND hWnd, DuiLib::CControlUI* pControl) {
+  RECT rc = pControl->GetPos();
+  POINT pt = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+  ::ClientToScreen(hWnd, &pt);
+  return pt;
+}
+
+void BringToFront(HWND hWnd) {
+  ::SetWindowPos(hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  ::SetForegroundWindow(hWnd);
+  ::SetActiveWindow(hWnd);
+  Pump(150);
+}
+
+TCapture CaptureScreen(const RECT& rc) {
+  TCapture capture;
+  capture.nWidth = rc.right - rc.left;
+  capture.nHeight = rc.bottom - rc.top;
+  HDC hScreen = ::GetDC(nullptr);
+  HDC hMem = ::CreateCompatibleDC(hScreen);
+  BITMAPINFO bmi = {};
+  bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
+  bmi.bmiHeader.biWidth = capture.nWidth;
+  bmi.bmiHeader.biHeight = -capture.nHeight;
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 32;
+  bmi.bmiHeader.biCompression = BI_RGB;
+  void* pBits = nullptr;
+  HBITMAP hbm = ::CreateDIBSection(hScreen, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
+  HGDIOBJ old = ::SelectObject(hMem, hbm);
+  ::BitBlt(hMem, 0, 0, capture.nWidth, capture.nHeight, hScreen, rc.left, rc.top, SRCCOPY);
+  ::GdiFlush();
+  const DWORD* p = static_cast<const DWORD*>(pBits);
+  capture.pixels.assign(p, p + static_cast<size_t>(capture.nWidth) * capture.nHeight);
+  ::SelectObject(hMem, old);
+  ::DeleteObject(hbm);
+  ::DeleteDC(hMem);
+  ::ReleaseDC(nullptr, hScreen);
+  return capture;
+}
+
+bool SavePng(const TCapture& capture, const std::wstring& path) {
+  HRESULT hrInit = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  bool bOk = false;
+  {
+    ComPtr<IWICImagingFactory> factory;
+    ComPtr<IWICStream> stream;
+    ComPtr<IWICBitmapEncoder> encoder;
+    ComPtr<IWICBitmapFrameEncode> frame;
+    std::vector<DWORD> pixels(capture.pixels);
+    for (DWORD& px : pixels) px |= 0xFF000000;
+    WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGRA;
+    bOk = SUCCEEDED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                       IID_PPV_ARGS(&factory))) &&
+          SUCCEEDED(factory->CreateStream(&stream)) &&
+          SUCCEEDED(stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE)) &&
+          SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder)) &&
+          SUCCEEDED(encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache)) &&
+          SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr)) && SUCCEEDED(frame->Initialize(nullptr)) &&
+          SUCCEEDED(frame->SetSize(static_cast<UINT>(capture.nWidth), static_cast<UINT>(capture.nHeight))) &&
+          SUCCEEDED(frame->SetPixelFormat(&format)) &&
+          SUCCEEDED(frame->WritePixels(static_cast<UINT>(capture.nHeight), static_cast<UINT>(capture.nWidth) * 4,
+                                       static_cast<UINT>(pixels.size() * 4),
+                                       reinterpret_cast<BYTE*>(pixels.data()))) &&
+          SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
+  }
+  if (SUCCEEDED(hrInit)) ::CoUninitialize();
+  return bOk;
+}
+
+std::string ToUtf8(const std::wstring& s) {
+  if (s.empty()) return std::string();
+  int n = ::WideCharToMultiByte(CP_UTF8, 0, s.c_str(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(n), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, s.c_str(), static_cast<int>(s.size()), &out[0], n, nullptr, nullptr);
+  return out;
+}
+
+}  // namespace duitest

@@ -1,0 +1,76 @@
+#pragma once
+// Helpers for the window library's tests: skin folders on disk, message pumping with a
+// deadline, recorded reports, input as a person gives it, and screen captures.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "duilib/UIlib.h"
+
+namespace duitest {
+
+// A fresh folder under %TEMP% holding skin files and images, made the resource path;
+// removed with everything in it afterwards.
+class CTempSkinFolder {
+ public:
+  CTempSkinFolder();
+  ~CTempSkinFolder();
+  CTempSkinFolder(const CTempSkinFolder&) = delete;
+  CTempSkinFolder& operator=(const CTempSkinFolder&) = delete;
+
+  // The folder, ending in a backslash.
+  const std::wstring& Path() const { return m_path; }
+  // Writes bytes as they are (UTF-8 text, or anything else).
+  void Write(const std::wstring& name, const std::string& bytes) const;
+  // Writes a w x h PNG filled with one 0xAARRGGBB colour, through WIC.
+  void WritePng(const std::wstring& name, int w, int h, DWORD argb) const;
+
+ private:
+  std::wstring m_path;
+};
+
+// Collects the library's report lines while it lives.
+class CTraceRecorder {
+ public:
+  CTraceRecorder();
+  ~CTraceRecorder();
+  CTraceRecorder(const CTraceRecorder&) = delete;
+  CTraceRecorder& operator=(const CTraceRecorder&) = delete;
+  const std::vector<std::wstring>& Lines() const { return m_lines; }
+
+ private:
+  static void OnLine(LPCTSTR pstrLine, void* pContext);
+  std::vector<std::wstring> m_lines;
+};
+
+// Runs the thread's messages until done() holds or timeoutMs passes; returns done().
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
+// Runs the thread's messages for ms milliseconds.
+void Pump(DWORD ms);
+
+// Input through SendInput, in screen coordinates; each step lets the system deliver it.
+void MouseMoveTo(POINT pt);
+void MouseButton(bool bDown);
+void MouseClickAt(POINT pt);
+void KeyChord(const std::vector<WORD>& keys);  // presses in order, releases in reverse
+
+// The centre of a control in screen coordinates.
+POINT ScreenCentreOf(HWND hWnd, DuiLib::CControlUI* pControl);
+// Makes the window the active, topmost-for-now one so that input reaches it.
+void BringToFront(HWND hWnd);
+
+// The screen's pixels (0x00RRGGBB) under the window's rectangle.
+struct TCapture {
+  int nWidth = 0;
+  int nHeight = 0;
+  std::vector<DWORD> pixels;
+  DWORD At(int x, int y) const { return pixels[static_cast<size_t>(y) * nWidth + x] & 0xFFFFFF; }
+};
+TCapture CaptureScreen(const RECT& rc);
+bool SavePng(const TCapture& capture, const std::wstring& path);
+
+std::string ToUtf8(const std::wstring& s);
+
+}  // namespace duitest
