@@ -196,6 +196,11 @@ class Handler(BaseHTTPRequestHandler):
         if not self.server.quiet:
             super().log_message(format, *args)
 
+    def log_error(self, format, *args):
+        # A browser's idle keep-alive connection timing out is routine, not an error.
+        if not format.startswith("Request timed out"):
+            super().log_error(format, *args)
+
     def send_page(self, code, html, headers=()):
         self.send_body(code, html.encode("utf-8"), "text/html; charset=utf-8", headers)
 
