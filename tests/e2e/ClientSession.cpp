@@ -8,6 +8,10 @@
 
 namespace {
 
+// Where the demo login page puts its fields, in the login browser's coordinates.
+constexpr POINT kAccountField = {460, 130};
+constexpr POINT kPasswordField = {460, 181};
+
 std::wstring BuildFolder() {
   wchar_t cwd[MAX_PATH];
   GetCurrentDirectoryW(MAX_PATH, cwd);
@@ -150,6 +154,59 @@ int ClientSession::EnginePort() const {
   wchar_t appData[MAX_PATH];
   if (!SHGetSpecialFolderPathW(nullptr, appData, CSIDL_APPDATA, FALSE)) return 0;
   return atoi(ReadFirstLine(std::wstring(appData) + L"\\DevToolsActivePort").c_str());
+}
+
+bool ShowsLoginPage(HWND browser) {
+  return browser && ClientSession::TextOf(browser) == kLoginPageTitle;
+}
+
+RECT RectOf(HWND hwnd) {
+  RECT rc{};
+  GetWindowRect(hwnd, &rc);
+  return rc;
+}
+
+std::string Describe(const RECT& rc) {
+  return "(" + std::to_string(rc.left) + ", " + std::to_string(rc.top) + ")-(" +
+         std::to_string(rc.right) + ", " + std::to_string(rc.bottom) + ")";
+}
+
+void ClientSession::SignIn(const wchar_t* account) const {
+  RECT browser = RectOf(BrowserOf(Pane()));
+  ClickAt(browser.left + kAccountField.x, browser.top + kAccountField.y);
+  TypeText(account);
+  ClickAt(browser.left + kPasswordField.x, browser.top + kPasswordField.y);
+  TypeText(L"secret");
+  PressKey(VK_RETURN);
+}
+
+HWND ClientSession::WaitForGame() const {
+  HWND game = nullptr;
+  WaitUntil([&] {
+    game = GameWindow();
+    HWND b = game ? BrowserOf(game) : nullptr;
+    return b && TextOf(b).find(kGameTitleMark) != std::wstring::npos;
+  });
+  return game;
+}
+
+void PressChord(std::initializer_list<WORD> keys) {
+  std::vector<INPUT> in;
+  for (WORD vk : keys) {
+    INPUT i{};
+    i.type = INPUT_KEYBOARD;
+    i.ki.wVk = vk;
+    in.push_back(i);
+  }
+  for (auto it = keys.end(); it != keys.begin();) {
+    INPUT i{};
+    i.type = INPUT_KEYBOARD;
+    i.ki.wVk = *--it;
+    i.ki.dwFlags = KEYEVENTF_KEYUP;
+    in.push_back(i);
+  }
+  SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
+  Sleep(50);
 }
 
 void ClickAt(int x, int y) {

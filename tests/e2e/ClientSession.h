@@ -5,10 +5,14 @@
 #include <windows.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 constexpr DWORD kE2eWaitMs = 60000;
+constexpr const wchar_t* kLoginPageTitle = L"Varnholt 登录";
+// The demo game puts its score in its title.
+constexpr const wchar_t* kGameTitleMark = L"得分";
 
 // Polls until pred holds or ms pass; true when it held.
 bool WaitUntil(const std::function<bool()>& pred, DWORD ms = kE2eWaitMs);
@@ -34,6 +38,11 @@ class ClientSession {
   static HWND BrowserOf(HWND parent);
   static std::wstring TextOf(HWND hwnd);
 
+  // Signs in on the demo login page as a person would: click, type, Enter.
+  void SignIn(const wchar_t* account) const;
+  // Waits for the game window and for the game page in its browser.
+  HWND WaitForGame() const;
+
   // The runtime's trace of this run ("initialize", "shutdown", ...).
   std::vector<std::string> Trace() const;
   // The port the engine's DevTools endpoint used, from the profile's active-port file.
@@ -44,11 +53,17 @@ class ClientSession {
   std::wstring m_tracePath;
 };
 
+bool ShowsLoginPage(HWND browser);
+RECT RectOf(HWND hwnd);
+std::string Describe(const RECT& rc);
+
 // Real input, in screen coordinates.
 void ClickAt(int x, int y);
 void DragFromTo(int x0, int y0, int x1, int y1);
 void TypeText(const std::wstring& text);
 void PressKey(WORD vk);
+// Presses the keys together, in order, and releases them in reverse.
+void PressChord(std::initializer_list<WORD> keys);
 
 // True when something accepts TCP connections on 127.0.0.1:port.
 bool LoopbackPortOpen(int port);

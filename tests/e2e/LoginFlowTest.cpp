@@ -10,34 +10,6 @@ constexpr int kPaneOffsetX = 460;
 constexpr int kPaneOffsetY = 295;
 constexpr int kLoginBrowserWidth = 600;
 constexpr int kLoginBrowserHeight = 380;
-constexpr const wchar_t* kLoginPageTitle = L"Varnholt 登录";
-// Where the demo login page puts its fields, in the login browser's coordinates.
-constexpr POINT kAccountField = {460, 130};
-constexpr POINT kPasswordField = {460, 181};
-
-RECT RectOf(HWND hwnd) {
-  RECT rc{};
-  GetWindowRect(hwnd, &rc);
-  return rc;
-}
-
-std::string Describe(const RECT& rc) {
-  return "(" + std::to_string(rc.left) + ", " + std::to_string(rc.top) + ")-(" +
-         std::to_string(rc.right) + ", " + std::to_string(rc.bottom) + ")";
-}
-
-void SignIn(const ClientSession& client, const wchar_t* account) {
-  RECT browser = RectOf(ClientSession::BrowserOf(client.Pane()));
-  ClickAt(browser.left + kAccountField.x, browser.top + kAccountField.y);
-  TypeText(account);
-  ClickAt(browser.left + kPasswordField.x, browser.top + kPasswordField.y);
-  TypeText(L"secret");
-  PressKey(VK_RETURN);
-}
-
-bool ShowsLoginPage(HWND browser) {
-  return browser && ClientSession::TextOf(browser) == kLoginPageTitle;
-}
 
 }  // namespace
 
@@ -89,7 +61,7 @@ TEST(LoginFlow, TheTypicalRunFromStartToExit) {
   EXPECT_NE(GetForegroundWindow(), pane);
 
   // Signing in: the login window hides, the game window opens on the game address.
-  SignIn(client, L"player");
+  client.SignIn(L"player");
   ASSERT_TRUE(WaitUntil([&] { return client.GameWindow() != nullptr; }))
       << "no game window after signing in";
   HWND game = client.GameWindow();
@@ -119,7 +91,7 @@ TEST(LoginFlow, TheTypicalRunFromStartToExit) {
   // A second sign-in opens a new game window.
   ASSERT_TRUE(WaitUntil([&] { return ShowsLoginPage(loginBrowser); }));
   Sleep(500);
-  SignIn(client, L"again");
+  client.SignIn(L"again");
   EXPECT_TRUE(WaitUntil([&] { return client.GameWindow() != nullptr; }))
       << "no second game window after signing in again";
   HWND game2 = client.GameWindow();
