@@ -222,10 +222,12 @@ class Handler(BaseHTTPRequestHandler):
 
     def send_error(self, code, message=None, explain=None):
         """Every error, including those the base class raises while parsing a
-        bad request, as the site's own page; the connection is closed after it
-        because the rest of the stream cannot be trusted."""
-        self.close_connection = True
-        self.lingering = True
+        bad request, as the site's own page. Only a plain GET or HEAD of an
+        unknown page keeps the connection: after any other error the rest of
+        the stream (an unread body, a half-read line) cannot be trusted."""
+        if not (code == HTTPStatus.NOT_FOUND and self.command in ("GET", "HEAD")):
+            self.close_connection = True
+            self.lingering = True
         try:
             code = int(code)
             self.log_error("code %d, message %s", code, message)

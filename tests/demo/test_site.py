@@ -233,6 +233,18 @@ class SiteTest(unittest.TestCase):
                 self.assertNotIn("Traceback", body)
         _, _, body = self.raw(cases[0][1])
         self.assertIn("/&lt;script&gt;alert(1)&lt;/script&gt;", body)
+        # After a refused body the connection is closed, so that the body's bytes are
+        # never read as a request of their own.
+        smuggled = (b"POST /vrhd/game/ HTTP/1.1\r\nContent-Length: 42\r\n\r\n"
+                    b"GET /vrhd/go?server=7 HTTP/1.1\r\nHost: x\r\n\r\n")
+        with socket.create_connection(("127.0.0.1", self.port), timeout=TIMEOUT) as plain:
+            with self.tls.wrap_socket(plain, server_hostname="127.0.0.1") as sock:
+                sock.sendall(smuggled)
+                answers = b""
+                while chunk := sock.recv(65536):
+                    answers += chunk
+        self.assertEqual(answers.count(b"HTTP/1.1 "), 1, answers[:300])
+        self.assertNotIn(b"server=7", answers)
         # Plain HTTP on the TLS port, then a silent client: neither disturbs the site.
         with socket.create_connection(("127.0.0.1", self.port), timeout=TIMEOUT) as plain:
             plain.sendall(b"GET / HTTP/1.1\r\n\r\n")
