@@ -1,0 +1,248 @@
+// The login window on the test display: its pane kept in place, the hand-over to the game
+// window and back, and the end of the modal loop.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "browser/CustomMessages.h"
+#include "browser/SimpleHandler.h"
+#include "tests/ui/support/FakeBrowser.h"
+#include "tests/ui/support/UiTestSupport.h"
+#include "ui/ControlNames.h"
+#include "ui/DuiFormLogin.h"
+#include "ui/DuiFormLoginBrowser.h"
+#include "ui/LoginPageAddress.h"
+#include "ui/game/DuiFormGame.h"
+
+namespace {
+
+constexpr DWORD kLoginStyle = WS_VISIBLE | WS_OVERLAPPEDWINDOW;
+constexpr DWORD kLoginExStyle = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;
+
+using LoginWindow = WithPaintManager<CDuiFormLogin>;
+
+// The login window as start-up makes it, with a stand-in login browser in the pane
+// listed by the global client, as the runtime would have listed the real one.
+class LoginWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_pLogin = new LoginWindow;
+    g_hLoginWnd = m_pLogin->Create(nullptr, L"Varnholt", kLoginStyle, kLoginExStyle, CW_USEDEFAULT,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr);
+    ASSERT_NE(g_hLoginWnd, nullptr);
+    ASSERT_NE(m_pLogin->GetLoginBrowser(), nullptr);
+    m_hPane = m_pLogin->GetLoginBrowser()->GetHWND();
+    Pump(100);
+  }
+
+  void TearDown() override {
+    DetachLoginBrowser();
+    if (IsWindow(g_hLoginWnd)) DestroyWindow(g_hLoginWnd);
+    Pump(50);
+    delete m_pLogin;
+    g_hLoginWnd = nullptr;
+    // Start-up's loop would have taken it; the next test starts clean.
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+  }
+
+  void AttachLoginBrowser() {
+    m_browser = new FakeBrowser(CreateBrowserStandIn(m_hPane, 0, 0, 600, 380));
+    g_loginHandler->OnAfterCreated(m_browser);
+  }
+  void DetachLoginBrowser() {
+    if (!m_browser) return;
+    g_loginHandler->OnBeforeClose(m_browser);
+    m_browser = nullptr;
+  }
+
+  // As the runtime does it: a blocking send from a thread of its own, while this thread
+  // goes on running its windows.
+  void SendEnterGameFromAnotherThread(const std::wstring& address) {
+    std::atomic<bool> done{false};
+    std::thread sender([&] {
+      SendMessageW(g_hLoginWnd, UM_ENTER_GAME, 0, reinterpret_cast<LPARAM>(address.c_str()));
+      done = true;
+    });
+    const bool returned = PumpUntil([&] { return done.load(); }, 10000);
+    sender.join();
+    ASSERT_TRUE(returned) << "UM_ENTER_GAME did not return";
+    Pump(50);
+  }
+
+  bool Shown() const { return IsWindowVisible(g_hLoginWnd) && IsWindowVisible(m_hPane); }
+  bool Hidden() const { return !IsWindowVisible(g_hLoginWnd) && !IsWindowVisible(m_hPane); }
+
+  void ExpectPaneInPlace(const char* when) {
+    const RECT login = WindowRectOf(g_hLoginWnd);
+    const RECT pane = WindowRectOf(m_hPane);
+    EXPECT_EQ(pane.left, login.left + CDuiFormLoginBrowser::kOffsetX) << when;
+    EXPECT_EQ(pane.top, login.top + CDuiFormLoginBrowser::kOffsetY) << when;
+    EXPECT_EQ(pane.right - pane.left, 600) << when;
+    EXPECT_EQ(pane.bottom - pane.top, 380) << when;
+  }
+
+  LoginWindow* m_pLogin = nullptr;
+  HWND m_hPane = nullptr;
+  CefRefPtr<FakeBrowser> m_browser;
+};
+
+// True when hAbove comes before hBelow in the z-order.
+bool IsAbove(HWND hAbove, HWND hBelow) {
+  for (HWND h = GetWindow(hAbove, GW_HWNDNEXT); h; h = GetWindow(h, GW_HWNDNEXT)) {
+    if (h == hBelow) return true;
+  }
+  return false;
+}
+
+TEST_F(LoginWindowTest, OpensCentredWithItsPaneAtTheOffset) {
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const RECT login = WindowRectOf(g_hLoginWnd);
+  EXPECT_EQ(login.right - login.left, 1080);
+  EXPECT_EQ(login.bottom - login.top, 700);
+  EXPECT_LE(std::abs((login.left + login.right) - (work.left + work.right)), 1) << Describe(login).c_str();
+  EXPECT_LE(std::abs((login.top + login.bottom) - (work.top + work.bottom)), 1) << Describe(login).c_str();
+
+  ExpectPaneInPlace("after creation");
+  EXPECT_TRUE(Shown());
+  EXPECT_EQ(GetWindow(m_hPane, GW_OWNER), g_hLoginWnd);
+  wchar_t text[64] = {};
+  GetWindowTextW(m_hPane, text, 64);
+  EXPECT_STREQ(text, L"LoginBrowser");
+  wchar_t cls[64] = {};
+  GetClassNameW(m_hPane, cls, 64);
+  EXPECT_STREQ(cls, L"XMLWnd");
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(m_hPane, GWL_EXSTYLE)) & WS_EX_APPWINDOW, 0u)
+      << "the pane must not have a taskbar button of its own";
+
+  // The caption buttons at the top-right corner, where the backdrop leaves them room.
+  const RECT close = m_pLogin->ControlPos(ControlNames::kCloseButton);
+  const RECT min = m_pLogin->ControlPos(ControlNames::kMinimizeButton);
+  EXPECT_EQ(Describe(close), Describe(RECT{1048, 0, 1080, 32}));
+  EXPECT_EQ(Describe(min), Describe(RECT{1016, 0, 1048, 32}));
+}
+
+TEST_F(LoginWindowTest, PaneFollowsEveryMoveKeepingSizeAndOrderWithoutActivation) {
+  SetForegroundWindow(g_hLoginWnd);
+  SetActiveWindow(g_hLoginWnd);
+  Pump(50);
+  ASSERT_EQ(GetActiveWindow(), g_hLoginWnd);
+
+  const POINT moves[] = {{0, 0}, {137, 59}, {-300, -200}, {1500, 900}, {421, 190}};
+  for (const POINT& to : moves) {
+    // The display may restack windows later on its own; the move itself must not.
+    const bool paneAbove = IsAbove(m_hPane, g_hLoginWnd);
+    SetWindowPos(g_hLoginWnd, nullptr, to.x, to.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const std::string where = "login window moved to " + std::to_string(to.x) + ", " + std::to_string(to.y);
+    ExpectPaneInPlace(where.c_str());
+    EXPECT_EQ(IsAbove(m_hPane, g_hLoginWnd), paneAbove) << where << ": the pane's place in the z-order changed";
+    Pump(30);
+    ExpectPaneInPlace(where.c_str());
+    EXPECT_EQ(GetActiveWindow(), g_hLoginWnd) << where << ": the pane was activated";
+  }
+}
+
+TEST_F(LoginWindowTest, HandsOverToOneGameWindowAndComesBackForTheNext) {
+  AttachLoginBrowser();
+  const std::wstring first = L"https://game.test/play?client=2&sid=1";
+  SendEnterGameFromAnotherThread(first);
+
+  // Game: login window and pane hidden, the login browser sent back, one game window.
+  EXPECT_TRUE(Hidden());
+  ASSERT_EQ(m_browser->LoadedUrls().size(), 1u);
+  EXPECT_EQ(m_browser->LoadedUrls()[0], kLoginPageAddress);
+  CDuiFormGame* pGame = m_pLogin->GetGameWindow();
+  ASSERT_NE(pGame, nullptr);
+  const HWND hGame = pGame->GetHWND();
+  EXPECT_TRUE(IsWindowVisible(hGame));
+  EXPECT_EQ(GetWindow(hGame, GW_OWNER), g_hLoginWnd);
+  EXPECT_EQ(pGame->GetUrl(), first);
+  EXPECT_EQ(ProgramWindows().size(), 3u) << "login window, pane and game window";
+
+  // The game browser's own first navigation comes back here: nothing new opens.
+  SendEnterGameFromAnotherThread(L"https://game.test/play?client=2&sid=2");
+  EXPECT_TRUE(Hidden());
+  EXPECT_EQ(m_browser->LoadedUrls().size(), 2u);
+  EXPECT_EQ(m_pLogin->GetGameWindow(), pGame);
+  EXPECT_EQ(pGame->GetUrl(), first);
+  EXPECT_EQ(ProgramWindows().size(), 3u) << "a second game window opened";
+
+  // The game window's close button: the login window and its pane come back.
+  RECT rcGame{};
+  GetClientRect(hGame, &rcGame);
+  ClickAt(hGame, rcGame.right - 16, 16);
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(hGame) && Shown(); }));
+  EXPECT_EQ(m_pLogin->GetGameWindow(), nullptr);
+
+  // A later sign-in opens a new game window on the new address.
+  const std::wstring second = L"https://game.test/play?client=3&sid=3";
+  SendEnterGameFromAnotherThread(second);
+  EXPECT_TRUE(Hidden());
+  ASSERT_NE(m_pLogin->GetGameWindow(), nullptr);
+  EXPECT_TRUE(IsWindow(m_pLogin->GetGameWindow()->GetHWND()));
+  EXPECT_EQ(m_pLogin->GetGameWindow()->GetUrl(), second);
+  EXPECT_EQ(ProgramWindows().size(), 3u);
+}
+
+TEST_F(LoginWindowTest, AnyCloseOfTheGameWindowBringsTheLoginWindowBack) {
+  SendEnterGameFromAnotherThread(L"https://game.test/?client=2");
+  ASSERT_NE(m_pLogin->GetGameWindow(), nullptr);
+  const HWND hGame = m_pLogin->GetGameWindow()->GetHWND();
+  // The system's close command, as the taskbar and Alt+F4 give it.
+  PostMessageW(hGame, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(hGame) && Shown(); }));
+  EXPECT_EQ(m_pLogin->GetGameWindow(), nullptr);
+
+  // ... so that the next sign-in can open a game window again.
+  SendEnterGameFromAnotherThread(L"https://game.test/?client=2&again=1");
+  EXPECT_NE(m_pLogin->GetGameWindow(), nullptr);
+  EXPECT_TRUE(Hidden());
+}
+
+TEST_F(LoginWindowTest, ShowLoginInTheLoginStateShowsBothAndOpensNothing) {
+  SendMessageW(g_hLoginWnd, UM_SHOW_LOGIN, 0, 0);
+  EXPECT_TRUE(Shown());
+  EXPECT_EQ(m_pLogin->GetGameWindow(), nullptr);
+  EXPECT_EQ(ProgramWindows().size(), 2u);
+}
+
+TEST_F(LoginWindowTest, WithoutALoginBrowserTheGameStillOpens) {
+  ASSERT_FALSE(g_loginHandler->GetFirstBrowser()) << "a browser is left over from another test";
+  SendEnterGameFromAnotherThread(L"https://game.test/?client=2");
+  EXPECT_TRUE(Hidden());
+  ASSERT_NE(m_pLogin->GetGameWindow(), nullptr);
+  EXPECT_TRUE(IsWindowVisible(m_pLogin->GetGameWindow()->GetHWND()));
+}
+
+TEST_F(LoginWindowTest, ClicksOnOtherControlsEndNothing) {
+  // The caption band's title: no control of the window's own.
+  ClickAt(g_hLoginWnd, 100, 16);
+  ClickAt(g_hLoginWnd, 300, 400);
+  Pump(100);
+  MSG msg;
+  EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+  EXPECT_TRUE(IsWindow(g_hLoginWnd));
+  EXPECT_TRUE(Shown());
+}
+
+TEST_F(LoginWindowTest, CloseButtonEndsTheModalLoopAndTheWindow) {
+  // The press and release wait in the queue for start-up's loop, as a person's would.
+  const POINT at = m_pLogin->ControlCentre(ControlNames::kCloseButton);
+  PostMessageW(g_hLoginWnd, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+  PostMessageW(g_hLoginWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+  PostMessageW(g_hLoginWnd, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  m_pLogin->ShowModal();  // a loop that never ended would run into the test's timeout
+
+  MSG msg;
+  ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "no quit message for start-up";
+  EXPECT_EQ(msg.wParam, 0u);
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(g_hLoginWnd); }));
+  EXPECT_FALSE(IsWindow(m_hPane)) << "the pane goes with its owner";
+}
+
+}  // namespace

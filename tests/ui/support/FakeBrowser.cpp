@@ -1,0 +1,59 @@
+#include "tests/ui/support/FakeBrowser.h"
+
+#include "cef/CefClient.h"
+
+class FakeBrowser::Host : public CefBrowserHost {
+ public:
+  Host(FakeBrowser* pBrowser, HWND hWindow) : m_pBrowser(pBrowser), m_hWindow(hWindow) {}
+  CefRefPtr<CefBrowser> GetBrowser() override { return m_pBrowser; }
+  void CloseBrowser(bool) override {}
+  void SetFocus(bool) override {}
+  CefWindowHandle GetWindowHandle() override { return m_hWindow; }
+  CefWindowHandle GetOpenerWindowHandle() override { return nullptr; }
+  CefRefPtr<CefClient> GetClient() override { return nullptr; }
+  void WasResized() override {}
+  void WasHidden(bool) override {}
+
+ private:
+  FakeBrowser* m_pBrowser;  // the browser holds the host, not the other way round
+  HWND m_hWindow;
+  IMPLEMENT_REFCOUNTING(Host);
+};
+
+class FakeBrowser::Frame : public CefFrame {
+ public:
+  explicit Frame(FakeBrowser* pBrowser) : m_pBrowser(pBrowser) {}
+  bool IsValid() override { return true; }
+  void LoadURL(const CefString& url) override { m_urls.push_back(url.ToWString()); }
+  void LoadString(const CefString&, const CefString&) override {}
+  void ExecuteJavaScript(const CefString&, const CefString&, int) override {}
+  bool IsMain() override { return true; }
+  bool IsFocused() override { return true; }
+  CefString GetName() override { return CefString(); }
+  int64_t GetIdentifier() override { return 1; }
+  CefRefPtr<CefFrame> GetParent() override { return nullptr; }
+  CefString GetURL() override { return m_urls.empty() ? CefString() : CefString(m_urls.back()); }
+  CefRefPtr<CefBrowser> GetBrowser() override { return m_pBrowser; }
+
+  std::vector<std::wstring> m_urls;
+
+ private:
+  FakeBrowser* m_pBrowser;
+  IMPLEMENT_REFCOUNTING(Frame);
+};
+
+FakeBrowser::FakeBrowser(HWND hWindow)
+    : m_hWindow(hWindow), m_host(new Host(this, hWindow)), m_frame(new Frame(this)) {}
+
+FakeBrowser::~FakeBrowser() {}
+
+const std::vector<std::wstring>& FakeBrowser::LoadedUrls() const { return m_frame->m_urls; }
+
+CefRefPtr<CefBrowserHost> FakeBrowser::GetHost() { return m_host; }
+CefRefPtr<CefFrame> FakeBrowser::GetMainFrame() { return m_frame; }
+CefRefPtr<CefFrame> FakeBrowser::GetFocusedFrame() { return m_frame; }
+
+HWND CreateBrowserStandIn(HWND hParent, int x, int y, int width, int height) {
+  return CreateWindowExW(0, L"STATIC", L"browser", WS_CHILD | WS_VISIBLE, x, y, width, height,
+                         hParent, nullptr, GetModuleHandleW(nullptr), nullptr);
+}

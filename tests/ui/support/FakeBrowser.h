@@ -1,0 +1,54 @@
+#pragma once
+// A browser that the runtime never made: its window is a plain child window of the
+// test's, and its main frame records the addresses it is sent to. Handed to a client's
+// OnAfterCreated, it stands where the runtime's browser would.
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "cef/CefBrowser.h"
+#include "cef/CefBrowserHost.h"
+#include "cef/CefFrame.h"
+#include "cef/CefRefPtr.h"
+
+class FakeBrowser : public CefBrowser {
+ public:
+  // hWindow: the browser's window, or null for a browser without one yet.
+  explicit FakeBrowser(HWND hWindow);
+
+  // The addresses LoadURL was given, oldest first.
+  const std::vector<std::wstring>& LoadedUrls() const;
+  HWND Window() const { return m_hWindow; }
+
+  CefRefPtr<CefBrowserHost> GetHost() override;
+  bool CanGoBack() override { return false; }
+  void GoBack() override {}
+  bool CanGoForward() override { return false; }
+  void GoForward() override {}
+  bool IsLoading() override { return false; }
+  void Reload() override {}
+  void ReloadIgnoreCache() override {}
+  void StopLoad() override {}
+  int GetIdentifier() override { return 1; }
+  bool IsSame(CefRefPtr<CefBrowser> that) override { return that.get() == this; }
+  bool IsPopup() override { return false; }
+  bool HasDocument() override { return true; }
+  CefRefPtr<CefFrame> GetMainFrame() override;
+  CefRefPtr<CefFrame> GetFocusedFrame() override;
+  size_t GetFrameCount() override { return 1; }
+
+ private:
+  ~FakeBrowser() override;
+  class Host;
+  class Frame;
+
+  HWND m_hWindow;
+  CefRefPtr<Host> m_host;
+  CefRefPtr<Frame> m_frame;
+  IMPLEMENT_REFCOUNTING(FakeBrowser);
+};
+
+// A plain child window of hParent at the given place, standing for a browser's window.
+HWND CreateBrowserStandIn(HWND hParent, int x, int y, int width, int height);
