@@ -145,11 +145,15 @@ std::unique_ptr<PageWindow> PageWindow::Create(const CefWindowInfo& info, PageCh
 }
 
 PageWindow::~PageWindow() {
-  assert(GetCurrentThreadId() == m_uiThreadId);
   *m_self = nullptr;
   m_pDecoder.reset();  // its threads post to the window
   m_pChannel = nullptr;
-  if (m_hWnd && IsWindow(m_hWnd)) DestroyWindow(m_hWnd);
+  if (m_hWnd && IsWindow(m_hWnd)) {
+    // From here the window's messages go past this object; only its own thread can
+    // destroy it (a window left behind goes with its parent).
+    SetWindowLongPtrW(m_hWnd, GWLP_USERDATA, 0);
+    if (GetWindowThreadProcessId(m_hWnd, nullptr) == GetCurrentThreadId()) DestroyWindow(m_hWnd);
+  }
 }
 
 void PageWindow::PresentFrame(const std::string& base64Jpeg, int width, int height) {

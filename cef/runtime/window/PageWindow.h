@@ -1,7 +1,7 @@
 #pragma once
 // The browser's window: the page's frames painted 1:1 and the user's input sent to the
 // page through its channel. Made, used and destroyed on the runtime's UI thread.
-// Destroying the object destroys the window without telling the channel.
+// Destroying the object (on the UI thread) destroys the window without telling the channel.
 
 #include <windows.h>
 
