@@ -359,7 +359,11 @@ void PageSession::OnFrameNavigated(const std::string& sessionId, const json& fra
     return;
   }
   m_committedUrl = url;
-  // A navigation may have moved the page into another renderer, which ends the stream.
+  // A navigation may have moved the page into another renderer, which ends the stream
+  // and may drop a size given while it was under way.
+  if (m_viewWidth > 0 && m_viewHeight > 0)
+    Send(m_sessionId, "Emulation.setDeviceMetricsOverride",
+         {{"width", m_viewWidth}, {"height", m_viewHeight}, {"deviceScaleFactor", 1}, {"mobile", false}});
   StartScreencast();
   BrowserImpl* browser = m_browser;
   Send(m_sessionId, "Page.getNavigationHistory", json::object(), [browser](bool ok, const json& result) {

@@ -280,7 +280,11 @@ void Runtime::OnBrowserAttached(const json& params) {
   }
   if (!JsonFields::String(info, "openerId").empty() || m_pendingCreates == 0) {
     // Made by the engine for a page (a pop-up): the pop-up callback has decided already
-    // or will, and a pop-up let through gets a page of ours.
+    // or will, and a pop-up let through gets a page of ours. Its opener waits until it
+    // runs, so it runs, with its first request held, and is closed before that is sent.
+    m_connection->Send(sessionId, "Fetch.enable",
+                       {{"patterns", json::array({{{"urlPattern", "*"}, {"requestStage", "Request"}}})}});
+    m_connection->Send(sessionId, "Runtime.runIfWaitingForDebugger", json::object());
     m_connection->Send("", "Target.closeTarget", {{"targetId", targetId}});
     return;
   }
