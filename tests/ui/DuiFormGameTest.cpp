@@ -163,3 +163,24 @@ TEST(GameWindowHotkeys, AreHeldWhileTheWindowLives) {
 }
 
 }  // namespace
+
+// The runtime makes the browser after the window's first layout; it must not stay in
+// its creation rectangle until the user happens to activate or move the window.
+TEST(GameWindowBrowserArrival, TheBrowserFillsTheWindowAsSoonAsItExists) {
+  MessageRecorderWindow login;
+  GameWindow* pGame = OpenGameWindow(login.Handle());
+  const HWND hGame = pGame->GetHWND();
+  Pump(100);
+  const WindowBox& box = CDuiFormGame::kInitialBrowserBox;
+  CefRefPtr<FakeBrowser> browser =
+      new FakeBrowser(CreateBrowserStandIn(hGame, box.x, box.y, box.width, box.height));
+  pGame->GetHandler()->OnAfterCreated(browser);
+  EXPECT_TRUE(PumpUntil([&] {
+    return Describe(ClientRectIn(browser->Window(), hGame)) == Describe(BoxRect(2, 32, 1437, 866));
+  })) << Describe(ClientRectIn(browser->Window(), hGame));
+
+  pGame->GetHandler()->OnBeforeClose(browser);
+  DestroyWindow(hGame);
+  Pump(50);
+  delete pGame;
+}

@@ -56,6 +56,7 @@ void CDuiFormGame::InitWindow() {
   m_pTopBg = m_PaintManager.FindControl(ControlNames::kTopBar);
   RegisterHotkeys();
   CenterAndShow();
+  SetTimer(m_hWnd, kBrowserArrivalTimerId, kBrowserArrivalPollMs, nullptr);
 }
 
 POINT CDuiFormGame::WindowOrigin(const RECT& rcWork) {
@@ -153,6 +154,13 @@ LRESULT CDuiFormGame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
           m_bFullScreen = false;
         }
         break;
+      case WM_TIMER:
+        if (wParam == kBrowserArrivalTimerId && m_handler && m_handler->GetFirstBrowser()) {
+          KillTimer(m_hWnd, kBrowserArrivalTimerId);
+          // A layout shows the window: the boss key's hiding stays until the tray brings it back.
+          if (!m_bHidden) UpdateLayout();
+        }
+        break;
       case WM_HOTKEY:
         if (wParam == static_cast<WPARAM>(kHotkeyExitFullScreen)) {
           if (m_bFullScreen) ExitFullScreen();
@@ -161,6 +169,7 @@ LRESULT CDuiFormGame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         }
         break;
       case WM_DESTROY:
+        KillTimer(m_hWnd, kBrowserArrivalTimerId);
         UnregisterHotkeys();
         // A window closed while hidden leaves no icon behind in the notification area.
         if (m_bHidden && m_bTrayIconAdded) {

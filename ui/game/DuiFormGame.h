@@ -43,6 +43,10 @@ class CDuiFormGame : public CXMLWnd {
 
   // Global hotkeys: the first leaves full screen, the second hides the game and, pressed
   // again, brings it back. Three modifiers, so that games and common programs keep theirs.
+  // The browser arrives after the first layout: until it does, a short timer waits for it
+  // so that it fills the window at once instead of keeping its creation rectangle.
+  static constexpr UINT_PTR kBrowserArrivalTimerId = 0x5642;
+  static constexpr UINT kBrowserArrivalPollMs = 50;
   static constexpr int kHotkeyExitFullScreen = 1;
   static constexpr int kHotkeyBossKey = 2;
   static constexpr UINT kHotkeyModifiers = MOD_CONTROL | MOD_ALT | MOD_SHIFT;
