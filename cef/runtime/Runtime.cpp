@@ -124,8 +124,10 @@ bool Runtime::ConnectEngine(std::unique_ptr<EngineProcess> engine, std::wstring*
     const json& list = JsonFields::Field(r, "processInfo");
     if (ok && list.is_array())
       for (const json& p : list)
-        if (JsonFields::String(p, "type") == "browser")
+        if (JsonFields::String(p, "type") == "browser") {
           m_engine->SetEnginePid(static_cast<unsigned>(JsonFields::Number(p, "id")));
+          RuntimeTrace::Write("engine-pid", std::to_wstring(m_engine->EnginePid()).c_str());
+        }
     StartWatchdog();
   });
   // Every page target is attached before it runs: ours get set up, those the engine

@@ -1,0 +1,162 @@
+// The engine's life around the program's: shut down with it, closed by the watchdog
+// when the program is killed, absent with a clear reason, and shared by no second start.
+// Each case runs the runtime in a child process of its own (RuntimeChild).
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "EngineTestSupport.h"
+#include "TestServer.h"
+#include "cef/CefCommandLine.h"
+#include "cef/CefString.h"
+#include "cef/runtime/EngineProcess.h"
+#include "cef/runtime/ProfileDirectory.h"
+#include "cef/runtime/ScopedHandle.h"
+
+typedef EngineTestSupport S;
+
+namespace {
+
+const DWORD kChildTimeoutMs = 40000;
+
+class Child {
+ public:
+  Child(const std::wstring& name, const std::vector<std::wstring>& switches) {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    m_trace = std::wstring(temp) + L"runtime-life-" + name + L"-" + std::to_wstring(GetTickCount64()) + L".txt";
+    DeleteFileW(m_trace.c_str());
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring commandLine = CefCommandLine::QuoteArgument(self);
+    for (const std::wstring& s : switches) commandLine += L" " + CefCommandLine::QuoteArgument(s);
+    // The engine runs as root here, as the test does.
+    commandLine += L" --no-sandbox";
+    std::vector<wchar_t> buffer(commandLine.begin(), commandLine.end());
+    buffer.push_back(0);
+    SetEnvironmentVariableW(L"VARNHOLT_RUNTIME_TRACE", m_trace.c_str());
+    STARTUPINFOW si = {};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi = {};
+    if (CreateProcessW(self, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+      CloseHandle(pi.hThread);
+      m_process.Reset(pi.hProcess);
+    }
+    SetEnvironmentVariableW(L"VARNHOLT_RUNTIME_TRACE", nullptr);
+  }
+  ~Child() {
+    if (m_process && WaitForSingleObject(m_process.Get(), 0) == WAIT_TIMEOUT) TerminateProcess(m_process.Get(), 9);
+    DeleteFileW(m_trace.c_str());
+  }
+  bool Started() const { return static_cast<bool>(m_process); }
+  std::vector<std::string> Trace() const {
+    std::ifstream in(m_trace.c_str());
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+  }
+  // The rest of the first trace line that starts with prefix + " ".
+  std::string Value(const std::string& prefix) const {
+    for (const std::string& l : Trace())
+      if (l.compare(0, prefix.size() + 1, prefix + " ") == 0) return l.substr(prefix.size() + 1);
+    return std::string();
+  }
+  bool WaitValue(const std::string& prefix) const {
+    return S::WaitFor([&]() { return !Value(prefix).empty(); }, kChildTimeoutMs);
+  }
+  // The exit code, or -1 if it did not end in time.
+  int Wait() const {
+    if (WaitForSingleObject(m_process.Get(), kChildTimeoutMs) != WAIT_OBJECT_0) return -1;
+    DWORD code = 0;
+    GetExitCodeProcess(m_process.Get(), &code);
+    return static_cast<int>(code);
+  }
+  void Kill() { TerminateProcess(m_process.Get(), 9); }
+
+ private:
+  std::wstring m_trace;
+  ScopedHandle m_process;
+};
+
+std::wstring TempFolder(const wchar_t* name) {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  std::wstring dir = std::wstring(temp) + name + std::to_wstring(GetTickCount64());
+  CreateDirectoryW(dir.c_str(), nullptr);
+  return dir;
+}
+
+bool EngineEnds(unsigned pid, DWORD timeoutMs) {
+  return S::WaitFor([&]() { return !EngineProcess::IsRunning(pid); }, timeoutMs);
+}
+
+TEST(EngineLife, ShutdownClosesTheEngineAndRemovesATemporaryProfile) {
+  TestServer server;
+  ASSERT_TRUE(server.Start());
+  server.Page("/p", "<html><body>p</body></html>");
+  Child child(L"shutdown", {L"--runtime-child=shutdown", L"--child-url=" + CefString(server.Url("/p")).ToWString()});
+  ASSERT_TRUE(child.Started());
+  EXPECT_EQ(child.Wait(), 0);
+  std::vector<std::string> trace = child.Trace();
+  unsigned pid = static_cast<unsigned>(strtoul(child.Value("engine-pid").c_str(), nullptr, 10));
+  ASSERT_NE(pid, 0u) << testing::PrintToString(trace);
+  EXPECT_FALSE(EngineProcess::IsRunning(pid)) << "the engine outlived CefShutdown";
+  EXPECT_EQ(trace.front(), "initialize");
+  EXPECT_EQ(trace.back(), "engine-closed");
+  std::wstring profile = CefString(child.Value("engine")).ToWString();
+  ASSERT_FALSE(profile.empty());
+  EXPECT_FALSE(ProfileDirectory::Exists(profile)) << "temporary profile left behind";
+  bool pageRequested = false;
+  for (const std::string& r : server.Requests()) pageRequested |= r == "GET /p";
+  EXPECT_TRUE(pageRequested);
+}
+
+TEST(EngineLife, WatchdogClosesTheEngineWhenTheProgramIsKilled) {
+  Child child(L"killed", {L"--runtime-child=hold"});
+  ASSERT_TRUE(child.Started());
+  ASSERT_TRUE(child.WaitValue("engine-pid"));
+  unsigned pid = static_cast<unsigned>(strtoul(child.Value("engine-pid").c_str(), nullptr, 10));
+  S::Pump(1000);  // the watchdog starts once the engine's pid is known
+  ASSERT_TRUE(EngineProcess::IsRunning(pid));
+  child.Kill();
+  EXPECT_TRUE(EngineEnds(pid, 15000)) << "an orphaned engine kept running";
+}
+
+TEST(EngineLife, MissingEngineIsReportedAndTheProgramStillEnds) {
+  Child child(L"noengine", {L"--runtime-child=shutdown", L"--browser-engine-path=Z:\\nowhere\\chromium"});
+  ASSERT_TRUE(child.Started());
+  EXPECT_EQ(child.Wait(), 0);
+  std::string failed = child.Value("engine-failed");
+  EXPECT_NE(failed.find("no engine at Z:\\nowhere\\chromium"), std::string::npos) << failed;
+  EXPECT_EQ(child.Value("engine-pid"), "");
+}
+
+TEST(EngineLife, SecondStartOnTheSameCacheRunsOnAProfileOfItsOwn) {
+  std::wstring cache = TempFolder(L"runtime-life-cache-");
+  Child first(L"first", {L"--runtime-child=hold", L"--child-cache=" + cache});
+  ASSERT_TRUE(first.Started());
+  ASSERT_TRUE(first.WaitValue("engine-pid"));
+  EXPECT_EQ(CefString(first.Value("engine")).ToWString(), cache);
+  unsigned firstPid = static_cast<unsigned>(strtoul(first.Value("engine-pid").c_str(), nullptr, 10));
+
+  Child second(L"second", {L"--runtime-child=shutdown", L"--child-cache=" + cache});
+  ASSERT_TRUE(second.Started());
+  EXPECT_EQ(second.Wait(), 0);
+  std::wstring secondProfile = CefString(second.Value("engine")).ToWString();
+  EXPECT_FALSE(secondProfile.empty());
+  EXPECT_NE(secondProfile, cache);
+  EXPECT_NE(second.Value("engine-pid"), "") << "the second start got no engine";
+  EXPECT_TRUE(EngineProcess::IsRunning(firstPid)) << "the second start disturbed the first one's engine";
+
+  first.Kill();
+  EXPECT_TRUE(EngineEnds(firstPid, 15000));
+  ProfileDirectory::RemoveTree(cache);
+}
+
+}  // namespace
