@@ -68,7 +68,12 @@ ENV
   wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1 &&
   wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1920x1080 /f >/dev/null 2>&1 &&
   # ShellExecute of a web address goes to winebrowser: record it instead of opening a browser.
-  wine reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /d "$here/record-url.sh" /f >/dev/null 2>&1 ||
+  wine reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /d "$here/record-url.sh" /f >/dev/null 2>&1 &&
+  # Wine's dialog fonts have no Chinese glyphs; link them to the installed CJK font.
+  for face in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft Sans Serif" "Segoe UI"; do
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+      /v "$face" /t REG_MULTI_SZ /d 'wqy-zenhei.ttc,WenQuanYi Zen Hei' /f >/dev/null 2>&1 || fail "could not link a CJK font to $face"
+  done ||
     fail "could not write the prefix's registry"
   wine cmd /c exit 0 >/dev/null 2>&1 || fail "Wine cannot run programs in $prefix"
   echo "wine-env: prefix $prefix, display $display"
