@@ -403,7 +403,8 @@ void CPaintManagerUI::OnMouseMove(POINT pt) {
     // The pointer moved to another control: its tooltip waits for a new rest.
     HideToolTip();
     m_pToolTipOwner = pOwner;
-    TrackMouse(TME_HOVER);
+    // Leave tracking is asked for again too: a request for hover alone may replace it.
+    TrackMouse(TME_LEAVE | TME_HOVER);
   }
 }
 

@@ -2,9 +2,10 @@
 
 #include "duilib/CImageCache.h"
 
-#include <shellapi.h>
 #include <wincodec.h>
 #include <wrl/client.h>
+
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,8 @@ using Microsoft::WRL::ComPtr;
 
 namespace {
 
-constexpr DWORD kInputSettleMs = 60;
+constexpr DWORD kInputSettleMs = 100;
+constexpr DWORD kInputStepMs = 30;
 
 std::wstring MakeTempFolder() {
   wchar_t temp[MAX_PATH] = {};
@@ -26,11 +28,6 @@ std::wstring MakeTempFolder() {
   return path;
 }
 
-void SendOne(INPUT input) {
-  ::SendInput(1, &input, sizeof(INPUT));
-  Pump(kInputSettleMs);
-}
-
 }  // namespace
 
 CTempSkinFolder::CTempSkinFolder() : m_path(MakeTempFolder()) {
@@ -40,13 +37,16 @@ CTempSkinFolder::CTempSkinFolder() : m_path(MakeTempFolder()) {
 CTempSkinFolder::~CTempSkinFolder() {
   // Images are cached by path; the next folder reuses no stale entry.
   DuiLib::CImageCache::Clear();
-  std::wstring from = m_path.substr(0, m_path.size() - 1);
-  from.push_back(L'\0');  // SHFileOperation takes a double-terminated list
-  SHFILEOPSTRUCTW op = {};
-  op.wFunc = FO_DELETE;
-  op.pFrom = from.c_str();
-  op.fFlags = FOF_NO_UI;
-  ::SHFileOperationW(&op);
+  // The folder is flat: its files, then itself. (The shell's own delete waits on the desktop.)
+  WIN32_FIND_DATAW fd = {};
+  HANDLE hFind = ::FindFirstFileW((m_path + L"*").c_str(), &fd);
+  if (hFind != INVALID_HANDLE_VALUE) {
+    do {
+      if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ::DeleteFileW((m_path + fd.cFileName).c_str());
+    } while (::FindNextFileW(hFind, &fd));
+    ::FindClose(hFind);
+  }
+  ::RemoveDirectoryW(m_path.c_str());
 }
 
 void CTempSkinFolder::Write(const std::wstring& name, const std::string& bytes) const {
@@ -60,6 +60,11 @@ void CTempSkinFolder::Write(const std::wstring& name, const std::string& bytes) 
 }
 
 void CTempSkinFolder::WritePng(const std::wstring& name, int w, int h, DWORD argb) const {
+  WritePng(name, w, h, [argb](int, int) { return argb; });
+}
+
+void CTempSkinFolder::WritePng(const std::wstring& name, int w, int h,
+                               const std::function<DWORD(int, int)>& pixel) const {
   HRESULT hrInit = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   {
     ComPtr<IWICImagingFactory> factory;
@@ -77,7 +82,10 @@ void CTempSkinFolder::WritePng(const std::wstring& name, int w, int h, DWORD arg
     ASSERT_HRESULT_SUCCEEDED(frame->SetSize(static_cast<UINT>(w), static_cast<UINT>(h)));
     WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGRA;
     ASSERT_HRESULT_SUCCEEDED(frame->SetPixelFormat(&format));
-    std::vector<DWORD> pixels(static_cast<size_t>(w) * h, argb);
+    std::vector<DWORD> pixels(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) pixels[static_cast<size_t>(y) * w + x] = pixel(x, y);
+    }
     ASSERT_HRESULT_SUCCEEDED(frame->WritePixels(static_cast<UINT>(h), static_cast<UINT>(w) * 4,
                                                 static_cast<UINT>(pixels.size() * 4),
                                                 reinterpret_cast<BYTE*>(pixels.data())));
@@ -117,45 +125,89 @@ void Pump(DWORD ms) {
   PumpUntil([] { return false; }, ms);
 }
 
-void MouseMoveTo(POINT pt) {
-  INPUT input = {};
-  input.type = INPUT_MOUSE;
-  // Absolute coordinates run from 0 to 65535 over the primary screen.
+namespace input {
+
+void MoveTo(POINT pt) {
+  INPUT in = {};
+  in.type = INPUT_MOUSE;
+  // Absolute coordinates run from 0 to 65535 over the primary screen; the system rounds
+  // them down to a pixel, so each one is rounded up here.
   int cx = ::GetSystemMetrics(SM_CXSCREEN);
   int cy = ::GetSystemMetrics(SM_CYSCREEN);
-  input.mi.dx = static_cast<LONG>((pt.x * 65536LL + cx / 2) / cx);
-  input.mi.dy = static_cast<LONG>((pt.y * 65536LL + cy / 2) / cy);
-  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  SendOne(input);
+  in.mi.dx = static_cast<LONG>((pt.x * 65536LL + cx - 1) / cx);
+  in.mi.dy = static_cast<LONG>((pt.y * 65536LL + cy - 1) / cy);
+  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  // Under Wine a move reaches the X server, which reports the pointer's previous place back
+  // a moment later: the same move a second time makes that report land where the pointer is.
+  ::SendInput(1, &in, sizeof(INPUT));
+  ::Sleep(kInputStepMs);
+  ::SendInput(1, &in, sizeof(INPUT));
+  ::Sleep(kInputStepMs);
 }
 
-void MouseButton(bool bDown) {
-  INPUT input = {};
-  input.type = INPUT_MOUSE;
-  input.mi.dwFlags = bDown ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
-  SendOne(input);
+void Button(bool bDown) {
+
+  INPUT in = {};
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = bDown ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+  ::SendInput(1, &in, sizeof(INPUT));
+  ::Sleep(kInputStepMs);
 }
 
-void MouseClickAt(POINT pt) {
-  MouseMoveTo(pt);
-  MouseButton(true);
-  MouseButton(false);
+void Key(WORD vk, bool bDown) {
+  INPUT in = {};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = vk;
+  in.ki.dwFlags = bDown ? 0 : KEYEVENTF_KEYUP;
+  ::SendInput(1, &in, sizeof(INPUT));
+  ::Sleep(kInputStepMs);
 }
 
-void KeyChord(const std::vector<WORD>& keys) {
-  for (WORD vk : keys) {
-    INPUT input = {};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = vk;
-    SendOne(input);
-  }
-  for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
-    INPUT input = {};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = *it;
-    input.ki.dwFlags = KEYEVENTF_KEYUP;
-    SendOne(input);
-  }
+void Wait(DWORD ms) { ::Sleep(ms); }
+
+}  // namespace input
+
+bool RunInput(const std::function<void()>& steps, DWORD timeoutMs) {
+  HANDLE hDone = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread worker([&] {
+    steps();
+    ::SetEvent(hDone);
+  });
+  bool bDone = PumpUntil([&] { return ::WaitForSingleObject(hDone, 0) == WAIT_OBJECT_0; }, timeoutMs);
+  worker.join();
+  ::CloseHandle(hDone);
+  // What the last step caused is delivered before the test looks.
+  Pump(kInputSettleMs);
+  return bDone;
+}
+
+bool ClickAt(POINT pt) {
+  return RunInput([pt] {
+    input::MoveTo(pt);
+    input::Button(true);
+    input::Button(false);
+  });
+}
+
+bool KeyChord(const std::vector<WORD>& keys) {
+  return RunInput([keys] {
+    for (WORD vk : keys) input::Key(vk, true);
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it) input::Key(*it, false);
+  });
+}
+
+bool Drag(POINT from, POINT to) {
+  return RunInput([from, to] {
+    input::MoveTo(from);
+    input::Button(true);
+    // In steps, as a hand moves, so that the system's move loop follows.
+    constexpr int kSteps = 10;
+    for (int i = 1; i <= kSteps; ++i) {
+      input::MoveTo({from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps});
+    }
+    input::Wait(100);
+    input::Button(false);
+  });
 }
 
 POINT ScreenCentreOf(HWND hWnd, DuiLib::CControlUI* pControl) {

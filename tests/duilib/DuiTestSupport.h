@@ -26,6 +26,8 @@ class CTempSkinFolder {
   void Write(const std::wstring& name, const std::string& bytes) const;
   // Writes a w x h PNG filled with one 0xAARRGGBB colour, through WIC.
   void WritePng(const std::wstring& name, int w, int h, DWORD argb) const;
+  // The same with each pixel's 0xAARRGGBB colour given by pixel(x, y).
+  void WritePng(const std::wstring& name, int w, int h, const std::function<DWORD(int, int)>& pixel) const;
 
  private:
   std::wstring m_path;
@@ -50,11 +52,21 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
 // Runs the thread's messages for ms milliseconds.
 void Pump(DWORD ms);
 
-// Input through SendInput, in screen coordinates; each step lets the system deliver it.
-void MouseMoveTo(POINT pt);
-void MouseButton(bool bDown);
-void MouseClickAt(POINT pt);
-void KeyChord(const std::vector<WORD>& keys);  // presses in order, releases in reverse
+// Input as a person gives it, through SendInput, in screen coordinates. The steps run on a
+// thread of their own while this thread goes on running its messages: the system's move
+// and size loops and menus are modal loops on this thread.
+namespace input {
+void MoveTo(POINT pt);
+void Button(bool bDown);
+void Key(WORD vk, bool bDown);
+void Wait(DWORD ms);
+}  // namespace input
+// Runs the steps; false if they did not finish within timeoutMs.
+bool RunInput(const std::function<void()>& steps, DWORD timeoutMs = 10000);
+// The common scripts.
+bool ClickAt(POINT pt);
+bool KeyChord(const std::vector<WORD>& keys);  // presses in order, releases in reverse
+bool Drag(POINT from, POINT to);
 
 // The centre of a control in screen coordinates.
 POINT ScreenCentreOf(HWND hWnd, DuiLib::CControlUI* pControl);

@@ -10,10 +10,10 @@ const char* const kCaptionSkin =
     "  <VerticalLayout>\n"
     "    <HorizontalLayout name=\"topBg\" height=\"32\" bkcolor=\"#FF2B2D31\">\n"
     "      <Label name=\"title\" text=\"Varnholt \xE5\xBE\xAE\xE7\xAB\xAF\" textcolor=\"#FFFFFFFF\" textpadding=\"10,0,0,0\"/>\n"
-    "      <Button name=\"minbtn\" width=\"46\" tooltip=\"Minimise\" bkcolor=\"#FF3A3D42\" hotbkcolor=\"#FF50545A\"/>\n"
-    "      <Button name=\"maxbtn\" width=\"46\" tooltip=\"Maximise\" bkcolor=\"#FF3A3D42\" hotbkcolor=\"#FF50545A\"/>\n"
-    "      <Button name=\"restorebtn\" width=\"46\" tooltip=\"Restore\" bkcolor=\"#FF3A3D42\" visible=\"false\"/>\n"
-    "      <Button name=\"closebtn\" width=\"46\" tooltip=\"Close\" bkcolor=\"#FFC42B1C\" hotbkcolor=\"#FFE81123\"/>\n"
+    "      <Button name=\"minbtn\" width=\"46\" normalimage=\"min.png\" tooltip=\"Minimise\" bkcolor=\"#FF3A3D42\" hotbkcolor=\"#FF50545A\"/>\n"
+    "      <Button name=\"maxbtn\" width=\"46\" normalimage=\"max.png\" tooltip=\"Maximise\" bkcolor=\"#FF3A3D42\" hotbkcolor=\"#FF50545A\"/>\n"
+    "      <Button name=\"restorebtn\" width=\"46\" normalimage=\"restore.png\" tooltip=\"Restore\" bkcolor=\"#FF3A3D42\" visible=\"false\"/>\n"
+    "      <Button name=\"closebtn\" width=\"46\" normalimage=\"close.png\" tooltip=\"Close\" bkcolor=\"#FFC42B1C\" hotbkcolor=\"#FFE81123\"/>\n"
     "    </HorizontalLayout>\n"
     "    <Container name=\"body\" inset=\"20,20,20,20\">\n"
     "      <Button name=\"plain\" float=\"true\" pos=\"20,20,140,60\" text=\"OK\" align=\"center\" bkcolor=\"#FF3574F0\""
@@ -35,6 +35,29 @@ DUI_END_MESSAGE_MAP()
 DUI_BEGIN_MESSAGE_MAP(CDerivedRecordingWnd)
   DUI_ON_MSGTYPE(DUI_MSGTYPE_CLICK, OnClick)
 DUI_END_MESSAGE_MAP()
+
+void WriteCaptionSkin(const CTempSkinFolder& folder, LPCTSTR pszName) {
+  folder.Write(pszName, kCaptionSkin);
+  // 46 x 32 icons: a white glyph of 10 x 10 pixels in the middle, the rest transparent.
+  constexpr int kW = 46, kH = 32, kLeft = 18, kTop = 11, kSize = 10;
+  constexpr DWORD kInk = 0xFFFFFFFF, kClear = 0x00000000;
+  auto glyph = [=](auto inside) {
+    return [=](int x, int y) {
+      int gx = x - kLeft, gy = y - kTop;
+      return gx >= 0 && gy >= 0 && gx < kSize && gy < kSize && inside(gx, gy) ? kInk : kClear;
+    };
+  };
+  auto box = [](int gx, int gy, int x0, int y0, int x1, int y1) {
+    bool in = gx >= x0 && gx <= x1 && gy >= y0 && gy <= y1;
+    return in && (gx == x0 || gx == x1 || gy == y0 || gy == y1);
+  };
+  folder.WritePng(L"min.png", kW, kH, glyph([](int, int gy) { return gy == 5; }));
+  folder.WritePng(L"max.png", kW, kH, glyph([=](int gx, int gy) { return box(gx, gy, 0, 0, 9, 9); }));
+  folder.WritePng(L"restore.png", kW, kH, glyph([=](int gx, int gy) {
+    return box(gx, gy, 0, 2, 7, 9) || (box(gx, gy, 2, 0, 9, 7) && (gx > 7 || gy < 2));
+  }));
+  folder.WritePng(L"close.png", kW, kH, glyph([](int gx, int gy) { return gx == gy || gx == 9 - gy; }));
+}
 
 void ClickClientPoint(HWND hWnd, POINT pt) {
   LPARAM lParam = MAKELPARAM(pt.x, pt.y);

@@ -9,8 +9,13 @@
 
 namespace duitest {
 
-// A skin with a caption band, sizing edges and the four caption buttons.
+class CTempSkinFolder;
+
+// A skin with a caption band, sizing edges and the four caption buttons (drawn from
+// images with transparent backgrounds, over the buttons' colours).
 extern const char* const kCaptionSkin;
+// Writes kCaptionSkin as pszName, with its images, into the folder.
+void WriteCaptionSkin(const CTempSkinFolder& folder, LPCTSTR pszName);
 
 class CRecordingWnd : public CXMLWnd {
  public:

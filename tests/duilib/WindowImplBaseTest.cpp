@@ -44,7 +44,7 @@ std::string Rect(const RECT& rc) {
 
 class WindowImplBaseTest : public ::testing::Test {
  protected:
-  void SetUp() override { m_folder.Write(kSkinName, kCaptionSkin); }
+  void SetUp() override { WriteCaptionSkin(m_folder, kSkinName); }
 
   template <class T>
   std::unique_ptr<T> Make(DWORD dwStyle = kFormStyle, LPCTSTR pszSkin = kSkinName, HWND hOwner = nullptr) {
