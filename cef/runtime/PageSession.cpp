@@ -249,13 +249,14 @@ void PageSession::StopLoading() { Send(m_sessionId, "Page.stopLoading", json::ob
 void PageSession::HandleEvent(const std::string& sessionId, const std::string& method, const json& params) {
   if (m_closed) return;
   if (method == "Page.screencastFrame") {
-    ++m_framesSeen;
     BrowserWindow* window = m_browser->Window();
     const json& metadata = JsonFields::Object(params, "metadata");
+    int width = static_cast<int>(JsonFields::Number(metadata, "deviceWidth") + 0.5);
+    int height = static_cast<int>(JsonFields::Number(metadata, "deviceHeight") + 0.5);
+    // Only a frame of the current size makes a pending still out of date.
+    if (width == m_viewWidth && height == m_viewHeight) ++m_framesSeen;
     if (window && JsonFields::Field(params, "data").is_string())
-      window->PresentFrame(JsonFields::Field(params, "data").get<std::string>(),
-                           static_cast<int>(JsonFields::Number(metadata, "deviceWidth") + 0.5),
-                           static_cast<int>(JsonFields::Number(metadata, "deviceHeight") + 0.5));
+      window->PresentFrame(JsonFields::Field(params, "data").get<std::string>(), width, height);
   } else if (method == "Fetch.requestPaused") {
     OnRequestPaused(sessionId, params);
   } else if (method == "Page.frameNavigated") {
@@ -483,9 +484,11 @@ void PageSession::OnViewResized(int width, int height) {
   m_viewWidth = width;
   m_viewHeight = height;
   if (!IsAttached()) return;
+  // A frame whose surface size changed is dropped by the engine, and a still page sends
+  // no other: one still, once the page has its new size.
   Send(m_sessionId, "Emulation.setDeviceMetricsOverride",
-       {{"width", width}, {"height", height}, {"deviceScaleFactor", 1}, {"mobile", false}});
-  CaptureStill();
+       {{"width", width}, {"height", height}, {"deviceScaleFactor", 1}, {"mobile", false}},
+       [this](bool, const json&) { CaptureStill(); });
 }
 
 void PageSession::OnViewFocusChanged(bool focused) { (void)focused; }

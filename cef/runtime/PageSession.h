@@ -88,7 +88,7 @@ class PageSession : public PageChannel {
   int m_viewWidth;
   int m_viewHeight;
   bool m_closed;
-  // Frames painted since a still was asked for: a still that arrives later is older.
+  // Frames of the view's size painted: a still asked for before the last of them is older.
   unsigned m_framesSeen;
   std::map<std::string, PendingDocument> m_pendingDocuments;  // by frame id
   std::map<std::string, DocumentRequest> m_documentRequests;  // by request id
