@@ -13,6 +13,11 @@ namespace {
 
 constexpr DWORD kExitWaitMs = 30000;
 constexpr DWORD kWindowWaitMs = 60000;
+#ifdef VARNHOLT_ENGINE_NO_SANDBOX
+constexpr const wchar_t* kEngineSwitches = L"--no-sandbox";  // the engine refuses root otherwise
+#else
+constexpr const wchar_t* kEngineSwitches = L"";
+#endif
 
 std::wstring ExePath() {
   wchar_t cwd[MAX_PATH];
@@ -126,17 +131,25 @@ TEST(ProgramRoles, ARuntimeSubProcessOpensNoWindowAndExitsWithTheRuntimesCode) {
 TEST(ProgramRoles, TheMainProcessShowsTheLoginWindowAndExitsCleanlyWhenItCloses) {
   const std::wstring trace = TracePath(L"varnholt-main-trace.txt");
   Process p;
-  ASSERT_TRUE(p.Start(L"", trace));
+  ASSERT_TRUE(p.Start(kEngineSwitches, trace));
   HWND login = WaitForLoginWindow(p.pi.dwProcessId);
   ASSERT_NE(login, nullptr) << "no visible XMLWnd window titled Varnholt";
 
-  HICON big = reinterpret_cast<HICON>(SendMessageW(login, WM_GETICON, ICON_BIG, 0));
-  EXPECT_NE(big, nullptr) << "the login window has no large icon";
-  // The same icon as resource 106 of the executable.
+  // The large icon is resource 106 of the executable, given right after the window is
+  // made (so it may lag the window's first showing). Wine answers WM_GETICON from
+  // another process with nothing, so there only the resource itself can be checked.
   HMODULE exe = LoadLibraryExW(ExePath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   ASSERT_NE(exe, nullptr);
-  EXPECT_NE(FindResourceW(exe, MAKEINTRESOURCEW(106), RT_GROUP_ICON), nullptr);
+  EXPECT_NE(LoadIconW(exe, MAKEINTRESOURCEW(106)), nullptr) << "no icon resource 106";
   FreeLibrary(exe);
+  if (!GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")) {
+    HICON big = nullptr;
+    for (DWORD waited = 0; !big && waited < kWindowWaitMs; waited += 100) {
+      big = reinterpret_cast<HICON>(SendMessageW(login, WM_GETICON, ICON_BIG, 0));
+      if (!big) Sleep(100);
+    }
+    EXPECT_NE(big, nullptr) << "the login window has no large icon";
+  }
 
   PostMessageW(login, WM_CLOSE, 0, 0);  // as Alt+F4 does
   EXPECT_EQ(p.WaitExit(kExitWaitMs), 0u);
