@@ -233,10 +233,8 @@ bool CPaintManagerUI::HasFont(int nId) const { return nId == -1 || m_fonts.count
 HFONT CPaintManagerUI::GetFont(int nId) const {
   auto it = m_fonts.find(nId);
   if (it != m_fonts.end()) return it->second;
-  if (!m_hDefaultFont) {
-    // Made on first use, so that windows without text never pick a face.
-    const_cast<CPaintManagerUI*>(this)->m_hDefaultFont = MakeFont(nullptr, kDefaultFontSize, false);
-  }
+  // Made on first use, so that windows without text never pick a face.
+  if (!m_hDefaultFont) m_hDefaultFont = MakeFont(nullptr, kDefaultFontSize, false);
   return m_hDefaultFont;
 }
 

@@ -122,7 +122,7 @@ class CPaintManagerUI {
   RECT m_rcSizeBox = {0, 0, 0, 0};
   DWORD m_dwBkColor = 0xFFFFFFFF;
   CDuiString m_sSkinFolderPath;
-  HFONT m_hDefaultFont = nullptr;
+  mutable HFONT m_hDefaultFont = nullptr;  // made on first use
   std::map<int, HFONT> m_fonts;
   std::vector<INotifyUI*> m_notifiers;
   std::vector<IMessageFilterUI*> m_filters;
