@@ -18,6 +18,8 @@ stop() {
     WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1
     # The engine is a Linux process started from Wine; its profile lives in the prefix.
     pkill -f -- "$prefix" >/dev/null 2>&1
+    for _ in $(seq 50); do pgrep -f -- "$prefix" >/dev/null 2>&1 || break; sleep 0.1; done
+    pkill -9 -f -- "$prefix" >/dev/null 2>&1
   fi
   if [ -n "${VARNHOLT_XVFB_PID:-}" ]; then
     kill "$VARNHOLT_XVFB_PID" >/dev/null 2>&1
@@ -75,6 +77,11 @@ ENV
       /v "$face" /t REG_MULTI_SZ /d 'wqy-zenhei.ttc,WenQuanYi Zen Hei' /f >/dev/null 2>&1 || fail "could not link a CJK font to $face"
   done ||
     fail "could not write the prefix's registry"
+  # The desktop that wineboot started is not a virtual one: restart the server so the
+  # next program gets the 1920x1080 Wine desktop.
+  wineserver -k >/dev/null 2>&1
+  wineserver -w >/dev/null 2>&1
+  wineserver -p >"$dir/wineserver.log" 2>&1 || fail "the wineserver did not restart: $(tail -n 3 "$dir/wineserver.log")"
   wine cmd /c exit 0 >/dev/null 2>&1 || fail "Wine cannot run programs in $prefix"
   echo "wine-env: prefix $prefix, display $display"
 }
