@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds and runs the benchmarks under Wine and prints their figures (not tests).
+#   bench/run.sh [runs]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh"
+build=${VARNHOLT_BUILD_DIR:-$root/build}
+state=$build/bench-env
+host=$(sed -n 's/^VARNHOLT_LOGIN_HOST:STRING=//p' "$build/CMakeCache.txt")
+cleanup() {
+  "$root/tests/harness/demo-site.sh" stop "$state/demo" >/dev/null 2>&1
+  "$root/tests/harness/wine-env.sh" stop "$state/wine" >/dev/null 2>&1
+  return 0
+}
+trap cleanup EXIT INT TERM
+"$root/tests/harness/wine-env.sh" start "$state/wine" >/dev/null
+"$root/tests/harness/demo-site.sh" start "$state/demo" "$host" >/dev/null
+switches=(--ignore-certificate-errors-spki-list="$(cat "$state/demo/spki.txt")")
+[ "$(id -u)" -eq 0 ] && switches+=(--no-sandbox)
+run() { "$root/tests/harness/wine-run.sh" "$state/wine" "$@" 2>/dev/null; }
+
+echo "== frames painted into a browser window (bench/window)"
+run "$build/bench/window/bench_window_frames.exe" 10
+echo
+echo "== start-up and sign-in against the engine's own times (bench/startup)"
+run "$build/bench/startup/bench_startup.exe" "${1:-3}" "${switches[@]}"

@@ -1,0 +1,167 @@
+#include "ClientTimer.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <vector>
+
+#include "Stopwatch.h"
+
+namespace {
+
+constexpr double kWaitSeconds = 60;
+// Marks of the demo pages, in their browsers' coordinates: the login page's orange
+// sign-in button, and the game's teal ground along its bottom edge.
+constexpr POINT kSignInButton = {434, 253};
+constexpr int kGroundFromBottom = 8;
+// Where the demo login page puts its fields, in the login browser's coordinates.
+constexpr POINT kAccountField = {460, 130};
+constexpr POINT kPasswordField = {460, 181};
+
+struct Search {
+  DWORD pid;
+  const wchar_t* text;
+  HWND found;
+  HWND except;
+};
+
+BOOL CALLBACK FindWindowOf(HWND hwnd, LPARAM lp) {
+  Search* s = reinterpret_cast<Search*>(lp);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  wchar_t text[64] = L"";
+  if (pid == s->pid && hwnd != s->except && IsWindowVisible(hwnd) &&
+      InternalGetWindowText(hwnd, text, 64) && wcscmp(text, s->text) == 0) {
+    s->found = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND VisibleWindow(DWORD pid, const wchar_t* text, HWND except = nullptr) {
+  Search s{pid, text, nullptr, except};
+  EnumWindows(FindWindowOf, reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
+// What the screen shows at a point: what a person sees, whatever window is on top.
+COLORREF ScreenPixel(int x, int y) {
+  HDC dc = GetDC(nullptr);
+  COLORREF c = GetPixel(dc, x, y);
+  ReleaseDC(nullptr, dc);
+  return c;
+}
+
+bool IsOrange(COLORREF c) {
+  return c != CLR_INVALID && GetRValue(c) > 200 && GetGValue(c) > 90 && GetGValue(c) < 180 &&
+         GetBValue(c) < 110;
+}
+
+bool IsTeal(COLORREF c) {
+  return c != CLR_INVALID && GetGValue(c) > GetRValue(c) + 40 && GetGValue(c) > 90 &&
+         GetBValue(c) > 70;
+}
+
+bool LoginPagePainted(HWND browser) {
+  RECT rc;
+  return browser && GetWindowRect(browser, &rc) &&
+         IsOrange(ScreenPixel(rc.left + kSignInButton.x, rc.top + kSignInButton.y));
+}
+
+bool GamePagePainted(HWND browser) {
+  RECT rc;
+  return browser && GetWindowRect(browser, &rc) &&
+         IsTeal(ScreenPixel((rc.left + rc.right) / 2, rc.bottom - kGroundFromBottom));
+}
+
+bool PollUntil(const std::function<bool()>& pred) {
+  Stopwatch w;
+  while (w.Seconds() < kWaitSeconds) {
+    if (pred()) return true;
+    Sleep(2);
+  }
+  return false;
+}
+
+void Key(WORD vk, wchar_t ch = 0) {
+  INPUT in[2] = {};
+  in[0].type = in[1].type = INPUT_KEYBOARD;
+  in[0].ki.wVk = in[1].ki.wVk = ch ? 0 : vk;
+  in[0].ki.wScan = in[1].ki.wScan = ch;
+  in[0].ki.dwFlags = ch ? KEYEVENTF_UNICODE : 0;
+  in[1].ki.dwFlags = in[0].ki.dwFlags | KEYEVENTF_KEYUP;
+  SendInput(2, in, sizeof(INPUT));
+  Sleep(15);
+}
+
+void Click(int x, int y) {
+  INPUT in[3] = {};
+  for (INPUT& i : in) {
+    i.type = INPUT_MOUSE;
+    i.mi.dx = MulDiv(x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+    i.mi.dy = MulDiv(y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+  }
+  in[0].mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+  in[1].mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTDOWN;
+  in[2].mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTUP;
+  SendInput(3, in, sizeof(INPUT));
+  Sleep(30);
+}
+
+void Type(const wchar_t* text) {
+  for (; *text; ++text) Key(0, *text);
+}
+
+}  // namespace
+
+StartupTimes MeasureClient(const std::wstring& exePath, const std::wstring& args, std::wstring* why) {
+  StartupTimes t;
+  std::wstring line = L"\"" + exePath + L"\" " + args;
+  STARTUPINFOW si{};
+  si.cb = sizeof(si);
+  PROCESS_INFORMATION pi{};
+  Stopwatch clock;
+  if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    *why = L"could not start " + exePath;
+    return t;
+  }
+  HWND pane = nullptr, loginBrowser = nullptr;
+  if (PollUntil([&] {
+        pane = VisibleWindow(pi.dwProcessId, L"LoginBrowser");
+        loginBrowser = pane ? GetWindow(pane, GW_CHILD) : nullptr;
+        return LoginPagePainted(loginBrowser);
+      })) {
+    t.loginFirstFrame = clock.Seconds();
+  } else {
+    *why = L"the login page was never painted";
+  }
+
+  HWND login = VisibleWindow(pi.dwProcessId, L"Varnholt");
+  if (loginBrowser) {
+    Sleep(1000);  // let the page settle, as a person reads it first
+    RECT rc;
+    GetWindowRect(loginBrowser, &rc);
+    Click(rc.left + kAccountField.x, rc.top + kAccountField.y);
+    Type(L"bench");
+    Click(rc.left + kPasswordField.x, rc.top + kPasswordField.y);
+    Type(L"secret");
+    Stopwatch signIn;
+    Key(VK_RETURN);
+    HWND game = nullptr;
+    if (PollUntil([&] {
+          game = VisibleWindow(pi.dwProcessId, L"Varnholt", login);
+          HWND browser = game ? GetWindow(game, GW_CHILD) : nullptr;
+          return GamePagePainted(browser);
+        })) {
+      t.gameFirstFrame = signIn.Seconds();
+    } else {
+      *why = L"the game page was never painted";
+    }
+  }
+
+  if (login) PostMessageW(login, WM_CLOSE, 0, 0);
+  if (WaitForSingleObject(pi.hProcess, 30000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+  return t;
+}

@@ -1,0 +1,71 @@
+// Prints how long the client takes to show the login page and, after signing in, the
+// game page, against a fresh headless engine's own time for the same loads in the
+// same run. Needs the demo operator site on the build's login host:
+//   bench_startup.exe [runs] [client switches...]
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ClientTimer.h"
+#include "EngineBaseline.h"
+
+namespace {
+
+double Median(std::vector<double> v) {
+  v.erase(std::remove_if(v.begin(), v.end(), [](double x) { return x < 0; }), v.end());
+  if (v.empty()) return -1;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+std::wstring ExeFolder() {
+  wchar_t path[MAX_PATH];
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring p(path);
+  return p.substr(0, p.find_last_of(L'\\') + 1);
+}
+
+void Row(const char* what, double client, double engine) {
+  std::printf("%-44s %8.3f s %8.3f s %7.2f\n", what, client, engine,
+              engine > 0 && client > 0 ? client / engine : -1.0);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  const int runs = argc > 1 ? std::max(1, _wtoi(argv[1])) : 3;
+  std::vector<std::wstring> switches;
+  std::wstring args;
+  for (int i = 2; i < argc; ++i) {
+    switches.push_back(argv[i]);
+    args += (args.empty() ? L"" : L" ") + std::wstring(argv[i]);
+  }
+  // The build folder holds varnholt.exe; the benchmark sits in bench/startup below it.
+  const std::wstring exe = ExeFolder() + L"..\\..\\varnholt.exe";
+  const std::wstring loginUrl =
+      L"https://" VARNHOLT_LOGIN_HOST_W L"/vrhd/client/?channel=guanwang_weiduan_vrhd";
+
+  std::vector<double> cl, cg, el, eg;
+  for (int r = 0; r < runs; ++r) {
+    std::wstring why;
+    StartupTimes e = MeasureEngine(loginUrl, switches, &why);
+    if (!why.empty()) std::fwprintf(stderr, L"engine run %d: %ls\n", r + 1, why.c_str());
+    why.clear();
+    StartupTimes c = MeasureClient(exe, args, &why);
+    if (!why.empty()) std::fwprintf(stderr, L"client run %d: %ls\n", r + 1, why.c_str());
+    std::printf("run %d: client %.3f / %.3f s, engine %.3f / %.3f s\n", r + 1, c.loginFirstFrame,
+                c.gameFirstFrame, e.loginFirstFrame, e.gameFirstFrame);
+    cl.push_back(c.loginFirstFrame);
+    cg.push_back(c.gameFirstFrame);
+    el.push_back(e.loginFirstFrame);
+    eg.push_back(e.gameFirstFrame);
+  }
+  std::printf("\nmedian of %d runs                               client     engine   ratio\n", runs);
+  Row("start to first frame of the login page", Median(cl), Median(el));
+  Row("sign-in to first frame of the game page", Median(cg), Median(eg));
+  return 0;
+}
