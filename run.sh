@@ -49,7 +49,7 @@ rm -rf "$out"/[0-9][0-9]-*.png
 wine "$build/varnholt.exe" "${client_args[@]}" >"$state/client.log" 2>&1 &
 client_pid=$!
 status=0
-python3 "$root/demo/tour.py" --display "$DISPLAY" --out "$out" --client-pid "$client_pid" || status=$?
+python3 "$root/demo/tour.py" --full --display "$DISPLAY" --out "$out" --client-pid "$client_pid" || status=$?
 for _ in $(seq 100); do kill -0 "$client_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$client_pid" 2>/dev/null; then
   echo "run.sh: the client did not end after the tour; stopping it" >&2
