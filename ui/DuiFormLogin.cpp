@@ -39,6 +39,18 @@ LRESULT CDuiFormLogin::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     case WM_MOVE:
       RunGuarded(L"CDuiFormLogin WM_MOVE", [&] { KeepPaneInPlace(); });
       break;
+    case WM_WINDOWPOSCHANGED: {
+      const auto* pPos = reinterpret_cast<const WINDOWPOS*>(lParam);
+      if (pPos && !(pPos->flags & SWP_NOZORDER)) {
+        RunGuarded(L"CDuiFormLogin WM_WINDOWPOSCHANGED", [&] { KeepPaneAbove(); });
+      }
+      break;
+    }
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE) {
+        RunGuarded(L"CDuiFormLogin WM_ACTIVATE", [&] { KeepPaneAbove(); });
+      }
+      break;
     case UM_SHOW_LOGIN:
       RunGuarded(L"CDuiFormLogin UM_SHOW_LOGIN", [&] { ShowLogin(); });
       break;
@@ -67,6 +79,27 @@ void CDuiFormLogin::KeepPaneInPlace() {
   RECT rc{};
   GetWindowRect(m_hWnd, &rc);
   m_pLoginBrowser->FollowParent(rc.left, rc.top);
+}
+
+// An owned window belongs above its owner, and Windows keeps it there. Wine raises an
+// activated owner alone, in its own stacking and the display's, which would bury the
+// login page under the login window; so the pane is put straight above it again. Where
+// the display's stacking differs from the system's, only a real change of the pane's
+// place restacks it there: hence the step below the owner first when the pane belongs
+// at the top. On Windows both calls leave the pane where it already is.
+void CDuiFormLogin::KeepPaneAbove() {
+  if (!m_pLoginBrowser) return;
+  const HWND hPane = m_pLoginBrowser->GetHWND();
+  if (!IsWindowVisible(hPane)) return;
+  constexpr UINT kRestackFlags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+  HWND hAbove = GetWindow(m_hWnd, GW_HWNDPREV);
+  if (hAbove == hPane) hAbove = GetWindow(hPane, GW_HWNDPREV);
+  // Behind a topmost window the pane would become topmost itself.
+  if (!hAbove || (GetWindowLongW(hAbove, GWL_EXSTYLE) & WS_EX_TOPMOST)) {
+    SetWindowPos(hPane, m_hWnd, 0, 0, 0, 0, kRestackFlags);
+    hAbove = HWND_TOP;
+  }
+  SetWindowPos(hPane, hAbove, 0, 0, 0, 0, kRestackFlags);
 }
 
 // The game window is forgotten, not deleted: its window is closing on its own.

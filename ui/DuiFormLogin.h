@@ -29,6 +29,7 @@ class CDuiFormLogin : public CXMLWnd {
 
  private:
   void KeepPaneInPlace();
+  void KeepPaneAbove();
   void ShowLogin();
   void EnterGame(const wchar_t* pszAddress);
 

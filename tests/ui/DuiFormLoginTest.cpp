@@ -24,6 +24,15 @@ constexpr DWORD kLoginExStyle = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;
 
 using LoginWindow = WithPaintManager<CDuiFormLogin>;
 
+// True when hAbove comes before hBelow in the z-order.
+bool IsAbove(HWND hAbove, HWND hBelow) {
+  for (HWND h = GetWindow(hAbove, GW_HWNDNEXT); h; h = GetWindow(h, GW_HWNDNEXT)) {
+    if (h == hBelow) return true;
+  }
+  return false;
+}
+
+
 // The login window as start-up makes it, with a stand-in login browser in the pane
 // listed by the global client, as the runtime would have listed the real one.
 class LoginWindowTest : public ::testing::Test {
@@ -91,14 +100,6 @@ class LoginWindowTest : public ::testing::Test {
   CefRefPtr<FakeBrowser> m_browser;
 };
 
-// True when hAbove comes before hBelow in the z-order.
-bool IsAbove(HWND hAbove, HWND hBelow) {
-  for (HWND h = GetWindow(hAbove, GW_HWNDNEXT); h; h = GetWindow(h, GW_HWNDNEXT)) {
-    if (h == hBelow) return true;
-  }
-  return false;
-}
-
 TEST_F(LoginWindowTest, OpensCentredWithItsPaneAtTheOffset) {
   RECT work{};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
@@ -120,6 +121,16 @@ TEST_F(LoginWindowTest, OpensCentredWithItsPaneAtTheOffset) {
   EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(m_hPane, GWL_EXSTYLE)) & WS_EX_APPWINDOW, 0u)
       << "the pane must not have a taskbar button of its own";
 
+  // The login page is in front of the login window, and stays so when that is activated.
+  EXPECT_TRUE(IsAbove(m_hPane, g_hLoginWnd));
+  SetForegroundWindow(g_hLoginWnd);
+  SetActiveWindow(g_hLoginWnd);
+  Pump(200);
+  EXPECT_TRUE(IsAbove(m_hPane, g_hLoginWnd)) << "the login window was raised over its pane";
+  SetWindowPos(g_hLoginWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  Pump(50);
+  EXPECT_TRUE(IsAbove(m_hPane, g_hLoginWnd)) << "the login window was raised over its pane";
+
   // The caption buttons at the top-right corner, where the backdrop leaves them room.
   const RECT close = m_pLogin->ControlPos(ControlNames::kCloseButton);
   const RECT min = m_pLogin->ControlPos(ControlNames::kMinimizeButton);
@@ -135,12 +146,12 @@ TEST_F(LoginWindowTest, PaneFollowsEveryMoveKeepingSizeAndOrderWithoutActivation
 
   const POINT moves[] = {{0, 0}, {137, 59}, {-300, -200}, {1500, 900}, {421, 190}};
   for (const POINT& to : moves) {
-    // The display may restack windows later on its own; the move itself must not.
+    // The display may restack windows later on its own (Wine does); the move must not.
     const bool paneAbove = IsAbove(m_hPane, g_hLoginWnd);
     SetWindowPos(g_hLoginWnd, nullptr, to.x, to.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     const std::string where = "login window moved to " + std::to_string(to.x) + ", " + std::to_string(to.y);
     ExpectPaneInPlace(where.c_str());
-    EXPECT_EQ(IsAbove(m_hPane, g_hLoginWnd), paneAbove) << where << ": the pane's place in the z-order changed";
+    EXPECT_EQ(IsAbove(m_hPane, g_hLoginWnd), paneAbove) << where << ": the move changed the z-order";
     Pump(30);
     ExpectPaneInPlace(where.c_str());
     EXPECT_EQ(GetActiveWindow(), g_hLoginWnd) << where << ": the pane was activated";
