@@ -16,7 +16,19 @@ DUI_END_MESSAGE_MAP()
 
 CDuiFormLogin::CDuiFormLogin() : CXMLWnd(L"FormLogin.xml") {}
 
-CDuiFormLogin::~CDuiFormLogin() {}
+CDuiFormLogin::~CDuiFormLogin() { FreeClosedGames(); }
+
+void CDuiFormLogin::FreeClosedGames() {
+  std::vector<CDuiFormGame*> open;
+  for (CDuiFormGame* pGame : m_closedGames) {
+    if (IsWindow(pGame->GetHWND())) {
+      open.push_back(pGame);  // still closing: its own code may yet run
+    } else {
+      delete pGame;
+    }
+  }
+  m_closedGames.swap(open);
+}
 
 // Inside Create, once the skin is built: the pane is made here, after centring, so that
 // its first place is taken from the centred window.
@@ -106,6 +118,7 @@ void CDuiFormLogin::KeepPaneAbove() {
 void CDuiFormLogin::ShowLogin() {
   ShowWindow(true, true);
   if (m_pLoginBrowser) m_pLoginBrowser->ShowWindow(true, true);
+  if (m_pGameWnd) m_closedGames.push_back(m_pGameWnd);
   m_pGameWnd = nullptr;
 }
 
@@ -127,6 +140,7 @@ void CDuiFormLogin::EnterGame(const wchar_t* pszAddress) {
   // A game window already open keeps its address: the game browser's own first
   // navigation comes here too.
   if (m_pGameWnd) return;
+  FreeClosedGames();
   m_pGameWnd = new CDuiFormGame;
   m_pGameWnd->CreateWithUrl(address, m_hWnd);
   m_pGameWnd->SetParentWnd(m_hWnd);

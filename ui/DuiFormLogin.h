@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "duilib/UIlib.h"
 #include "ui/XMLWnd.h"
 
@@ -33,8 +35,13 @@ class CDuiFormLogin : public CXMLWnd {
   void ShowLogin();
   void EnterGame(const wchar_t* pszAddress);
 
+  // Game windows already forgotten; each object is freed once its window is gone, so
+  // that playing many games in one run does not pile them up.
+  void FreeClosedGames();
+
   CDuiFormLoginBrowser* m_pLoginBrowser = nullptr;
   CDuiFormGame* m_pGameWnd = nullptr;
+  std::vector<CDuiFormGame*> m_closedGames;
 
   DUI_DECLARE_MESSAGE_MAP()
 };

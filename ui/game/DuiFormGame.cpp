@@ -39,7 +39,11 @@ CDuiFormGame::CDuiFormGame() : CXMLWnd(L"FormGame.xml"), m_handler(new SimpleHan
 }
 
 // The skin's controls belong to the paint manager; only the client's reference is ours.
-CDuiFormGame::~CDuiFormGame() { m_handler = nullptr; }
+CDuiFormGame::~CDuiFormGame() {
+  // An overlay still set went with this window (its owner).
+  delete m_pFullScreenWnd;
+  m_handler = nullptr;
+}
 
 void CDuiFormGame::CreateWithUrl(std::wstring url, HWND hOwner) {
   // InitWindow runs inside Create and requests the browser on this address.
@@ -262,10 +266,12 @@ void CDuiFormGame::ExitFullScreen() {
   m_bFullScreen = false;
   SetWindowPlacement(m_hWnd, &m_wpSaved);
   UpdateLayout();
-  if (m_pFullScreenWnd) {
-    // Returns once the overlay's window is gone; its object is not the program's to delete.
-    ::SendMessageW(m_pFullScreenWnd->GetHWND(), WM_CLOSE, 0, 0);
+  if (CDuiFormFullScreen* pOverlay = m_pFullScreenWnd) {
     m_pFullScreenWnd = nullptr;
+    // Returns once the overlay's window is gone. It only ever posts to this window, so
+    // none of its code is running now and the object can go with its window.
+    ::SendMessageW(pOverlay->GetHWND(), WM_CLOSE, 0, 0);
+    if (!::IsWindow(pOverlay->GetHWND())) delete pOverlay;
   }
 }
 
