@@ -210,12 +210,16 @@ void PressChord(std::initializer_list<WORD> keys) {
 }
 
 void ClickAt(int x, int y) {
+  // Under Wine the X server reports the pointer's previous place back a moment after a
+  // move: the same move again makes that late report land where the pointer is.
+  SendMouse(0, x, y);
   SendMouse(0, x, y);
   SendMouse(MOUSEEVENTF_LEFTDOWN, x, y);
   SendMouse(MOUSEEVENTF_LEFTUP, x, y);
 }
 
 void DragFromTo(int x0, int y0, int x1, int y1) {
+  SendMouse(0, x0, y0);
   SendMouse(0, x0, y0);
   SendMouse(MOUSEEVENTF_LEFTDOWN, x0, y0);
   const int steps = 10;

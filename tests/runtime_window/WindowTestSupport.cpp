@@ -274,7 +274,12 @@ void MoveMouseTo(HWND window, int x, int y) {
   input.mi.dx = MulDiv(p.x, 65536, GetSystemMetrics(SM_CXSCREEN)) + 1;
   input.mi.dy = MulDiv(p.y, 65536, GetSystemMetrics(SM_CYSCREEN)) + 1;
   input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  // Under Wine the X server reports the pointer's previous place back a moment after a
+  // move: the same move again makes that late report land where the pointer is.
   SendInput(1, &input, sizeof(input));
+  Sleep(20);
+  SendInput(1, &input, sizeof(input));
+  Sleep(20);
 }
 
 void ClickAt(HWND window, int x, int y, DWORD buttonDown, DWORD buttonUp) {
