@@ -83,6 +83,14 @@ ENV
   wineserver -w >/dev/null 2>&1
   wineserver -p >"$dir/wineserver.log" 2>&1 || fail "the wineserver did not restart: $(tail -n 3 "$dir/wineserver.log")"
   wine cmd /c exit 0 >/dev/null 2>&1 || fail "Wine cannot run programs in $prefix"
+  # Start the desktop now, so that no test's first window waits for it or races to start it.
+  wine explorer.exe /desktop=Default,1920x1080 >/dev/null 2>&1 &
+  for _ in $(seq 100); do
+    xwininfo -display "$display" -root -tree 2>/dev/null | grep -q 'Wine desktop' && break
+    sleep 0.1
+  done
+  xwininfo -display "$display" -root -tree 2>/dev/null | grep -q 'Wine desktop' ||
+    fail "the Wine desktop did not start on $display"
   echo "wine-env: prefix $prefix, display $display"
 }
 
