@@ -23,5 +23,8 @@ run() { "$root/tests/harness/wine-run.sh" "$state/wine" "$@" 2>/dev/null; }
 echo "== frames painted into a browser window (bench/window)"
 run "$build/bench/window/bench_window_frames.exe" 10
 echo
+echo "== frames from the real engine into a browser window (bench/engine)"
+run "$build/bench/engine/bench_engine_frames.exe" 10 "${switches[@]}"
+echo
 echo "== start-up and sign-in against the engine's own times (bench/startup)"
 run "$build/bench/startup/bench_startup.exe" "${1:-3}" "${switches[@]}"
