@@ -1,12 +1,19 @@
 // Prints how many frames of a page animating at 60 frames a second reach a browser
 // window, against the frames the engine delivers in the same run and the display's
 // 60 Hz, and the process's private memory with that one browser open.
+// Then the time from a click to the first painted frame that shows it, against a fresh
+// headless engine's own dispatch-to-frame time for the same page in the same run.
 //   bench_engine_frames.exe [seconds] [engine switches...]
 #include <windows.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ClickLatency.h"
 
 #include "cef/CefBrowserHost.h"
 #include "cef/CefClient.h"
@@ -31,8 +38,10 @@ class BenchClient : public CefClient, public CefLifeSpanHandler {
  public:
   CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override { return this; }
   void OnAfterCreated(CefRefPtr<CefBrowser> browser) override {
+    m_browser = browser;  // before the window, which the main thread waits for
     m_window = browser->GetHost()->GetWindowHandle();
   }
+  CefRefPtr<CefBrowser> m_browser;
   std::atomic<HWND> m_window{nullptr};
   IMPLEMENT_REFCOUNTING(BenchClient);
 };
@@ -54,6 +63,23 @@ Counts Read(HWND browser) {
   c.delivered = page->GetDecodeStats().submitted;
   c.painted = page->GetPaintStats().framesShown;
   return c;
+}
+
+constexpr int kClicks = 50;
+
+// Median and 95th percentile of the answered clicks; how many went unanswered.
+void PrintLatency(const char* what, std::vector<double> v) {
+  const size_t all = v.size();
+  v.erase(std::remove_if(v.begin(), v.end(), [](double x) { return x < 0; }), v.end());
+  std::sort(v.begin(), v.end());
+  if (v.empty()) {
+    std::printf("%s: no click answered\n", what);
+    return;
+  }
+  const double median = v[v.size() / 2];
+  const double p95 = v[std::min(v.size() - 1, v.size() * 95 / 100)];
+  std::printf("%s: median %.1f ms, p95 %.1f ms (%zu of %zu clicks)\n", what, median * 1000,
+              p95 * 1000, v.size(), all);
 }
 
 void Pump(DWORD ms) {
@@ -120,8 +146,23 @@ int wmain(int argc, wchar_t** argv) {
               "working set %.1f MB\n",
               privateBytes(now), privateBytes(before), now.WorkingSetSize / 1048576.0);
 
+  // Click latency on a still page in the same window, then the engine's own.
+  if (client->m_browser) {
+    client->m_browser->GetMainFrame()->LoadURL(kClickPage);
+    Pump(3000);
+    PrintLatency("click to the first painted frame showing it, in our window",
+                 ClientClickToFrame(client->m_window, kClicks));
+  }
+  client->m_browser = nullptr;
   DestroyWindow(parent);
   Pump(500);
   CefShutdown();
+
+  std::vector<std::wstring> switches;
+  for (int i = 2; i < argc; ++i) switches.push_back(argv[i]);
+  std::wstring why;
+  std::vector<double> engine = EngineClickToFrame(switches, kWidth, kHeight, kClicks, &why);
+  if (!why.empty()) std::fwprintf(stderr, L"engine: %ls\n", why.c_str());
+  PrintLatency("the engine's own dispatch to its first frame after it", engine);
   return 0;
 }

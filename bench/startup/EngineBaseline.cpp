@@ -1,70 +1,15 @@
 #include "EngineBaseline.h"
 
-#include <condition_variable>
-#include <mutex>
-
 #include "Stopwatch.h"
+#include "bench/common/DevToolsWaiter.h"
 #include "cef/CefString.h"
 #include "cef/runtime/DevToolsConnection.h"
 #include "cef/runtime/EngineProcess.h"
 
 namespace {
-
-constexpr int kWaitMs = 60000;
-
-// Events of one session, waited for by the benchmark's thread.
-class Waiter {
- public:
-  void Post(const nlohmann::json& msg) {
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_events.push_back(msg);
-    m_changed.notify_all();
-  }
-  // The first event after index `from` that pred accepts; its index, or -1 on timeout.
-  template <class Pred>
-  int WaitFor(size_t from, Pred pred) {
-    std::unique_lock<std::mutex> lock(m_lock);
-    size_t i = from;
-    bool found = m_changed.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] {
-      for (; i < m_events.size(); ++i)
-        if (pred(m_events[i])) return true;
-      return false;
-    });
-    return found ? static_cast<int>(i) : -1;
-  }
-  size_t Count() {
-    std::lock_guard<std::mutex> lock(m_lock);
-    return m_events.size();
-  }
-
- private:
-  std::mutex m_lock;
-  std::condition_variable m_changed;
-  std::vector<nlohmann::json> m_events;
-};
-
-// A command's reply, waited for.
-nlohmann::json Call(DevToolsConnection& conn, const std::string& session, const std::string& method,
-                    const nlohmann::json& params) {
-  std::mutex lock;
-  std::condition_variable done;
-  bool have = false;
-  nlohmann::json result;
-  conn.Send(session, method, params, [&](bool ok, const nlohmann::json& r) {
-    std::lock_guard<std::mutex> g(lock);
-    result = ok ? r : nlohmann::json();
-    have = true;
-    done.notify_all();
-  });
-  std::unique_lock<std::mutex> g(lock);
-  done.wait_for(g, std::chrono::milliseconds(kWaitMs), [&] { return have; });
-  return result;
-}
-
-bool IsEvent(const nlohmann::json& m, const char* method) {
-  return m.value("method", std::string()) == method;
-}
-
+using Waiter = DevToolsWaiter;
+constexpr auto Call = &DevToolsWaiter::Call;
+constexpr auto IsEvent = &DevToolsWaiter::IsEvent;
 }  // namespace
 
 StartupTimes MeasureEngine(const std::wstring& loginUrl, const std::vector<std::wstring>& switches,
