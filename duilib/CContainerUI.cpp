@@ -149,18 +149,8 @@ CControlUI* CContainerUI::FindControlByName(LPCTSTR pstrName) {
   return nullptr;
 }
 
-void CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint) {
-  RECT rcClip = {};
-  if (!m_bVisible || !::IntersectRect(&rcClip, &rcPaint, &m_rcItem)) return;
-  int nSaved = ::SaveDC(hDC);
-  ::IntersectClipRect(hDC, rcClip.left, rcClip.top, rcClip.right, rcClip.bottom);
-  PaintBkColor(hDC);
-  PaintBkImage(hDC);
-  PaintStatusImage(hDC);
-  PaintText(hDC);
+void CContainerUI::PaintChildren(HDC hDC, const RECT& rcClip) {
   for (CControlUI* pControl : m_items) pControl->DoPaint(hDC, rcClip);
-  PaintBorder(hDC);
-  ::RestoreDC(hDC, nSaved);
 }
 
 }  // namespace DuiLib

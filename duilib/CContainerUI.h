@@ -34,9 +34,9 @@ class CContainerUI : public CControlUI {
   CControlUI* FindControlAt(POINT pt) override;
   CControlUI* FindMouseTargetAt(POINT pt) override;
   CControlUI* FindControlByName(LPCTSTR pstrName) override;
-  void DoPaint(HDC hDC, const RECT& rcPaint) override;
 
  protected:
+  void PaintChildren(HDC hDC, const RECT& rcClip) override;
   // The rectangle inside the inset.
   RECT GetInnerRect() const;
   // Places the floating children at their float positions.

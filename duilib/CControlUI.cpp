@@ -238,9 +238,12 @@ void CControlUI::DoPaint(HDC hDC, const RECT& rcPaint) {
   PaintBkImage(hDC);
   PaintStatusImage(hDC);
   PaintText(hDC);
+  PaintChildren(hDC, rcClip);
   PaintBorder(hDC);
   ::RestoreDC(hDC, nSaved);
 }
+
+void CControlUI::PaintChildren(HDC, const RECT&) {}
 
 void CControlUI::PaintBkColor(HDC hDC) { CRenderEngine::FillColor(hDC, m_rcItem, m_dwBkColor); }
 void CControlUI::PaintBkImage(HDC hDC) { DrawImage(hDC, m_sBkImage, m_rcItem); }

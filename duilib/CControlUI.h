@@ -106,6 +106,8 @@ class CControlUI {
   virtual void PaintBkImage(HDC hDC);
   virtual void PaintStatusImage(HDC hDC);
   virtual void PaintText(HDC hDC);
+  // Between the control's own content and its border; containers paint their children here.
+  virtual void PaintChildren(HDC hDC, const RECT& rcClip);
   virtual void PaintBorder(HDC hDC);
   // Draws the named skin image over rc; false when there is none to draw.
   bool DrawImage(HDC hDC, const CDuiString& sImage, const RECT& rc);
