@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "cef/CefCommandLine.h"
+#include "cef/runtime/ChildProcess.h"
 #include "cef/runtime/DevToolsActivePort.h"
 #include "cef/runtime/EngineArguments.h"
 #include "cef/runtime/EngineLocator.h"
@@ -62,15 +62,8 @@ bool EngineProcess::Start(const Options& options, std::wstring* why) {
 
 bool EngineProcess::Launch(const std::wstring& engine, const std::vector<std::wstring>& args,
                            std::wstring* why) {
-  std::wstring commandLine = CefCommandLine::QuoteArgument(engine);
-  for (const std::wstring& a : args) commandLine += L" " + CefCommandLine::QuoteArgument(a);
-  std::vector<wchar_t> buffer(commandLine.begin(), commandLine.end());
-  buffer.push_back(0);
-  STARTUPINFOW si = {};
-  si.cb = sizeof(si);
   PROCESS_INFORMATION pi = {};
-  if (!CreateProcessW(engine.c_str(), buffer.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                      nullptr, &si, &pi)) {
+  if (!ChildProcess::Start(engine, args, CREATE_NO_WINDOW, &pi)) {
     *why = L"starting " + engine + L" failed (error " + std::to_wstring(GetLastError()) + L")";
     return false;
   }

@@ -1,6 +1,7 @@
 #include "cef/runtime/Runtime.h"
 
 #include "cef/CefCommandLine.h"
+#include "cef/runtime/ChildProcess.h"
 #include "cef/runtime/EngineLocator.h"
 #include "cef/runtime/JsonFields.h"
 #include "cef/runtime/PageSession.h"
@@ -155,14 +156,8 @@ void Runtime::StartWatchdog() {
                                                        m_engine->WebSocketPath(), m_engine->EnginePid(),
                                                        m_engine->TemporaryProfile() ? m_engine->ProfileDir()
                                                                                     : std::wstring());
-  std::wstring commandLine = CefCommandLine::QuoteArgument(self);
-  for (const std::wstring& a : args) commandLine += L" " + CefCommandLine::QuoteArgument(a);
-  std::vector<wchar_t> buffer(commandLine.begin(), commandLine.end());
-  buffer.push_back(0);
-  STARTUPINFOW si = {};
-  si.cb = sizeof(si);
   PROCESS_INFORMATION pi = {};
-  if (!CreateProcessW(self, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return;
+  if (!ChildProcess::Start(self, args, 0, &pi)) return;
   CloseHandle(pi.hThread);
   m_watchdog.Reset(pi.hProcess);
 }
