@@ -7,9 +7,11 @@
 #include "cef/runtime/EngineProcess.h"
 
 namespace {
-using Waiter = DevToolsWaiter;
-constexpr auto Call = &DevToolsWaiter::Call;
-constexpr auto IsEvent = &DevToolsWaiter::IsEvent;
+bool IsEvent(const nlohmann::json& m, const char* method) { return DevToolsWaiter::IsEvent(m, method); }
+nlohmann::json Call(DevToolsConnection& conn, const std::string& session, const char* method,
+                    const nlohmann::json& params) {
+  return DevToolsWaiter::Call(conn, session, method, params);
+}
 }  // namespace
 
 StartupTimes MeasureEngine(const std::wstring& loginUrl, const std::vector<std::wstring>& switches,
@@ -29,7 +31,7 @@ StartupTimes MeasureEngine(const std::wstring& loginUrl, const std::vector<std::
     *why = CefString(err).ToWString();
     return t;
   }
-  Waiter events;
+  DevToolsWaiter events;
   conn->Start([&](const nlohmann::json& m) {
     if (IsEvent(m, "Page.screencastFrame")) {
       conn->Send(m.value("sessionId", std::string()), "Page.screencastFrameAck",
