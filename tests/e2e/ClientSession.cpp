@@ -150,10 +150,12 @@ std::vector<std::string> ClientSession::Trace() const {
   return lines;
 }
 
-int ClientSession::EnginePort() const {
-  wchar_t appData[MAX_PATH];
-  if (!SHGetSpecialFolderPathW(nullptr, appData, CSIDL_APPDATA, FALSE)) return 0;
-  return atoi(ReadFirstLine(std::wstring(appData) + L"\\DevToolsActivePort").c_str());
+unsigned ClientSession::EnginePid() const {
+  const std::string prefix = "engine-pid ";
+  unsigned pid = 0;
+  for (const std::string& l : Trace())
+    if (l.compare(0, prefix.size(), prefix) == 0) pid = static_cast<unsigned>(strtoul(l.c_str() + prefix.size(), nullptr, 10));
+  return pid;
 }
 
 bool ShowsLoginPage(HWND browser) {
@@ -247,18 +249,4 @@ void PressKey(WORD vk) {
   in[1].ki.dwFlags = KEYEVENTF_KEYUP;
   SendInput(2, in, sizeof(INPUT));
   Sleep(30);
-}
-
-bool LoopbackPortOpen(int port) {
-  if (port <= 0) return false;
-  WSADATA wsa;
-  WSAStartup(MAKEWORD(2, 2), &wsa);
-  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<u_short>(port));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bool open = connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
-  closesocket(s);
-  return open;
 }

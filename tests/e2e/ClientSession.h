@@ -45,8 +45,8 @@ class ClientSession {
 
   // The runtime's trace of this run ("initialize", "shutdown", ...).
   std::vector<std::string> Trace() const;
-  // The port the engine's DevTools endpoint used, from the profile's active-port file.
-  int EnginePort() const;
+  // The engine's browser process (a Linux pid under Wine), from the trace; 0 before it is known.
+  unsigned EnginePid() const;
 
  private:
   PROCESS_INFORMATION m_pi{};
@@ -65,5 +65,3 @@ void PressKey(WORD vk);
 // Presses the keys together, in order, and releases them in reverse.
 void PressChord(std::initializer_list<WORD> keys);
 
-// True when something accepts TCP connections on 127.0.0.1:port.
-bool LoopbackPortOpen(int port);
