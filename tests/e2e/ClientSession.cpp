@@ -158,6 +158,12 @@ unsigned ClientSession::EnginePid() const {
   return pid;
 }
 
+LoginVariant::LoginVariant(const char* name) : m_path(BuildFolder() + L"\\demo-site\\login-variant.txt") {
+  std::ofstream(m_path.c_str()) << name << "\n";
+}
+
+LoginVariant::~LoginVariant() { DeleteFileW(m_path.c_str()); }
+
 bool ShowsLoginPage(HWND browser) {
   return browser && ClientSession::TextOf(browser) == kLoginPageTitle;
 }

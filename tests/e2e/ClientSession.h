@@ -53,6 +53,17 @@ class ClientSession {
   std::wstring m_tracePath;
 };
 
+// While it lives, the demo site serves the named test variant in place of the login
+// page (the site runs with --test-pages in the tests).
+class LoginVariant {
+ public:
+  explicit LoginVariant(const char* name);
+  ~LoginVariant();
+
+ private:
+  std::wstring m_path;
+};
+
 bool ShowsLoginPage(HWND browser);
 RECT RectOf(HWND hwnd);
 std::string Describe(const RECT& rc);
