@@ -65,7 +65,10 @@ bool WaitUntil(const std::function<bool()>& pred, DWORD ms) {
 ClientSession::ClientSession() {
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
-  m_tracePath = std::wstring(temp) + L"varnholt-e2e-trace-" + std::to_wstring(GetTickCount()) + L".txt";
+  // Several sessions may be made in the same millisecond.
+  static LONG s_sessions = 0;
+  m_tracePath = std::wstring(temp) + L"varnholt-e2e-trace-" + std::to_wstring(GetTickCount()) + L"-" +
+                std::to_wstring(InterlockedIncrement(&s_sessions)) + L".txt";
 }
 
 ClientSession::~ClientSession() {
