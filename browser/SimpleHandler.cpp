@@ -37,31 +37,31 @@ SimpleHandler::~SimpleHandler() {}
 
 // Runtime's UI thread.
 CefRefPtr<CefDisplayHandler> SimpleHandler::GetDisplayHandler() {
-  VARNHOLT_DCHECK_UI_THREAD(L"SimpleHandler::GetDisplayHandler");
+  VARNHOLT_CHECK_UI_THREAD("SimpleHandler::GetDisplayHandler");
   return this;
 }
 
 // Runtime's UI thread.
 CefRefPtr<CefLifeSpanHandler> SimpleHandler::GetLifeSpanHandler() {
-  VARNHOLT_DCHECK_UI_THREAD(L"SimpleHandler::GetLifeSpanHandler");
+  VARNHOLT_CHECK_UI_THREAD("SimpleHandler::GetLifeSpanHandler");
   return this;
 }
 
 // Runtime's UI thread.
 CefRefPtr<CefLoadHandler> SimpleHandler::GetLoadHandler() {
-  VARNHOLT_DCHECK_UI_THREAD(L"SimpleHandler::GetLoadHandler");
+  VARNHOLT_CHECK_UI_THREAD("SimpleHandler::GetLoadHandler");
   return this;
 }
 
 // Runtime's UI thread.
 CefRefPtr<CefRequestHandler> SimpleHandler::GetRequestHandler() {
-  VARNHOLT_DCHECK_UI_THREAD(L"SimpleHandler::GetRequestHandler");
+  VARNHOLT_CHECK_UI_THREAD("SimpleHandler::GetRequestHandler");
   return this;
 }
 
 // Runtime's UI thread, which owns the browser's window; the skinned captions stay as they are.
 void SimpleHandler::OnTitleChange(CefRefPtr<CefBrowser> browser, const CefString& title) {
-  VARNHOLT_DCHECK_UI_THREAD(L"SimpleHandler::OnTitleChange");
+  VARNHOLT_CHECK_UI_THREAD("SimpleHandler::OnTitleChange");
   Guarded(L"SimpleHandler::OnTitleChange", [&] {
     if (!browser) return;
     CefRefPtr<CefBrowserHost> host = browser->GetHost();
@@ -81,14 +81,14 @@ bool SimpleHandler::OnBeforePopup(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFr
   (void)browser, (void)frame, (void)target_frame_name, (void)target_disposition;
   (void)user_gesture, (void)popupFeatures, (void)windowInfo, (void)client, (void)settings;
   (void)no_javascript_access;
-  VARNHOLT_DCHECK_UI_THREAD(L"SimpleHandler::OnBeforePopup");
+  VARNHOLT_CHECK_UI_THREAD("SimpleHandler::OnBeforePopup");
   Guarded(L"SimpleHandler::OnBeforePopup", [&] { m_popupOpener.Open(target_url.ToWString()); });
   return true;
 }
 
 // Runtime's UI thread.
 void SimpleHandler::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
-  VARNHOLT_DCHECK_UI_THREAD(L"SimpleHandler::OnAfterCreated");
+  VARNHOLT_CHECK_UI_THREAD("SimpleHandler::OnAfterCreated");
   if (!browser) return;
   Guarded(L"SimpleHandler::OnAfterCreated", [&] {
     // The entry is made outside the lock; under it the list only links it in.
@@ -102,14 +102,14 @@ void SimpleHandler::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
 // Runtime's UI thread. False: the runtime closes the browser's window as usual.
 bool SimpleHandler::DoClose(CefRefPtr<CefBrowser> browser) {
   (void)browser;
-  VARNHOLT_DCHECK_UI_THREAD(L"SimpleHandler::DoClose");
+  VARNHOLT_CHECK_UI_THREAD("SimpleHandler::DoClose");
   return false;
 }
 
 // Runtime's UI thread. An empty list asks for nothing: the program's start-up, not the
 // last browser, decides when the runtime stops.
 void SimpleHandler::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
-  VARNHOLT_DCHECK_UI_THREAD(L"SimpleHandler::OnBeforeClose");
+  VARNHOLT_CHECK_UI_THREAD("SimpleHandler::OnBeforeClose");
   if (!browser) return;
   Guarded(L"SimpleHandler::OnBeforeClose", [&] {
     // IsSame only compares identities, so it may run under the lock; the removed entry's
@@ -131,7 +131,7 @@ void SimpleHandler::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
 bool SimpleHandler::OnBeforeBrowse(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                                    CefRefPtr<CefRequest> request, bool is_redirect) {
   (void)browser, (void)frame, (void)is_redirect;
-  VARNHOLT_DCHECK_UI_THREAD(L"SimpleHandler::OnBeforeBrowse");
+  VARNHOLT_CHECK_UI_THREAD("SimpleHandler::OnBeforeBrowse");
   Guarded(L"SimpleHandler::OnBeforeBrowse", [&] {
     if (!request) return;
     const std::wstring url = request->GetURL().ToWString();
@@ -148,7 +148,7 @@ void SimpleHandler::OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFram
                                 ErrorCode errorCode, const CefString& errorText,
                                 const CefString& failedUrl) {
   (void)browser;
-  VARNHOLT_DCHECK_UI_THREAD(L"SimpleHandler::OnLoadError");
+  VARNHOLT_CHECK_UI_THREAD("SimpleHandler::OnLoadError");
   if (errorCode == ERR_ABORTED) return;
   Guarded(L"SimpleHandler::OnLoadError", [&] {
     if (!frame) return;

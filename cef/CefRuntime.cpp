@@ -8,6 +8,7 @@
 #include "cef/CefBrowserHost.h"
 #include "cef/CefClient.h"
 #include "cef/CefCommandLine.h"
+#include "cef/ThreadCheck.h"
 #include "cef/runtime/Runtime.h"
 #include "cef/runtime/RuntimeTrace.h"
 
@@ -52,8 +53,10 @@ void CefShutdown() {
 }
 
 bool CefCurrentlyOn(CefThreadId id) {
+  if (id != TID_UI) return false;
+  if (ThreadCheck::PlaysUiThread()) return true;
   Runtime* runtime = Runtime::Instance();
-  return id == TID_UI && runtime && runtime->IsUiThread();
+  return runtime && runtime->IsUiThread();
 }
 
 bool CefBrowserHost::CreateBrowser(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client,

@@ -22,5 +22,6 @@ bool CefInitialize(const CefMainArgs& args, const CefSettings& settings,
 void CefShutdown();
 
 enum CefThreadId { TID_UI };
-// True on the runtime's UI thread.
+// True on the runtime's UI thread (or on a thread that a test lets play it,
+// ThreadCheck::ScopedUiThread).
 bool CefCurrentlyOn(CefThreadId id);

@@ -1,5 +1,7 @@
 #include "cef/runtime/BrowserImpl.h"
 
+#include "cef/CefRuntime.h"
+#include "cef/ThreadCheck.h"
 #include "cef/runtime/PageSession.h"
 
 BrowserImpl::BrowserImpl(int identifier, CefRefPtr<CefClient> client, bool isPopup, Poster post)
@@ -19,11 +21,15 @@ BrowserImpl::BrowserImpl(int identifier, CefRefPtr<CefClient> client, bool isPop
 BrowserImpl::~BrowserImpl() {}
 
 void BrowserImpl::SetWindow(std::unique_ptr<BrowserWindow> window) {
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "BrowserImpl::SetWindow (UI thread)");
   m_window = std::move(window);
   m_hwnd = m_window ? m_window->GetHWND() : nullptr;
 }
 
-void BrowserImpl::SetSession(std::unique_ptr<PageSession> session) { m_session = std::move(session); }
+void BrowserImpl::SetSession(std::unique_ptr<PageSession> session) {
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "BrowserImpl::SetSession (UI thread)");
+  m_session = std::move(session);
+}
 
 CefRefPtr<FrameImpl> BrowserImpl::MainFrameImpl() {
   std::lock_guard<std::mutex> guard(m_lock);
@@ -66,6 +72,7 @@ void BrowserImpl::ForgetFrame(const std::string& engineId) {
 }
 
 void BrowserImpl::CloseNow() {
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "BrowserImpl::CloseNow (UI thread)");
   if (m_closed.exchange(true)) return;
   CefRefPtr<BrowserImpl> self(this);  // the runtime's list may hold the last reference
   CefRefPtr<CefLifeSpanHandler> lifeSpan = m_client ? m_client->GetLifeSpanHandler() : nullptr;

@@ -2,7 +2,9 @@
 
 #include <unordered_map>
 
+#include "cef/CefRuntime.h"
 #include "cef/CefString.h"
+#include "cef/ThreadCheck.h"
 #include "cef/runtime/Base64.h"
 #include "cef/runtime/BrowserImpl.h"
 #include "cef/runtime/JsDialog.h"
@@ -114,6 +116,7 @@ void PageSession::Send(const std::string& sessionId, const std::string& method, 
 }
 
 void PageSession::AttachTarget(ProtocolSender* sender, const std::string& targetId, const std::string& sessionId) {
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "PageSession::AttachTarget (UI thread)");
   m_sender = sender;
   m_targetId = targetId;
   m_sessionId = sessionId;
@@ -169,6 +172,7 @@ std::wstring PageSession::AddressToRestore() const {
 }
 
 void PageSession::Close() {
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "PageSession::Close (UI thread)");
   if (!*m_alive) return;
   *m_alive = false;
   if (m_sender && !m_targetId.empty()) m_sender->Send("", "Target.closeTarget", {{"targetId", m_targetId}});
@@ -206,6 +210,7 @@ void PageSession::NavigateFrame(CefRefPtr<FrameImpl> frame, const std::string& u
 }
 
 void PageSession::Navigate(CefRefPtr<FrameImpl> frame, const std::wstring& url) {
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "PageSession::Navigate (UI thread)");
   if (!IsAttached()) {
     if (frame->IsMain()) m_pendingUrl = Narrow(url);
     return;
@@ -214,6 +219,7 @@ void PageSession::Navigate(CefRefPtr<FrameImpl> frame, const std::wstring& url) 
 }
 
 void PageSession::LoadString(CefRefPtr<FrameImpl> frame, const std::wstring& html, const std::wstring& url) {
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "PageSession::LoadString (UI thread)");
   if (!IsAttached()) return;
   std::string target = Narrow(url);
   if (!FetchSeesScheme(target)) {
@@ -277,6 +283,7 @@ const std::unordered_map<std::string, PageSession::EventHandler>& PageSession::E
 }
 
 void PageSession::HandleEvent(const std::string& sessionId, const std::string& method, const json& params) {
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "PageSession::HandleEvent (UI thread)");
   if (!*m_alive) return;
   auto handler = EventHandlers().find(method);
   if (handler != EventHandlers().end()) (this->*handler->second)(sessionId, params);
@@ -532,10 +539,12 @@ void PageSession::OnCrashed() {
 }
 
 void PageSession::SendPageCommand(const std::string& method, const json& params, Reply reply) {
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "PageSession::SendPageCommand (UI thread)");
   Send(m_sessionId, method, params, reply);
 }
 
 void PageSession::OnViewResized(int width, int height) {
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "PageSession::OnViewResized (UI thread)");
   if (width <= 0 || height <= 0 || (width == m_viewWidth && height == m_viewHeight)) return;
   m_viewWidth = width;
   m_viewHeight = height;

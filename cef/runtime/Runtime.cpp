@@ -1,6 +1,7 @@
 #include "cef/runtime/Runtime.h"
 
 #include "cef/CefCommandLine.h"
+#include "cef/ThreadCheck.h"
 #include "cef/runtime/EngineLocator.h"
 #include "cef/runtime/JsonFields.h"
 #include "cef/runtime/PageSession.h"
@@ -204,6 +205,7 @@ bool Runtime::CreateBrowser(const CefWindowInfo& info, CefRefPtr<CefClient> clie
 
 void Runtime::MakeBrowser(const CefWindowInfo& info, CefRefPtr<CefClient> client, const std::wstring& url,
                           const CefBrowserSettings& settings, bool isPopup) {
+  VARNHOLT_CHECK_THREAD(m_ui.IsCurrent(), "Runtime::MakeBrowser (UI thread)");
   (void)settings;  // what they ask for is engine-wide here, set at its start
   if (m_shuttingDown) return;
   CefRefPtr<BrowserImpl> browser =
@@ -271,6 +273,7 @@ void Runtime::CloseParkedTargets() {
 }
 
 void Runtime::OnEngineMessage(int generation, const json& message) {
+  VARNHOLT_CHECK_THREAD(m_ui.IsCurrent(), "Runtime::OnEngineMessage (UI thread)");
   if (generation != m_generation) return;
   std::string method = JsonFields::String(message, "method");
   const json& params = JsonFields::Object(message, "params");
@@ -331,11 +334,18 @@ void Runtime::OnBrowserDetached(const json& params) {
     browser->CloseBrowser(true);
 }
 
-void Runtime::RegisterSession(const std::string& sessionId, PageSession* owner) { m_sessions[sessionId] = owner; }
+void Runtime::RegisterSession(const std::string& sessionId, PageSession* owner) {
+  VARNHOLT_CHECK_THREAD(m_ui.IsCurrent(), "Runtime::RegisterSession (UI thread)");
+  m_sessions[sessionId] = owner;
+}
 
-void Runtime::UnregisterSession(const std::string& sessionId) { m_sessions.erase(sessionId); }
+void Runtime::UnregisterSession(const std::string& sessionId) {
+  VARNHOLT_CHECK_THREAD(m_ui.IsCurrent(), "Runtime::UnregisterSession (UI thread)");
+  m_sessions.erase(sessionId);
+}
 
 void Runtime::OnEngineClosed(int generation) {
+  VARNHOLT_CHECK_THREAD(m_ui.IsCurrent(), "Runtime::OnEngineClosed (UI thread)");
   if (generation != m_generation) return;
   m_connection.reset();
   if (m_shuttingDown) {
@@ -397,6 +407,7 @@ DWORD WINAPI Runtime::RestartMain(LPVOID param) {
 }
 
 void Runtime::OnRestartDone(EngineProcess* engine, const std::wstring& why) {
+  VARNHOLT_CHECK_THREAD(m_ui.IsCurrent(), "Runtime::OnRestartDone (UI thread)");
   std::unique_ptr<EngineProcess> owned(engine);
   std::wstring reason = why;
   if (owned && ConnectEngine(std::move(owned), &reason)) {
@@ -417,6 +428,7 @@ void Runtime::ShowLineEverywhere(const std::wstring& line) {
 }
 
 void Runtime::ShutdownOnUi() {
+  VARNHOLT_CHECK_THREAD(m_ui.IsCurrent(), "Runtime::ShutdownOnUi (UI thread)");
   m_shuttingDown = true;
   std::vector<CefRefPtr<BrowserImpl>> browsers = m_browsers;
   for (auto& b : browsers) {

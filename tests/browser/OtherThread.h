@@ -1,6 +1,7 @@
 #pragma once
-// Runs a callback's work on a thread of its own, as the runtime would, while the test's
-// thread pumps its messages so that the work may send to the test's windows.
+// Runs a callback's work on a thread of its own playing the runtime's UI thread, as the
+// runtime would, while the test's thread pumps its messages so that the work may send to
+// the test's windows.
 
 #include <windows.h>
 
@@ -8,12 +9,15 @@
 #include <memory>
 #include <thread>
 
+#include "cef/ThreadCheck.h"
+
 // False when work has not finished within timeoutMs; its thread is then left to the
 // process's end rather than waited for.
 inline bool RunOnOtherThread(std::function<void()> work, DWORD timeoutMs = 10000) {
   HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   auto shared = std::make_shared<std::function<void()>>(std::move(work));
   std::thread worker([shared, done] {
+    ThreadCheck::ScopedUiThread asRuntime;
     (*shared)();
     SetEvent(done);
   });

@@ -90,7 +90,7 @@ TEST(OnBeforeBrowseTest, HoldsNoLockWhileTheLoginWindowHandlesTheMessage) {
   LoginWindowScope scope(login.Handle());
   CefRefPtr<SimpleHandler> handler(new SimpleHandler);
   CefRefPtr<CefBrowser> browser(new FakeBrowser(7));
-  handler->OnAfterCreated(browser);
+  ASSERT_TRUE(RunOnOtherThread([&] { handler->OnAfterCreated(browser); }));
   // Asked from a helper so that a held lock fails the test instead of freezing this thread:
   // the handler returns after a bounded wait, the send ends, and the helper finishes then.
   auto nFirstId = std::make_shared<std::atomic<int>>(-1);
@@ -113,7 +113,7 @@ TEST(OnBeforeBrowseTest, HoldsNoLockWhileTheLoginWindowHandlesTheMessage) {
   ASSERT_EQ(login.Messages().size(), 1u);
   EXPECT_TRUE(bAnsweredDuringSend) << "GetFirstBrowser had to wait for the sender's lock";
   EXPECT_EQ(*nFirstId, 7);
-  handler->OnBeforeClose(browser);
+  RunOnOtherThread([&] { handler->OnBeforeClose(browser); });
 }
 
 TEST(OnBeforeBrowseTest, WithoutALiveLoginWindowNothingHappensAndNothingHangs) {

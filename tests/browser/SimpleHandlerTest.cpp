@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "ThreadRules.h"
+#include "cef/ThreadCheck.h"
 #include "tests/browser/FakeBrowser.h"
 
 namespace {
@@ -24,11 +26,13 @@ std::vector<int> DrainIds(SimpleHandler* handler) {
   return ids;
 }
 
+// The test's thread plays the runtime's UI thread, where the callbacks come.
 class SimpleHandlerTest : public ::testing::Test {
  protected:
   void SetUp() override { m_nLiveAtStart = FakeBrowser::LiveCount(); }
   void TearDown() override { EXPECT_EQ(FakeBrowser::LiveCount(), m_nLiveAtStart) << "browser references leaked"; }
   int m_nLiveAtStart = 0;
+  ThreadCheck::ScopedUiThread m_asRuntime;
 };
 
 TEST_F(SimpleHandlerTest, HandsOutItselfForItsFourRolesAndNullForTheRest) {
@@ -129,6 +133,7 @@ TEST_F(SimpleHandlerTest, BrowserListHoldsUnderThreads) {
   std::vector<std::thread> runtime;
   for (int t = 0; t < kThreads; ++t) {
     runtime.emplace_back([&, t] {
+      ThreadCheck::ScopedUiThread asRuntime;
       std::vector<CefRefPtr<CefBrowser>> mine;
       for (int i = 0; i < kPerThread; ++i) {
         mine.push_back(new FakeBrowser(t * kPerThread + i));
@@ -159,6 +164,25 @@ TEST_F(SimpleHandlerTest, ReleasingTheLastReferenceFromAnotherThreadDropsListedB
   std::thread runtime([moved = std::move(handler)]() mutable { moved = nullptr; });
   runtime.join();
   EXPECT_EQ(FakeBrowser::LiveCount(), m_nLiveAtStart);
+}
+
+TEST(SimpleHandlerThreadRuleTest, EveryCallbackOffTheRuntimesUiThreadIsReported) {
+  CefRefPtr<SimpleHandler> handler(new SimpleHandler);
+  CefRefPtr<CefBrowser> browser = new FakeBrowser(1);
+  ThreadRules::Counting counting;
+  std::thread elsewhere([&] {
+    handler->GetDisplayHandler();
+    handler->OnTitleChange(browser, L"t");
+    handler->OnAfterCreated(browser);
+    handler->OnBeforeClose(browser);
+  });
+  elsewhere.join();
+  EXPECT_EQ(counting.Breaks(), 4);
+  {
+    ThreadCheck::ScopedUiThread asRuntime;
+    handler->OnTitleChange(browser, L"t");
+  }
+  EXPECT_EQ(counting.Breaks(), 4) << "a call on the right thread was reported";
 }
 
 TEST(LoginHandlerTest, ExistsBeforeMainWithOnlyItsGlobalReferenceAndNoBrowser) {

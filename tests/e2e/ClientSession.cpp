@@ -6,6 +6,8 @@
 
 #include <fstream>
 
+#include <gtest/gtest.h>
+
 namespace {
 
 // Where the demo login page puts its fields, in the login browser's coordinates.
@@ -80,6 +82,9 @@ ClientSession::~ClientSession() {
     CloseHandle(m_pi.hProcess);
     CloseHandle(m_pi.hThread);
   }
+  // The program reports a call on the wrong thread in its trace: no test passes with one.
+  for (const std::string& line : Trace())
+    if (line.compare(0, 12, "thread-check") == 0) ADD_FAILURE() << "the client broke a thread rule: " << line;
   DeleteFileW(m_tracePath.c_str());
 }
 

@@ -46,7 +46,10 @@ class GameWindowE2e : public ::testing::Test {
         << "the login page never showed";
     client.SignIn(L"player");
     game = client.WaitForGame();
-    ASSERT_NE(game, nullptr) << "no game page in a game window";
+    ASSERT_NE(game, nullptr) << "no game page in a game window; game window " << client.GameWindow()
+                             << ", login page " << testing::PrintToString(ClientSession::TextOf(ClientSession::BrowserOf(client.Pane())))
+                             << ", game page " << testing::PrintToString(ClientSession::TextOf(ClientSession::BrowserOf(client.GameWindow())))
+                             << ", trace " << testing::PrintToString(client.Trace());
     login = client.LoginWindow();
   }
   ClientSession client;
@@ -61,11 +64,13 @@ TEST_F(GameWindowE2e, FullScreenWithItsOverlayAndBack) {
   POINT fs = ButtonCentre(game, kFullScreenButtonFromRight);
   ClickAt(fs.x, fs.y);
   const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+  // The window reaches the screen's rectangle a moment before it loses its frame.
   ASSERT_TRUE(WaitUntil([&] {
     RECT rc = RectOf(game);
-    return rc.left == 0 && rc.top == 0 && rc.right == cx && rc.bottom == cy;
-  }, 10000)) << "full screen never covered the screen: " << Describe(RectOf(game));
-  EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(game, GWL_STYLE)) & ~WS_VISIBLE, 0x86000000u);
+    return rc.left == 0 && rc.top == 0 && rc.right == cx && rc.bottom == cy &&
+           (static_cast<DWORD>(GetWindowLongW(game, GWL_STYLE)) & ~WS_VISIBLE) == 0x86000000u;
+  }, 10000)) << "full screen never covered the screen: " << Describe(RectOf(game)) << " style "
+             << std::hex << GetWindowLongW(game, GWL_STYLE);
   ASSERT_TRUE(WaitUntil([&] {
     RECT b = RectOf(ClientSession::BrowserOf(game));
     return b.left == 0 && b.top == 0 && b.right == cx && b.bottom == cy;

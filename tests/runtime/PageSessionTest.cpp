@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cef/CefClient.h"
+#include "cef/ThreadCheck.h"
 #include "cef/runtime/BrowserImpl.h"
 #include "cef/runtime/PageSession.h"
 #include "cef/runtime/PageSessionHost.h"
@@ -103,8 +104,10 @@ class RecordingClient : public CefClient,
   IMPLEMENT_REFCOUNTING(RecordingClient);
 };
 
+// The test's thread plays the runtime's UI thread, where the page's events come.
 class PageSessionTest : public testing::Test {
  protected:
+  ThreadCheck::ScopedUiThread asRuntime;
   void SetUp() override {
     client = new RecordingClient();
     browser = new BrowserImpl(7, client.get(), false, [this](std::function<void()> task) {

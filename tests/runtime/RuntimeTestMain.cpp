@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "RuntimeChild.h"
+#include "ThreadRules.h"
 #include "cef/CefRuntime.h"
 
 int main(int argc, char** argv) {
+  ThreadRules::FailOnBreak();
   int code = CefExecuteProcess(CefMainArgs(GetModuleHandleW(nullptr)), nullptr, nullptr);
   if (code >= 0) return code;
   code = RuntimeChild::RunIfChild();

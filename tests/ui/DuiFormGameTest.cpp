@@ -174,12 +174,12 @@ TEST(GameWindowBrowserArrival, TheBrowserFillsTheWindowAsSoonAsItExists) {
   const WindowBox& box = CDuiFormGame::kInitialBrowserBox;
   CefRefPtr<FakeBrowser> browser =
       new FakeBrowser(CreateBrowserStandIn(hGame, box.x, box.y, box.width, box.height));
-  pGame->GetHandler()->OnAfterCreated(browser);
+  RunAsRuntime([&] { pGame->GetHandler()->OnAfterCreated(browser); });
   EXPECT_TRUE(PumpUntil([&] {
     return Describe(ClientRectIn(browser->Window(), hGame)) == Describe(BoxRect(2, 32, 1437, 866));
   })) << Describe(ClientRectIn(browser->Window(), hGame));
 
-  pGame->GetHandler()->OnBeforeClose(browser);
+  RunAsRuntime([&] { pGame->GetHandler()->OnBeforeClose(browser); });
   DestroyWindow(hGame);
   Pump(50);
   delete pGame;

@@ -61,11 +61,11 @@ class LoginWindowTest : public ::testing::Test {
 
   void AttachLoginBrowser() {
     m_browser = new FakeBrowser(CreateBrowserStandIn(m_hPane, 0, 0, 600, 380));
-    g_loginHandler->OnAfterCreated(m_browser);
+    RunAsRuntime([&] { g_loginHandler->OnAfterCreated(m_browser); });
   }
   void DetachLoginBrowser() {
     if (!m_browser) return;
-    g_loginHandler->OnBeforeClose(m_browser);
+    RunAsRuntime([&] { g_loginHandler->OnBeforeClose(m_browser); });
     m_browser = nullptr;
   }
 

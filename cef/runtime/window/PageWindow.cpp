@@ -5,9 +5,8 @@
 
 #include <algorithm>
 
-#include <cassert>
-
 #include "cef/CefString.h"
+#include "cef/ThreadCheck.h"
 #include "cef/runtime/window/ClipboardText.h"
 #include "cef/runtime/window/ScopedWindowDc.h"
 
@@ -157,7 +156,7 @@ PageWindow::~PageWindow() {
 }
 
 void PageWindow::PresentFrame(const std::string& base64Jpeg, int width, int height) {
-  assert(GetCurrentThreadId() == m_uiThreadId);
+  VARNHOLT_CHECK_THREAD(GetCurrentThreadId() == m_uiThreadId, "PageWindow::PresentFrame (its window's thread)");
   // The decoded size decides what is painted: it is painted as it is, whatever the page's.
   (void)width;
   (void)height;
@@ -165,13 +164,13 @@ void PageWindow::PresentFrame(const std::string& base64Jpeg, int width, int heig
 }
 
 void PageWindow::ShowMessageLine(const std::wstring& text) {
-  assert(GetCurrentThreadId() == m_uiThreadId);
+  VARNHOLT_CHECK_THREAD(GetCurrentThreadId() == m_uiThreadId, "PageWindow::ShowMessageLine (its window's thread)");
   m_strMessageLine = text;
   if (m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
 void PageWindow::Detach() {
-  assert(GetCurrentThreadId() == m_uiThreadId);
+  VARNHOLT_CHECK_THREAD(GetCurrentThreadId() == m_uiThreadId, "PageWindow::Detach (its window's thread)");
   m_pChannel = nullptr;
   m_waitingForWorld.clear();
 }

@@ -19,12 +19,12 @@ void GameWindowTest::SetUp() {
   // Where the runtime makes the game browser's window.
   const WindowBox& box = CDuiFormGame::kInitialBrowserBox;
   m_browser = new FakeBrowser(CreateBrowserStandIn(m_hGame, box.x, box.y, box.width, box.height));
-  m_pGame->GetHandler()->OnAfterCreated(m_browser);
+  RunAsRuntime([&] { m_pGame->GetHandler()->OnAfterCreated(m_browser); });
   Pump(50);
 }
 
 void GameWindowTest::TearDown() {
-  if (m_pGame) m_pGame->GetHandler()->OnBeforeClose(m_browser);
+  if (m_pGame) RunAsRuntime([&] { m_pGame->GetHandler()->OnBeforeClose(m_browser); });
   if (IsWindow(m_hGame)) DestroyWindow(m_hGame);
   Pump(50);
   // The window is gone, so the object may go too.

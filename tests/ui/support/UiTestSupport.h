@@ -10,9 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "cef/ThreadCheck.h"
 #include "duilib/UIlib.h"
 
 // Runs the thread's messages for about ms milliseconds.
+// Runs a client callback as the runtime would: on a thread that counts as its UI thread.
+template <class Work>
+void RunAsRuntime(Work&& work) {
+  ThreadCheck::ScopedUiThread asRuntime;
+  work();
+}
+
 void Pump(DWORD ms);
 // Runs the thread's messages until done() holds or timeoutMs pass; the last done().
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
