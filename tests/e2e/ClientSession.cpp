@@ -114,6 +114,11 @@ DWORD ClientSession::WaitExit(DWORD ms) {
   return code;
 }
 
+void ClientSession::Kill() {
+  if (m_pi.hProcess) TerminateProcess(m_pi.hProcess, 9);
+  WaitForSingleObject(m_pi.hProcess, 5000);
+}
+
 std::vector<HWND> ClientSession::Windows(const wchar_t* text) const {
   Enum e{m_pi.dwProcessId, text, {}};
   EnumWindows(Collect, reinterpret_cast<LPARAM>(&e));

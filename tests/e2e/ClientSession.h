@@ -28,6 +28,8 @@ class ClientSession {
   DWORD ProcessId() const { return m_pi.dwProcessId; }
   // The exit code, or STILL_ACTIVE when it did not end in time.
   DWORD WaitExit(DWORD ms);
+  // Ends the process at once, as a crash or the task manager would.
+  void Kill();
 
   // Top-level windows of the client of class "XMLWnd" with this text.
   std::vector<HWND> Windows(const wchar_t* text) const;

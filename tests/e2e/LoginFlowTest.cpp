@@ -119,3 +119,21 @@ TEST(LoginFlow, TheTypicalRunFromStartToExit) {
   EXPECT_TRUE(WaitUntil([&] { return !EngineProcesses::IsRunning(enginePid); }, 10000))
       << "the engine outlived the program";
 }
+
+TEST(LoginFlow, KilledWithTheGameOpenTheClientTakesItsEngineWithIt) {
+  ClientSession client;
+  ASSERT_TRUE(client.Start());
+  ASSERT_TRUE(WaitUntil([&] { return ShowsLoginPage(ClientSession::BrowserOf(client.Pane())); }));
+  client.SignIn(L"player");
+  ASSERT_NE(client.WaitForGame(), nullptr) << "no game page in a game window";
+  const unsigned enginePid = client.EnginePid();
+  ASSERT_NE(enginePid, 0u);
+  ASSERT_GT(EngineProcesses::Tree(enginePid).size(), 2u) << "the engine's renderers were not found";
+  std::vector<std::string> listening;
+  ASSERT_TRUE(EngineProcesses::ListeningSockets(enginePid, &listening));
+  EXPECT_TRUE(listening.empty()) << "the engine listens on " << testing::PrintToString(listening);
+
+  client.Kill();
+  EXPECT_TRUE(WaitUntil([&] { return EngineProcesses::Tree(enginePid).empty(); }, 10000))
+      << "the engine outlived the killed client";
+}
