@@ -8,6 +8,7 @@
 #include "browser/UiThreadCheck.h"
 #include "cef/CefBrowserHost.h"
 #include "cef/CefErrorCode.h"
+#include "diagnostics/DebugOutput.h"
 
 CefRefPtr<SimpleHandler> g_loginHandler(new SimpleHandler);
 HWND g_hLoginWnd = nullptr;
@@ -21,8 +22,8 @@ void Guarded(const wchar_t* where, Body&& body) {
   try {
     body();
   } catch (...) {
-    OutputDebugStringW(where);
-    OutputDebugStringW(L": failed\n");
+    DebugOutput::Write(where);
+    DebugOutput::Write(L": failed\n");
   }
 }
 

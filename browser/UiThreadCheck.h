@@ -6,12 +6,13 @@
 #include <windows.h>
 
 #include "cef/CefRuntime.h"
+#include "diagnostics/DebugOutput.h"
 
 #ifndef NDEBUG
 inline void CheckOnUiThread(const wchar_t* where) {
   if (CefCurrentlyOn(TID_UI)) return;
-  OutputDebugStringW(where);
-  OutputDebugStringW(L": not on the runtime's UI thread\n");
+  DebugOutput::Write(where);
+  DebugOutput::Write(L": not on the runtime's UI thread\n");
   if (IsDebuggerPresent()) DebugBreak();
 }
 #define VARNHOLT_DCHECK_UI_THREAD(where) CheckOnUiThread(where)
