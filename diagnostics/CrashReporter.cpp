@@ -38,6 +38,9 @@ bool WriteDump(HANDLE file, MINIDUMP_EXCEPTION_INFORMATION* info) {
 
 bool CrashReporter::Install(const std::wstring& folder) {
   if (folder.empty() || folder.size() >= MAX_PATH - 64) return false;
+  // Once per process: a second writer thread would race the first for the one crash.
+  static volatile LONG installed = 0;
+  if (InterlockedExchange(&installed, 1) != 0) return false;
   folder.copy(g_pending.folder, folder.size());
   g_pending.folder[folder.size()] = L'\0';
   // Levels one by one: the crash folder's parent may be new too.

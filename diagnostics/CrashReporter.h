@@ -19,7 +19,8 @@ class CrashReporter {
   static constexpr DWORD kWriteTimeoutMs = 60000;
 
   // Main thread, once, early in start-up. folder (no trailing backslash) is created if
-  // missing. False when the helper thread could not start; crashes then go unreported.
+  // missing. False when the helper thread could not start (crashes then go unreported)
+  // or when it was installed before.
   static bool Install(const std::wstring& folder);
 
  private:

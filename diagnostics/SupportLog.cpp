@@ -59,7 +59,8 @@ bool SupportLog::OpenLocked() {
   if (m_hFile != INVALID_HANDLE_VALUE) return true;
   // Shared for reading and renaming: support tools may read it while the client runs,
   // and a second client may append and rotate too.
-  m_hFile = CreateFileW(m_strPath.c_str(), FILE_APPEND_DATA,
+  // FILE_READ_ATTRIBUTES: GetFileSizeEx needs it, and without the size no rotation.
+  m_hFile = CreateFileW(m_strPath.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   return m_hFile != INVALID_HANDLE_VALUE;
