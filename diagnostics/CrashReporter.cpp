@@ -15,6 +15,7 @@ struct Pending {
   wchar_t folder[MAX_PATH] = L"";
   HANDLE requested = nullptr;  // a crash has been handed over
   HANDLE written = nullptr;    // its report is done (or failed)
+  HANDLE writer = nullptr;     // the helper thread; gone once the process is exiting
   EXCEPTION_POINTERS* exception = nullptr;
   DWORD threadId = 0;
   volatile LONG claimed = 0;  // the first crashing thread reports; later ones wait
@@ -51,9 +52,10 @@ bool CrashReporter::Install(const std::wstring& folder) {
   g_pending.requested = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   g_pending.written = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   if (!g_pending.requested || !g_pending.written) return false;
-  HANDLE writer = CreateThread(nullptr, 0, &CrashReporter::WriterMain, nullptr, 0, nullptr);
-  if (!writer) return false;
-  CloseHandle(writer);  // it waits for the process's one crash, or for the process's end
+  // It waits for the process's one crash, or for the process's end; its handle is kept
+  // so that a crash during exit, when it is gone, does not wait for it.
+  g_pending.writer = CreateThread(nullptr, 0, &CrashReporter::WriterMain, nullptr, 0, nullptr);
+  if (!g_pending.writer) return false;
 
   SetUnhandledExceptionFilter(&CrashReporter::OnUnhandledException);
   // An exception that leaves a std::thread's function, a noexcept function or a
@@ -95,7 +97,8 @@ void CrashReporter::ReportAndEnd(EXCEPTION_POINTERS* exception) {
     SetEvent(g_pending.requested);
   }
   // A second crashing thread waits for the first one's report too.
-  WaitForSingleObject(g_pending.written, kWriteTimeoutMs);
+  HANDLE waits[2] = {g_pending.written, g_pending.writer};
+  WaitForMultipleObjects(2, waits, FALSE, kWriteTimeoutMs);
   // Nothing more runs in a broken process: no destructors, no exit handlers.
   const DWORD code = exception && exception->ExceptionRecord
                          ? exception->ExceptionRecord->ExceptionCode
