@@ -51,13 +51,14 @@ env_started=1
 rm -rf "$out"/[0-9][0-9]-*.png
 
 # The client as a player has it: the installer run silently in this prefix; the tour
-# starts the client as the Start-menu shortcut says.
+# shows the installer's first pages and starts the client as the Start-menu shortcut says.
 installer=$(sed -n 's/^VARNHOLT_INSTALLER:INTERNAL=//p' "$build/CMakeCache.txt")
 [ -f "$installer" ] || { echo "run.sh: the build made no installer" >&2; exit 1; }
 wine "$installer" /S || { echo "run.sh: the installer failed ($?)" >&2; exit 1; }
 shortcut="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Varnholt.lnk"
 [ -f "$shortcut" ] || { echo "run.sh: the installer made no Start-menu shortcut" >&2; exit 1; }
-tour_args=(--full --display "$DISPLAY" --out "$out" --shortcut "$shortcut" --client-log "$state/client.log")
+tour_args=(--full --display "$DISPLAY" --out "$out" --installer "$installer" --shortcut "$shortcut"
+           --client-log "$state/client.log")
 for a in "${client_args[@]}"; do tour_args+=("--client-arg=$a"); done
 
 status=0

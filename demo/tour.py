@@ -15,9 +15,11 @@ at the first step that fails (its screenshot then ends in -failed.png).
 --full adds full-screen mode (the overlay hiding and coming back), leaving
 it, the boss key and the way back through the tray icon.
 
---shortcut LNK starts with the installed client: the desktop with the
-installer's shortcut on it, then the client started as the Start-menu
-shortcut LNK says (with the --client-arg switches added).
+--installer EXE first shows the installer's first two pages (its texts in
+Chinese) and leaves it cancelled. --shortcut LNK starts with the installed
+client: the desktop with the installer's shortcut on it, then the client
+started as the Start-menu shortcut LNK says (with the --client-arg switches
+added).
 """
 
 import argparse
@@ -91,6 +93,8 @@ BACKDROP_DARK = [(12, 12), (12, 368), (288, 372), (590, 8)]
 
 # Where the Wine desktop shows its first icon (the desktop folder's shortcuts).
 DESKTOP_ICON = Rect(0, 0, 80, 64)
+# Inside the installer's pages, which are centred on the desktop.
+INSTALLER_AREA = Rect(SCREEN_W // 2 - 200, SCREEN_H // 2 - 150, 400, 300)
 
 # The game page (view coordinates), as demo/static/game.js draws it.
 GROUND_H = 26
@@ -347,6 +351,7 @@ class Tour:
         self.root_size = (SCREEN_W, SCREEN_H)
         self.login_xid = None
         self.client = None    # the client, when the tour started it
+        self.installer_process = None
         self.last = None
         self.deadline = time.monotonic() + opts.max_seconds
 
@@ -465,6 +470,31 @@ class Tour:
         (shot or self.grab()).save_png(path)
         took = time.monotonic() - started
         print(f"tour {name}: ok, {note} ({took:.1f} s) -> {path}", flush=True)
+
+    def installer(self):
+        self.locate_desktop()
+        before = self.grab()
+        self.installer_process = subprocess.Popen(["wine", self.opts.installer], env=self.env,
+                                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        shot = self.wait_for(lambda s: region_difference(before, s, INSTALLER_AREA) > 0.5,
+                             self.opts.step_timeout, "the installer's first page")
+        return shot, "the installer's welcome page"
+
+    def installer_options(self):
+        welcome = self.grab()
+        self.xdotool("key", "Return")   # 下一步
+        shot = self.wait_for(lambda s: region_difference(welcome, s, INSTALLER_AREA) > 0.15,
+                             self.opts.step_timeout, "the installer's options page")
+        # Left as a player who changes their mind: cancel, and confirm it.
+        self.xdotool("key", "Escape")
+        time.sleep(0.5)
+        self.xdotool("key", "Return")
+        try:
+            self.installer_process.wait(self.opts.step_timeout)
+        except subprocess.TimeoutExpired:
+            self.installer_process.kill()
+            raise StepFailed("the installer did not end when cancelled") from None
+        return shot, "the options page: the client and a desktop shortcut, ticked; then cancelled"
 
     def installed(self):
         self.locate_desktop()
@@ -627,7 +657,9 @@ class Tour:
         return shot, note
 
     def walk(self):
-        steps = [("installed", self.installed)] if self.opts.shortcut else []
+        steps = [("installer", self.installer), ("installer-options", self.installer_options)] \
+            if self.opts.installer else []
+        steps += [("installed", self.installed)] if self.opts.shortcut else []
         steps += [("login-window", self.login_window),
                  ("credentials", self.credentials),
                  ("game-window", self.game_window),
@@ -651,6 +683,7 @@ def main(argv=None):
     parser.add_argument("--out", default="out", help="folder for the screenshots (default %(default)s)")
     parser.add_argument("--client-pid", type=int, help="the client's process: the tour stops if it dies "
                         "and waits for it to end at the last step")
+    parser.add_argument("--installer", help="the installer (.exe): its first pages are shown, then it is cancelled")
     parser.add_argument("--shortcut", help="the installed client's Start-menu shortcut (.lnk): "
                         "the tour starts the client as it says")
     parser.add_argument("--client-arg", action="append", default=[],

@@ -83,9 +83,9 @@ ENV
     wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
       /v "$face" /t REG_MULTI_SZ /d 'wqy-zenhei.ttc,WenQuanYi Zen Hei' /f >/dev/null 2>&1 || fail "could not link a CJK font to $face"
   done &&
-  # A Chinese Windows has SimSun (宋体), the face of Chinese dialogs such as the installer's;
-  # Wine finds it under its Chinese name too.
-  for face in SimSun; do
+  # A Chinese Windows has SimSun, the face of Chinese dialogs such as the installer's,
+  # which ask for it by its Chinese name.
+  for face in SimSun 宋体; do
     wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
       /v "$face" /d 'WenQuanYi Zen Hei' /f >/dev/null 2>&1 || fail "could not stand in for $face"
   done ||
