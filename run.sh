@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, starts the demo operator site and runs the client
-# on it. Without a display it runs on a virtual X server and walks a typical session,
+# Installs what is missing, builds (the installer too), starts the demo operator site
+# and runs the client on it. Without a display it installs the client in a fresh prefix
+# on a virtual X server, starts it from its shortcut and walks a typical session,
 # leaving a numbered screenshot of each step in out/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
@@ -21,7 +22,9 @@ cleanup() {
 trap cleanup EXIT INT TERM
 
 # The demo operator site, trusted by the client through its certificate's key hash only.
-listen=127.0.0.1:8443
+# On the host the build was made for (VARNHOLT_LOGIN_HOST), so that its login page is there.
+listen=$(sed -n 's/^VARNHOLT_LOGIN_HOST:STRING=//p' "$build/CMakeCache.txt")
+listen=${listen:-127.0.0.1:8443}
 rm -f "$state/demo/spki.txt"
 python3 "$root/demo/serve.py" --listen "$listen" --state "$state/demo" >"$state/demo-site.log" 2>&1 &
 site_pid=$!
@@ -46,14 +49,20 @@ fi
 env_started=1
 . "$state/wine/env.sh"
 rm -rf "$out"/[0-9][0-9]-*.png
-wine "$build/varnholt.exe" "${client_args[@]}" >"$state/client.log" 2>&1 &
-client_pid=$!
+
+# The client as a player has it: the installer run silently in this prefix; the tour
+# shows the installer's first pages and starts the client as the Start-menu shortcut says.
+installer=$(sed -n 's/^VARNHOLT_INSTALLER:INTERNAL=//p' "$build/CMakeCache.txt")
+[ -f "$installer" ] || { echo "run.sh: the build made no installer" >&2; exit 1; }
+wine "$installer" /S || { echo "run.sh: the installer failed ($?)" >&2; exit 1; }
+shortcut="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Varnholt.lnk"
+[ -f "$shortcut" ] || { echo "run.sh: the installer made no Start-menu shortcut" >&2; exit 1; }
+tour_args=(--full --display "$DISPLAY" --out "$out" --installer "$installer" --shortcut "$shortcut"
+           --client-log "$state/client.log")
+for a in "${client_args[@]}"; do tour_args+=("--client-arg=$a"); done
+
 status=0
-python3 "$root/demo/tour.py" --full --display "$DISPLAY" --out "$out" --client-pid "$client_pid" || status=$?
-for _ in $(seq 100); do kill -0 "$client_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$client_pid" 2>/dev/null; then
-  echo "run.sh: the client did not end after the tour; stopping it" >&2
-  status=1
-fi
+python3 "$root/demo/tour.py" "${tour_args[@]}" || status=$?
 ls "$out"/[0-9][0-9]-*.png 2>/dev/null | sed 's/^/screenshot: /'
+echo "installer: $installer"
 exit $status

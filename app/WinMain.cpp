@@ -3,9 +3,13 @@
 #include <windows.h>
 #include <ole2.h>
 
+#include "AppBuildInfo.h"
 #include "app/AppResources.h"
+#include "app/ProgramDiagnostics.h"
+#include "app/RunningClientMark.h"
 #include "app/RuntimeSettings.h"
 #include "app/SimpleApp.h"
+#include "app/SupportFolder.h"
 #include "browser/SimpleHandler.h"
 #include "cef/CefRuntime.h"
 #include "duilib/UIlib.h"
@@ -16,6 +20,9 @@ constexpr const wchar_t* kLoginWindowText = L"Varnholt";
 constexpr const wchar_t* kSkinFolderName = L"skin";
 constexpr DWORD kLoginWindowStyle = WS_VISIBLE | WS_OVERLAPPEDWINDOW;        // 0x10CF0000
 constexpr DWORD kLoginWindowExStyle = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;    // 0x00040100
+#define VARNHOLT_WIDEN_(text) L##text
+#define VARNHOLT_WIDEN(text) VARNHOLT_WIDEN_(text)
+constexpr const wchar_t* kVersionText = VARNHOLT_WIDEN(VARNHOLT_VERSION_TEXT);
 }  // namespace
 
 int APIENTRY wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int) {
@@ -30,6 +37,11 @@ int APIENTRY wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int) {
   int exitCode = CefExecuteProcess(mainArgs, app.get(), nullptr);
   if (exitCode >= 0) return exitCode;
 
+  // While the mark is held the installer leaves the files alone. The support log and
+  // crash reports cover the main process from here to its exit line.
+  RunningClientMark runningMark;
+  ProgramDiagnostics diagnostics(GetSupportFolder());
+  diagnostics.Start(kVersionText);
   {
     CefSettings settings;
     FillRuntimeSettings(settings);
@@ -53,5 +65,6 @@ int APIENTRY wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int) {
     CoUninitialize();
     CefShutdown();
   }  // the settings go after the runtime, the application object last
+  diagnostics.Stop(0);
   return 0;
 }

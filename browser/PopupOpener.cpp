@@ -5,6 +5,8 @@
 
 #include <utility>
 
+#include "diagnostics/DebugOutput.h"
+
 namespace {
 
 const wchar_t kOpenVerb[] = L"open";
@@ -31,7 +33,7 @@ std::wstring OneLine(const std::wstring& url) {
 }  // namespace
 
 PopupOpener::PopupOpener()
-    : m_fnShellExecute(::ShellExecuteW), m_fnDebugOutput(::OutputDebugStringW) {}
+    : m_fnShellExecute(::ShellExecuteW), m_fnDebugOutput(DebugOutput::Write) {}
 
 PopupOpener::PopupOpener(ShellExecuteFn shellExecute, DebugOutputFn debugOutput)
     : m_fnShellExecute(std::move(shellExecute)), m_fnDebugOutput(std::move(debugOutput)) {}

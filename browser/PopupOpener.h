@@ -14,7 +14,7 @@ class PopupOpener {
   using ShellExecuteFn = std::function<HINSTANCE(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT)>;
   using DebugOutputFn = std::function<void(LPCWSTR)>;
 
-  // ShellExecuteW and OutputDebugStringW.
+  // ShellExecuteW and DebugOutput::Write (the debugger and the support log).
   PopupOpener();
   PopupOpener(ShellExecuteFn shellExecute, DebugOutputFn debugOutput);
 

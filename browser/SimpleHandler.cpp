@@ -1,5 +1,6 @@
 #include "browser/SimpleHandler.h"
 
+#include <string>
 #include <utility>
 
 #include "browser/CustomMessages.h"
@@ -8,6 +9,8 @@
 #include "browser/UiThreadCheck.h"
 #include "cef/CefBrowserHost.h"
 #include "cef/CefErrorCode.h"
+#include "diagnostics/AddressRedactor.h"
+#include "diagnostics/DebugOutput.h"
 
 CefRefPtr<SimpleHandler> g_loginHandler(new SimpleHandler);
 HWND g_hLoginWnd = nullptr;
@@ -21,8 +24,8 @@ void Guarded(const wchar_t* where, Body&& body) {
   try {
     body();
   } catch (...) {
-    OutputDebugStringW(where);
-    OutputDebugStringW(L": failed\n");
+    DebugOutput::Write(where);
+    DebugOutput::Write(L": failed\n");
   }
 }
 
@@ -151,6 +154,11 @@ void SimpleHandler::OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFram
   VARNHOLT_CHECK_UI_THREAD("SimpleHandler::OnLoadError");
   if (errorCode == ERR_ABORTED) return;
   Guarded(L"SimpleHandler::OnLoadError", [&] {
+    // For the support log: the address without its query (tickets travel there).
+    DebugOutput::Write((L"Varnholt: load error " + std::to_wstring(static_cast<int>(errorCode)) +
+                        L" " + errorText.ToWString() + L": " +
+                        AddressRedactor::RedactAddress(failedUrl.ToWString()) + L"\n")
+                           .c_str());
     if (!frame) return;
     frame->LoadString(BuildErrorPage(failedUrl.ToWString(), errorText.ToWString(),
                                      static_cast<int>(errorCode)),

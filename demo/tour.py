@@ -14,11 +14,18 @@ at the first step that fails (its screenshot then ends in -failed.png).
 
 --full adds full-screen mode (the overlay hiding and coming back), leaving
 it, the boss key and the way back through the tray icon.
+
+--installer EXE first shows the installer's first two pages (its texts in
+Chinese) and leaves it cancelled. --shortcut LNK starts with the installed
+client: the desktop with the installer's shortcut on it, then the client
+started as the Start-menu shortcut LNK says (with the --client-arg switches
+added).
 """
 
 import argparse
 import os
 import re
+import shlex
 import struct
 import subprocess
 import sys
@@ -83,6 +90,11 @@ PASSWORD_TEXT = Rect(376, 170, 160, 24)
 CARD_WHITE = [(320, 60), (550, 320), (434, 334), (560, 100)]
 BUTTON_ORANGE = [(336, 240), (532, 266), (340, 266), (530, 240)]
 BACKDROP_DARK = [(12, 12), (12, 368), (288, 372), (590, 8)]
+
+# Where the Wine desktop shows its first icon (the desktop folder's shortcuts).
+DESKTOP_ICON = Rect(0, 0, 80, 64)
+# Inside the installer's pages, which are centred on the desktop.
+INSTALLER_AREA = Rect(SCREEN_W // 2 - 200, SCREEN_H // 2 - 150, 400, 300)
 
 # The game page (view coordinates), as demo/static/game.js draws it.
 GROUND_H = 26
@@ -248,6 +260,58 @@ def tray_icon_on_taskbar(shot):
     return ((left + right) // 2, (rows[0] + rows[-1]) // 2 if rows else strip.y + strip.h // 2)
 
 
+def desktop_icon_shown(shot):
+    """Something drawn over the plain desktop where its first icon goes."""
+    ground = shot.pixel(DESKTOP_ICON.right + 200, DESKTOP_ICON.y + 20)
+    marked = sum(1 for y in range(DESKTOP_ICON.y, DESKTOP_ICON.bottom, 2)
+                 for x in range(DESKTOP_ICON.x, DESKTOP_ICON.right, 2)
+                 if not near(shot.pixel(x, y), ground, 40))
+    return marked >= 40
+
+
+def read_shortcut(path):
+    """(target, working folder, arguments) of a Windows shell link (.lnk),
+    read as the shell reads it: the link info's local path, then the strings."""
+    data = Path(path).read_bytes()
+    if data[:4] != b"L\0\0\0":
+        raise StepFailed(f"{path} is no shell link")
+    flags = struct.unpack_from("<I", data, 0x14)[0]
+    pos = 0x4C
+    if flags & 0x01:                       # a target ID list: not needed
+        pos += 2 + struct.unpack_from("<H", data, pos)[0]
+    target = ""
+    if flags & 0x02:                       # the link info
+        size, header, info_flags, _, base, _, suffix = struct.unpack_from("<7I", data, pos)
+        if info_flags & 0x01:
+            def text_at(offset, wide):
+                start = pos + offset
+                if wide:
+                    end = start
+                    while data[end:end + 2] not in (b"\0\0", b""):
+                        end += 2
+                    return data[start:end].decode("utf-16-le")
+                return data[start:data.index(b"\0", start)].decode("latin-1")
+            if header >= 0x24:
+                target = text_at(struct.unpack_from("<I", data, pos + 28)[0], True)
+            else:
+                target = text_at(base, False) + text_at(suffix, False)
+        pos += size
+    strings = {}
+    unicode = bool(flags & 0x80)
+    for bit, name in ((0x04, "name"), (0x08, "relative"), (0x10, "folder"),
+                      (0x20, "arguments"), (0x40, "icon")):
+        if flags & bit:
+            count = struct.unpack_from("<H", data, pos)[0]
+            width = 2 if unicode else 1
+            raw = data[pos + 2:pos + 2 + count * width]
+            # Some writers count the terminating NUL too.
+            strings[name] = raw.decode("utf-16-le" if unicode else "latin-1").rstrip("\0")
+            pos += 2 + count * width
+    if not target:
+        raise StepFailed(f"{path} names no local target")
+    return target, strings.get("folder", ""), strings.get("arguments", "")
+
+
 def boat_x(shot, view):
     """Centre of the boat (its cyan hull) in view coordinates, or None."""
     xs = []
@@ -286,6 +350,8 @@ class Tour:
         self.origin = (0, 0)
         self.root_size = (SCREEN_W, SCREEN_H)
         self.login_xid = None
+        self.client = None    # the client, when the tour started it
+        self.installer_process = None
         self.last = None
         self.deadline = time.monotonic() + opts.max_seconds
 
@@ -404,6 +470,43 @@ class Tour:
         (shot or self.grab()).save_png(path)
         took = time.monotonic() - started
         print(f"tour {name}: ok, {note} ({took:.1f} s) -> {path}", flush=True)
+
+    def installer(self):
+        self.locate_desktop()
+        before = self.grab()
+        self.installer_process = subprocess.Popen(["wine", self.opts.installer], env=self.env,
+                                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        shot = self.wait_for(lambda s: region_difference(before, s, INSTALLER_AREA) > 0.5,
+                             self.opts.step_timeout, "the installer's first page")
+        return shot, "the installer's welcome page"
+
+    def installer_options(self):
+        welcome = self.grab()
+        self.xdotool("key", "Return")   # 下一步
+        shot = self.wait_for(lambda s: region_difference(welcome, s, INSTALLER_AREA) > 0.15,
+                             self.opts.step_timeout, "the installer's options page")
+        # Left as a player who changes their mind: cancel, and confirm it.
+        self.xdotool("key", "Escape")
+        time.sleep(0.5)
+        self.xdotool("key", "Return")
+        try:
+            self.installer_process.wait(self.opts.step_timeout)
+        except subprocess.TimeoutExpired:
+            self.installer_process.kill()
+            raise StepFailed("the installer did not end when cancelled") from None
+        return shot, "the options page: the client and a desktop shortcut, ticked; then cancelled"
+
+    def installed(self):
+        self.locate_desktop()
+        shot = self.wait_for(desktop_icon_shown, self.opts.step_timeout, "the desktop shortcut's icon")
+        target, folder, arguments = read_shortcut(self.opts.shortcut)
+        cwd = run(["winepath", "-u", folder], env=self.env).stdout.decode().strip() if folder else None
+        log = open(self.opts.client_log, "ab")
+        self.client = subprocess.Popen(["wine", target, *shlex.split(arguments), *self.opts.client_arg],
+                                       cwd=cwd or None, env=self.env, stdout=log, stderr=log)
+        log.close()
+        self.opts.client_pid = self.client.pid
+        return shot, f"the installer's desktop shortcut; the client started as the Start-menu shortcut says: {target}"
 
     def login_window(self):
         where = self.locate_desktop()
@@ -554,7 +657,10 @@ class Tour:
         return shot, note
 
     def walk(self):
-        steps = [("login-window", self.login_window),
+        steps = [("installer", self.installer), ("installer-options", self.installer_options)] \
+            if self.opts.installer else []
+        steps += [("installed", self.installed)] if self.opts.shortcut else []
+        steps += [("login-window", self.login_window),
                  ("credentials", self.credentials),
                  ("game-window", self.game_window),
                  ("playing", self.play)]
@@ -577,6 +683,12 @@ def main(argv=None):
     parser.add_argument("--out", default="out", help="folder for the screenshots (default %(default)s)")
     parser.add_argument("--client-pid", type=int, help="the client's process: the tour stops if it dies "
                         "and waits for it to end at the last step")
+    parser.add_argument("--installer", help="the installer (.exe): its first pages are shown, then it is cancelled")
+    parser.add_argument("--shortcut", help="the installed client's Start-menu shortcut (.lnk): "
+                        "the tour starts the client as it says")
+    parser.add_argument("--client-arg", action="append", default=[],
+                        help="a switch added to the shortcut's when the tour starts the client")
+    parser.add_argument("--client-log", default=os.devnull, help="where the started client's output goes")
     parser.add_argument("--full", action="store_true",
                         help="also full screen, its overlay, the boss key and the tray icon")
     parser.add_argument("--account", default="player01")

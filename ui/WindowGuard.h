@@ -4,12 +4,14 @@
 
 #include <windows.h>
 
+#include "diagnostics/DebugOutput.h"
+
 template <class Body>
 void RunGuarded(const wchar_t* where, Body&& body) {
   try {
     body();
   } catch (...) {
-    OutputDebugStringW(where);
-    OutputDebugStringW(L": failed\n");
+    DebugOutput::Write(where);
+    DebugOutput::Write(L": failed\n");
   }
 }

@@ -2,13 +2,21 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 
 #include "cef/CefString.h"
 #include "cef/runtime/ScopedHandle.h"
 
+namespace {
+std::atomic<RuntimeTrace::Sink> g_sink{nullptr};
+}  // namespace
+
+void RuntimeTrace::SetSink(Sink sink) { g_sink.store(sink); }
+
 void RuntimeTrace::Write(const char* line) {
+  if (Sink sink = g_sink.load()) sink(line);
   char path[MAX_PATH];
   DWORD n = GetEnvironmentVariableA("VARNHOLT_RUNTIME_TRACE", path, MAX_PATH);
   if (n == 0 || n >= MAX_PATH) return;

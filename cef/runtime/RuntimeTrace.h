@@ -1,9 +1,16 @@
 #pragma once
-// One line per runtime event into the file that VARNHOLT_RUNTIME_TRACE names; tests
-// follow the runtime's life through it. Nothing else reads it.
+// One line per runtime event (start, the engine's start, loss, restarts and end) into
+// the file that VARNHOLT_RUNTIME_TRACE names, where tests follow the runtime's life,
+// and to the sink the program may set for its own log.
 
 class RuntimeTrace {
  public:
+  // line: UTF-8, without a line break. Called on whichever thread the event happens.
+  typedef void (*Sink)(const char* line);
+
   static void Write(const char* line);
   static void Write(const char* event, const wchar_t* detail);
+
+  // Set before the runtime starts and cleared after it has shut down.
+  static void SetSink(Sink sink);
 };

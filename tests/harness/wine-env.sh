@@ -66,6 +66,13 @@ ENV
   # A persistent server: each test's wine starts in a fraction of a second.
   wineserver -p >"$dir/wineserver.log" 2>&1 || fail "the wineserver did not start: $(tail -n 3 "$dir/wineserver.log")"
   wineboot -i >"$dir/wineboot.log" 2>&1 || fail "Wine could not create its prefix: $(tail -n 3 "$dir/wineboot.log")"
+  # Keep what programs install off this machine's home: Wine links the user's Desktop,
+  # Documents and the like to it, and makes menu entries there for new shortcuts.
+  for link in "$prefix"/drive_c/users/*/*; do
+    if [ -L "$link" ]; then rm -f "$link" && mkdir -p "$link"; fi
+  done
+  wine reg add 'HKCU\Software\Wine\DllOverrides' /v winemenubuilder.exe /d '' /f >/dev/null 2>&1 ||
+    fail "could not turn off Wine's menu builder"
   # One 1920x1080 Wine desktop: Wine moves windows itself there (no window manager needed).
   wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1 &&
   wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1920x1080 /f >/dev/null 2>&1 &&
@@ -75,6 +82,12 @@ ENV
   for face in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft Sans Serif" "Segoe UI"; do
     wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
       /v "$face" /t REG_MULTI_SZ /d 'wqy-zenhei.ttc,WenQuanYi Zen Hei' /f >/dev/null 2>&1 || fail "could not link a CJK font to $face"
+  done &&
+  # A Chinese Windows has SimSun, the face of Chinese dialogs such as the installer's,
+  # which ask for it by its Chinese name.
+  for face in SimSun 宋体; do
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
+      /v "$face" /d 'WenQuanYi Zen Hei' /f >/dev/null 2>&1 || fail "could not stand in for $face"
   done ||
     fail "could not write the prefix's registry"
   # The desktop that wineboot started is not a virtual one: restart the server so the

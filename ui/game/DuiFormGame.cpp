@@ -8,6 +8,7 @@
 #include "browser/CustomMessages.h"
 #include "cef/CefBrowser.h"
 #include "cef/CefBrowserHost.h"
+#include "diagnostics/DebugOutput.h"
 #include "ui/BrowserEmbedding.h"
 #include "ui/ControlNames.h"
 #include "ui/WindowGuard.h"
@@ -293,7 +294,7 @@ void CDuiFormGame::HideToTray() {
   // With no icon there would be no way back: the game stays on screen.
   if (!AddTrayIcon()) {
     m_bHidden = false;
-    OutputDebugStringW(L"CDuiFormGame: the tray icon could not be added; the game stays shown\n");
+    DebugOutput::Write(L"CDuiFormGame: the tray icon could not be added; the game stays shown\n");
     return;
   }
   ShowWindow(false, true);
@@ -335,7 +336,7 @@ void CDuiFormGame::RegisterHotkeys() {
     const bool ok = RegisterHotKey(m_hWnd, key.id, kHotkeyModifiers | MOD_NOREPEAT, key.vk) != FALSE;
     m_bHotkeysRegistered[key.id - 1] = ok;
     // Harmless: the buttons and Escape still work.
-    if (!ok) OutputDebugStringW(L"CDuiFormGame: a hotkey is taken by another program\n");
+    if (!ok) DebugOutput::Write(L"CDuiFormGame: a hotkey is taken by another program\n");
   }
 }
 

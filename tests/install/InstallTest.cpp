@@ -1,0 +1,318 @@
+// The installer as a player meets it, run silently in the test run's fresh prefix:
+// install, start the client from its Start-menu shortcut, an update while it runs
+// (refused, nothing changed) and after it has closed (replaced whole), the uninstall.
+#include <windows.h>
+#include <objbase.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace {
+
+constexpr DWORD kInstallerWaitMs = 120000;
+constexpr DWORD kWindowWaitMs = 90000;
+constexpr DWORD kExitWaitMs = 60000;
+// The installer's exit code when a running client stopped it.
+constexpr DWORD kClientRunningExit = 3;
+constexpr const wchar_t* kUninstallKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Varnholt";
+#ifdef VARNHOLT_ENGINE_NO_SANDBOX
+constexpr const wchar_t* kEngineSwitches = L" --no-sandbox";  // the engine refuses root otherwise
+#else
+constexpr const wchar_t* kEngineSwitches = L"";
+#endif
+
+std::wstring KnownFolder(int csidl) {
+  wchar_t path[MAX_PATH] = L"";
+  SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path);
+  return path;
+}
+std::wstring InstallFolder() { return KnownFolder(CSIDL_LOCAL_APPDATA) + L"\\Programs\\Varnholt"; }
+std::wstring StartMenuShortcut() { return KnownFolder(CSIDL_PROGRAMS) + L"\\Varnholt.lnk"; }
+std::wstring DesktopShortcut() { return KnownFolder(CSIDL_DESKTOPDIRECTORY) + L"\\Varnholt.lnk"; }
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::string ReadAll(const std::wstring& path) {
+  std::ifstream in(path.c_str(), std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Narrow(const std::wstring& text) {
+  int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  std::string out(n > 0 ? n - 1 : 0, '\0');
+  if (n > 1) WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &out[0], n, nullptr, nullptr);
+  return out;
+}
+
+bool WaitUntil(const std::function<bool()>& pred, DWORD ms) {
+  for (DWORD waited = 0;; waited += 100) {
+    if (pred()) return true;
+    if (waited >= ms) return false;
+    Sleep(100);
+  }
+}
+
+// Every file under folder, by its path relative to it, with its bytes (or only its
+// size, for folders as large as the engine's profile).
+void Snapshot(const std::wstring& folder, const std::wstring& rel, bool bytes,
+              std::map<std::wstring, std::string>& out) {
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW((folder + L"\\" + rel + L"*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      Snapshot(folder, rel + name + L"\\", bytes, out);
+    } else {
+      out[rel + name] = bytes ? ReadAll(folder + L"\\" + rel + name) : std::to_string(found.nFileSizeLow);
+    }
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+}
+std::map<std::wstring, std::string> Snapshot(const std::wstring& folder, bool bytes = true) {
+  std::map<std::wstring, std::string> files;
+  Snapshot(folder, L"", bytes, files);
+  return files;
+}
+
+struct Process {
+  PROCESS_INFORMATION pi{};
+  bool Start(std::wstring line, const std::wstring& workingFolder = L"") {
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    return CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr,
+                          workingFolder.empty() ? nullptr : workingFolder.c_str(), &si, &pi) != FALSE;
+  }
+  // The exit code, or STILL_ACTIVE when it did not end in time.
+  DWORD WaitExit(DWORD ms) {
+    if (!pi.hProcess || WaitForSingleObject(pi.hProcess, ms) != WAIT_OBJECT_0) return STILL_ACTIVE;
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(pi.hProcess, &code);
+    return code;
+  }
+  ~Process() {
+    if (!pi.hProcess) return;
+    if (WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(pi.hProcess, 99);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+  }
+};
+
+// The installer's (or the uninstaller's) exit code; the build folder is the working folder.
+DWORD RunSilently(const std::wstring& program) {
+  Process p;
+  if (!p.Start(L"\"" + program + L"\" /S")) return STILL_ACTIVE;
+  return p.WaitExit(kInstallerWaitMs);
+}
+
+std::wstring RegText(const wchar_t* value) {
+  wchar_t data[1024] = L"";
+  DWORD size = sizeof(data);
+  if (RegGetValueW(HKEY_CURRENT_USER, kUninstallKey, value, RRF_RT_REG_SZ, nullptr, data, &size) != ERROR_SUCCESS)
+    return L"(missing)";
+  return data;
+}
+DWORD RegNumber(const wchar_t* value) {
+  DWORD data = 0, size = sizeof(data);
+  if (RegGetValueW(HKEY_CURRENT_USER, kUninstallKey, value, RRF_RT_REG_DWORD, nullptr, &data, &size) != ERROR_SUCCESS)
+    return 0xFFFFFFFF;
+  return data;
+}
+bool UninstallKeyExists() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kUninstallKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  RegCloseKey(key);
+  return true;
+}
+
+// "major.minor.patch" of the executable's version resource.
+std::wstring FileVersion(const std::wstring& path) {
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+  if (size == 0) return L"(none)";
+  std::string data(size, '\0');
+  VS_FIXEDFILEINFO* info = nullptr;
+  UINT length = 0;
+  if (!GetFileVersionInfoW(path.c_str(), 0, size, &data[0]) ||
+      !VerQueryValueW(&data[0], L"\\", reinterpret_cast<void**>(&info), &length) || !info)
+    return L"(none)";
+  return std::to_wstring(HIWORD(info->dwFileVersionMS)) + L"." + std::to_wstring(LOWORD(info->dwFileVersionMS)) +
+         L"." + std::to_wstring(HIWORD(info->dwFileVersionLS));
+}
+
+struct Shortcut {
+  std::wstring target, arguments, workingFolder;
+  bool read = false;
+};
+Shortcut ReadShortcut(const std::wstring& path) {
+  Shortcut s;
+  IShellLinkW* link = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                              reinterpret_cast<void**>(&link))))
+    return s;
+  IPersistFile* file = nullptr;
+  if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+    if (SUCCEEDED(file->Load(path.c_str(), STGM_READ))) {
+      wchar_t text[MAX_PATH * 2] = L"";
+      link->GetPath(text, MAX_PATH * 2, nullptr, 0);
+      s.target = text;
+      text[0] = L'\0';
+      link->GetArguments(text, MAX_PATH * 2);
+      s.arguments = text;
+      text[0] = L'\0';
+      link->GetWorkingDirectory(text, MAX_PATH * 2);
+      s.workingFolder = text;
+      s.read = true;
+    }
+    file->Release();
+  }
+  link->Release();
+  return s;
+}
+
+// The visible login window ("XMLWnd", "Varnholt") of the process.
+HWND LoginWindowOf(DWORD pid) {
+  struct Search {
+    DWORD pid;
+    HWND found;
+  } search{pid, nullptr};
+  EnumWindows(
+      [](HWND hwnd, LPARAM lp) -> BOOL {
+        Search* s = reinterpret_cast<Search*>(lp);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(hwnd, &owner);
+        wchar_t cls[32] = L"", text[32] = L"";
+        GetClassNameW(hwnd, cls, 32);
+        GetWindowTextW(hwnd, text, 32);
+        if (owner == s->pid && IsWindowVisible(hwnd) && wcscmp(cls, L"XMLWnd") == 0 &&
+            wcscmp(text, L"Varnholt") == 0) {
+          s->found = hwnd;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+void ExpectInstalled(const wchar_t* version) {
+  const std::wstring folder = InstallFolder(), exe = folder + L"\\varnholt.exe";
+  EXPECT_EQ(FileVersion(exe), version);
+  EXPECT_TRUE(Exists(folder + L"\\uninstall.exe"));
+  for (const wchar_t* skin : {L"FormLogin.xml", L"FormLoginBrowser.xml", L"FormGame.xml", L"FormFullScreen.xml",
+                              L"login_bg.png", L"btn_close.png"})
+    EXPECT_TRUE(Exists(folder + L"\\skin\\" + skin)) << Narrow(skin);
+  EXPECT_FALSE(Exists(folder + L"\\skin\\make_skin_art.py"));
+  // The installed-apps entry.
+  EXPECT_EQ(RegText(L"DisplayName"), L"Varnholt");
+  EXPECT_EQ(RegText(L"DisplayVersion"), version);
+  EXPECT_EQ(RegText(L"Publisher"), VARNHOLT_PUBLISHER);
+  EXPECT_EQ(RegText(L"DisplayIcon"), exe + L",0");
+  EXPECT_EQ(RegText(L"InstallLocation"), folder);
+  EXPECT_EQ(RegText(L"UninstallString"), L"\"" + folder + L"\\uninstall.exe\"");
+  EXPECT_EQ(RegText(L"QuietUninstallString"), L"\"" + folder + L"\\uninstall.exe\" /S");
+  EXPECT_EQ(RegNumber(L"NoModify"), 1u);
+  EXPECT_EQ(RegNumber(L"NoRepair"), 1u);
+  EXPECT_GT(RegNumber(L"EstimatedSize"), 1000u);  // KB
+  EXPECT_LT(RegNumber(L"EstimatedSize"), 1000000u);
+  // Both shortcuts start the installed client in its folder.
+  for (const std::wstring& lnk : {StartMenuShortcut(), DesktopShortcut()}) {
+    const Shortcut s = ReadShortcut(lnk);
+    ASSERT_TRUE(s.read) << Narrow(lnk);
+    EXPECT_EQ(_wcsicmp(s.target.c_str(), exe.c_str()), 0) << Narrow(s.target);
+    EXPECT_EQ(_wcsicmp(s.workingFolder.c_str(), folder.c_str()), 0) << Narrow(s.workingFolder);
+    EXPECT_EQ(s.arguments, L"");
+  }
+}
+
+// Each phase's time on the test's output: installers under Wine can be slow to end.
+void Phase(const char* what) {
+  static const ULONGLONG start = GetTickCount64();
+  std::printf("[%6.1f s] %s\n", (GetTickCount64() - start) / 1000.0, what);
+  std::fflush(stdout);
+}
+
+class Installer : public ::testing::Test {
+ protected:
+  void SetUp() override { CoInitialize(nullptr); }
+  void TearDown() override { CoUninitialize(); }
+};
+
+}  // namespace
+
+TEST_F(Installer, InstallsStartsUpdatesWholeAndUninstallsOnlyItsOwn) {
+  ASSERT_FALSE(Exists(InstallFolder())) << "the prefix is not fresh";
+  // Another program's file at the root of the roaming folder, where the engine's profile lives.
+  const std::wstring marker = KnownFolder(CSIDL_APPDATA) + L"\\another-program.txt";
+  std::ofstream(marker.c_str()) << "not the installer's";
+
+  Phase("install");
+  // Install.
+  ASSERT_EQ(RunSilently(VARNHOLT_FIRST_INSTALLER), 0u);
+  ExpectInstalled(VARNHOLT_FIRST_VERSION);
+  if (HasFailure()) return;
+
+  Phase("start the client");
+  // The client from its Start-menu shortcut, as the shortcut says.
+  const Shortcut shortcut = ReadShortcut(StartMenuShortcut());
+  Process client;
+  ASSERT_TRUE(client.Start(L"\"" + shortcut.target + L"\" " + shortcut.arguments + kEngineSwitches,
+                           shortcut.workingFolder));
+  HWND login = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (login = LoginWindowOf(client.pi.dwProcessId)) != nullptr; }, kWindowWaitMs))
+      << "the installed client showed no login window";
+  const std::wstring log = KnownFolder(CSIDL_LOCAL_APPDATA) + L"\\Varnholt\\varnholt.log";
+  EXPECT_TRUE(WaitUntil([&] {
+    return ReadAll(log).find("Varnholt: start, version " + Narrow(VARNHOLT_FIRST_VERSION)) != std::string::npos;
+  }, kWindowWaitMs)) << ReadAll(log);
+
+  Phase("update while it runs");
+  // An update while it runs: refused before anything is touched.
+  const std::map<std::wstring, std::string> installed = Snapshot(InstallFolder());
+  EXPECT_EQ(RunSilently(VARNHOLT_NEXT_INSTALLER), kClientRunningExit);
+  EXPECT_TRUE(Snapshot(InstallFolder()) == installed) << "the running client's files were changed";
+  EXPECT_EQ(RegText(L"DisplayVersion"), VARNHOLT_FIRST_VERSION);
+  EXPECT_EQ(client.WaitExit(0), STILL_ACTIVE) << "the installer ended the client";
+
+  Phase("close the client");
+  // Closed as a person closes it, then updated: every file of the new version, and
+  // none that only the old one had.
+  PostMessageW(login, WM_CLOSE, 0, 0);
+  ASSERT_EQ(client.WaitExit(kExitWaitMs), 0u);
+  Phase("update");
+  std::ofstream((InstallFolder() + L"\\skin\\retired.png").c_str()) << "an older version's image";
+  ASSERT_EQ(RunSilently(VARNHOLT_NEXT_INSTALLER), 0u);
+  ExpectInstalled(VARNHOLT_NEXT_VERSION);
+  EXPECT_FALSE(Exists(InstallFolder() + L"\\skin\\retired.png"));
+  EXPECT_TRUE(Snapshot(InstallFolder()) != installed);
+
+  Phase("uninstall");
+  // Uninstall as the installed-apps list does. NSIS's uninstaller runs from a copy
+  // of itself in the temporary folder, so its first process ends at once.
+  std::map<std::wstring, std::string> roaming = Snapshot(KnownFolder(CSIDL_APPDATA), false);
+  Process uninstaller;
+  ASSERT_TRUE(uninstaller.Start(RegText(L"QuietUninstallString")));
+  EXPECT_TRUE(WaitUntil([] { return !Exists(InstallFolder()) && !UninstallKeyExists(); }, kInstallerWaitMs))
+      << "the program or its installed-apps entry is still there";
+  Phase("uninstalled");
+  EXPECT_FALSE(Exists(StartMenuShortcut()));
+  EXPECT_FALSE(Exists(DesktopShortcut()));
+  // Nothing in the roaming folder is touched: the marker, the engine's profile.
+  EXPECT_EQ(ReadAll(marker), "not the installer's");
+  const std::map<std::wstring, std::string> after = Snapshot(KnownFolder(CSIDL_APPDATA), false);
+  roaming.erase(L"Microsoft\\Windows\\Start Menu\\Programs\\Varnholt.lnk");  // the installer's own
+  for (const auto& file : roaming) EXPECT_EQ(after.count(file.first), 1u) << Narrow(file.first) << " is gone";
+  // The log and crash reports stay for the player to send.
+  EXPECT_TRUE(Exists(log));
+}
