@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cef/runtime/JsonFields.h"
+#include "cef/runtime/RuntimeTrace.h"
 
 using nlohmann::json;
 
@@ -59,6 +60,7 @@ void DevToolsConnection::ReadLoop() {
       // A message of a shape we do not expect (or no memory for it) is dropped; the
       // reader goes on.
       OutputDebugStringW(L"Varnholt: a message from the browser engine was dropped\n");
+      RuntimeTrace::Write("engine-message-dropped");
     }
   }
   {
@@ -144,6 +146,7 @@ void DevToolsConnection::HandleRefused(const std::string& prefix) {
     ++m_stats.refused;
   }
   OutputDebugStringW(L"Varnholt: a message from the browser engine was over the size limit and was refused\n");
+  RuntimeTrace::Write("engine-message-refused");
   const char kId[] = "{\"id\":";
   if (prefix.compare(0, sizeof(kId) - 1, kId) != 0) return;
   int id = atoi(prefix.c_str() + sizeof(kId) - 1);

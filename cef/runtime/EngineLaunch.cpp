@@ -23,8 +23,8 @@ const DWORD kFifoPollMs = 5;
 // its own go, so the engine is the only writer and its end shows as the end of "out".
 // The engine opens "in" for reading only, so that this process's end of it, when it
 // goes, is the end of the engine's input. "ready" tells the Windows side to open its
-// ends; it removes the folder once it has. An engine whose Windows side never came is
-// ended after half a minute.
+// ends; it removes "ready" and the rest once it has. An engine whose Windows side never
+// came (so "ready" is still there) is ended after half a minute.
 const char kScript[] =
     "d=$1; shift\n"
     "umask 077\n"
@@ -35,7 +35,7 @@ const char kScript[] =
     "e=$!\n"
     "exec 4<&-\n"
     ": > \"$d/ready\"\n"
-    "( sleep 30; if [ -p \"$d/in\" ]; then kill $e; fi ) >/dev/null 2>&1 &\n"
+    "( sleep 30; if [ -e \"$d/ready\" ]; then kill $e; fi ) >/dev/null 2>&1 &\n"
     "wait $e\n"
     "rm -rf -- \"$d\"\n";
 
@@ -151,17 +151,19 @@ bool EngineLaunch::UnderWine(const std::wstring& engine, std::vector<std::wstrin
     return false;
   }
   // Neither open waits: "in" opens for reading and writing here, "out" has its writer.
-  ScopedHandle toEngine(CreateFileW(in.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  // Shared for deleting: the names go at once, the open ends stay.
+  ScopedHandle toEngine(CreateFileW(in.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr));
   ScopedHandle fromEngineHandle(
-      CreateFileW(fromEngine.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+      CreateFileW(fromEngine.c_str(), GENERIC_READ, FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr));
   if (!toEngine || !fromEngineHandle) {
     *why = ErrorText(L"the engine's pipes could not be opened");
     return false;
   }
-  // Open ends outlive their names: nothing else can find them from here on.
+  // Open ends outlive their names: nothing else can find them from here on. "ready"
+  // going first tells the shell that the engine has its peer.
+  DeleteFileW(ready.c_str());
   DeleteFileW(in.c_str());
   DeleteFileW(fromEngine.c_str());
-  DeleteFileW(ready.c_str());
   RemoveDirectoryW(folder.c_str());
   out->transport.reset(new PipeTransport(fromEngineHandle.Release(), toEngine.Release()));
   return true;

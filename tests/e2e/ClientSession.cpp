@@ -192,9 +192,23 @@ std::string Describe(const RECT& rc) {
          std::to_string(rc.right) + ", " + std::to_string(rc.bottom) + ")";
 }
 
+namespace {
+// Keys go to the window with the keyboard focus when they are taken from the queue: the
+// click that gives it to the browser must have been handled before typing starts.
+void WaitForKeyboardFocus(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof(info);
+  const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+  WaitUntil([&] { return GetGUIThreadInfo(thread, &info) && info.hwndFocus == window; }, 3000);
+  Sleep(50);  // and the page its focused field
+}
+}  // namespace
+
 void ClientSession::SignIn(const wchar_t* account) const {
-  RECT browser = RectOf(BrowserOf(Pane()));
+  const HWND browserWindow = BrowserOf(Pane());
+  RECT browser = RectOf(browserWindow);
   ClickAt(browser.left + kAccountField.x, browser.top + kAccountField.y);
+  WaitForKeyboardFocus(browserWindow);
   TypeText(account);
   ClickAt(browser.left + kPasswordField.x, browser.top + kPasswordField.y);
   TypeText(L"secret");
