@@ -23,8 +23,8 @@ const DWORD kFifoPollMs = 5;
 // its own go, so the engine is the only writer and its end shows as the end of "out".
 // The engine opens "in" for reading only, so that this process's end of it, when it
 // goes, is the end of the engine's input. "ready" tells the Windows side to open its
-// ends; it removes "ready" and the rest once it has. An engine whose Windows side never
-// came (so "ready" is still there) is ended after half a minute.
+// ends; it removes "ready" once it has (Wine cannot delete a FIFO), and the shell then
+// removes the rest. An engine whose Windows side never came is ended after half a minute.
 const char kScript[] =
     "d=$1; shift\n"
     "umask 077\n"
@@ -35,9 +35,12 @@ const char kScript[] =
     "e=$!\n"
     "exec 4<&-\n"
     ": > \"$d/ready\"\n"
-    "( sleep 30; if [ -e \"$d/ready\" ]; then kill $e; fi ) >/dev/null 2>&1 &\n"
-    "wait $e\n"
-    "rm -rf -- \"$d\"\n";
+    "n=0\n"
+    "while [ -e \"$d/ready\" ]; do\n"
+    "  n=$((n + 1)); if [ $n -gt 600 ]; then kill $e; break; fi; sleep 0.05\n"
+    "done\n"
+    "rm -rf -- \"$d\"\n"
+    "wait $e\n";
 
 bool WaitForFile(const std::wstring& path, DWORD timeoutMs) {
   ULONGLONG deadline = GetTickCount64() + timeoutMs;
@@ -150,21 +153,19 @@ bool EngineLaunch::UnderWine(const std::wstring& engine, std::vector<std::wstrin
     *why = L"the engine's pipes were not made within " + std::to_wstring(kFifoWaitMs / 1000) + L" s";
     return false;
   }
-  // Neither open waits: "in" opens for reading and writing here, "out" has its writer.
-  // Shared for deleting: the names go at once, the open ends stay.
-  ScopedHandle toEngine(CreateFileW(in.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr));
+  // Neither open waits. "out" first: its writer is the engine's shell, waiting for "in"
+  // and holding "out" until the engine is up (or has failed, which then reads as the
+  // end); "in" opens for reading and writing here, so it never waits.
   ScopedHandle fromEngineHandle(
-      CreateFileW(fromEngine.c_str(), GENERIC_READ, FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr));
+      CreateFileW(fromEngine.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  ScopedHandle toEngine(CreateFileW(in.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
   if (!toEngine || !fromEngineHandle) {
     *why = ErrorText(L"the engine's pipes could not be opened");
     return false;
   }
-  // Open ends outlive their names: nothing else can find them from here on. "ready"
-  // going first tells the shell that the engine has its peer.
+  // Open ends outlive their names: once "ready" is gone the shell removes the rest, and
+  // nothing can find them from there on.
   DeleteFileW(ready.c_str());
-  DeleteFileW(in.c_str());
-  DeleteFileW(fromEngine.c_str());
-  RemoveDirectoryW(folder.c_str());
   out->transport.reset(new PipeTransport(fromEngineHandle.Release(), toEngine.Release()));
   return true;
 }

@@ -10,7 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include "cef/runtime/EngineLaunch.h"
+#include "cef/CefString.h"
 #include "cef/runtime/ProfileClaim.h"
+#include "cef/runtime/WinePlatform.h"
 
 namespace {
 
@@ -51,6 +53,34 @@ TEST(EngineLaunch, WindowsEngineGetsItsPipesAndEndsWithItsJob) {
   ScopedHandle process = std::move(holding.process);
   holding.job.Reset();
   EXPECT_EQ(WaitForSingleObject(process.Get(), 10000), WAIT_OBJECT_0) << "the job did not end the engine";
+}
+
+// The Linux way, with a stand-in engine (fake_linux_engine.py): it answers on the FIFOs,
+// their folder is gone once the launch returns (so the shell's guard, which ends an
+// engine whose peer never came, leaves it alone), and it ends when its input closes.
+TEST(EngineLaunch, LinuxEngineUnderWineGetsPrivateFifosWhoseNamesGo) {
+  if (!WinePlatform::IsWine()) GTEST_SKIP() << "not under Wine";
+  std::wstring engine = WinePlatform::ToWindowsPath(CefString::Utf8ToWide(VARNHOLT_FAKE_LINUX_ENGINE));
+  ASSERT_FALSE(engine.empty());
+  EngineLaunch::Started started;
+  std::wstring why;
+  ASSERT_TRUE(EngineLaunch::UnderWine(engine, {L"--headless=new", L"about:blank"}, &started, &why))
+      << testing::PrintToString(why);
+  nlohmann::json answer = Ask(*started.transport, "Browser.getVersion");
+  ASSERT_TRUE(answer.is_object()) << "no answer on the FIFO";
+  EXPECT_EQ(answer["id"], 5);
+  EXPECT_EQ(answer["result"]["argv"], nlohmann::json::array({"--remote-debugging-pipe", "--headless=new", "about:blank"}));
+  std::string fifo = answer["result"]["fifo"];
+  std::string folder = fifo.substr(0, fifo.rfind('/'));
+  EXPECT_NE(folder.find("varnholt-devtools-"), std::string::npos) << fifo;
+  std::wstring windowsFolder = WinePlatform::ToWindowsPath(CefString::Utf8ToWide(folder));
+  bool gone = false;
+  for (int i = 0; i < 100 && !gone; ++i, Sleep(20))
+    gone = GetFileAttributesW(windowsFolder.c_str()) == INVALID_FILE_ATTRIBUTES;
+  EXPECT_TRUE(gone) << "the FIFOs' folder stayed";
+  started.transport->CloseSending();
+  std::string rest;
+  EXPECT_EQ(started.transport->Read(&rest), DevToolsTransport::ReadResult::Closed) << "the engine outlived its input";
 }
 
 TEST(ProfileClaim, OneOwnerPerFolderWhateverItsSpelling) {
