@@ -8,11 +8,13 @@
 #include "cef/runtime/NetErrorCodes.h"
 #include "cef/runtime/PageSessionHost.h"
 #include "cef/runtime/RequestImpl.h"
+#include "cef/runtime/RuntimeTrace.h"
 
 using nlohmann::json;
 
 const char PageSession::kTitleBinding[] = "varnholtTitleChanged";
 const char PageSession::kObserverWorld[] = "varnholt-observer";
+const wchar_t PageSession::kPageKeepsCrashing[] = L"The page keeps crashing.";
 
 namespace {
 const int kFrameQuality = 80;
@@ -360,6 +362,10 @@ void PageSession::OnFrameNavigated(const std::string& sessionId, const json& fra
     return;
   }
   m_committedUrl = url;
+  if (m_bCrashLineShown) {
+    m_bCrashLineShown = false;
+    if (BrowserWindow* window = m_browser->Window()) window->ShowMessageLine(std::wstring());
+  }
   // A navigation may have moved the page into another renderer, which ends the stream
   // and may drop a size given while it was under way.
   if (m_viewWidth > 0 && m_viewHeight > 0)
@@ -470,6 +476,15 @@ void PageSession::OnCrashed() {
   std::shared_ptr<bool> alive = m_alive;
   if (handler) handler->OnRenderProcessTerminated(m_browser);
   if (!*alive || m_closed) return;
+  RuntimeTrace::Write("page-crashed");
+  if (!m_crashReloads.AllowRestart(static_cast<int64_t>(GetTickCount64()))) {
+    // Left crashed: a page that dies at every load would otherwise take the engine's
+    // time and the player's for ever. A later navigation of the program's brings it back.
+    RuntimeTrace::Write("page-keeps-crashing");
+    m_bCrashLineShown = true;
+    if (BrowserWindow* window = m_browser->Window()) window->ShowMessageLine(kPageKeepsCrashing);
+    return;
+  }
   std::string url = m_committedUrl.empty() ? std::string(kAboutBlank) : m_committedUrl;
   Send(m_sessionId, "Page.navigate", {{"url", url}});
   StartScreencast();

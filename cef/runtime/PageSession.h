@@ -13,6 +13,7 @@
 #include "cef/runtime/FrameImpl.h"
 #include "cef/runtime/PageChannel.h"
 #include "cef/runtime/ProtocolSender.h"
+#include "cef/runtime/RestartPolicy.h"
 
 class BrowserImpl;
 class PageSessionHost;
@@ -21,6 +22,8 @@ class PageSession : public PageChannel {
  public:
   static const char kTitleBinding[];
   static const char kObserverWorld[];
+  // In the page's window once its renderer has crashed too often to be brought back.
+  static const wchar_t kPageKeepsCrashing[];
 
   PageSession(BrowserImpl* browser, PageSessionHost* host, const std::wstring& initialUrl);
   ~PageSession() override;
@@ -92,6 +95,9 @@ class PageSession : public PageChannel {
   unsigned m_framesSeen;
   std::map<std::string, PendingDocument> m_pendingDocuments;  // by frame id
   std::map<std::string, DocumentRequest> m_documentRequests;  // by request id
+  // A renderer that keeps crashing is brought back as often as the engine is, no more.
+  RestartPolicy m_crashReloads;
+  bool m_bCrashLineShown = false;
   // Replies and dialog answers that arrive after this session is gone find it false.
   std::shared_ptr<bool> m_alive;
 };
