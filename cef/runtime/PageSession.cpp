@@ -4,6 +4,7 @@
 #include "cef/runtime/Base64.h"
 #include "cef/runtime/BrowserImpl.h"
 #include "cef/runtime/JsDialog.h"
+#include "cef/runtime/JsDialogPolicy.h"
 #include "cef/runtime/JsonFields.h"
 #include "cef/runtime/NetErrorCodes.h"
 #include "cef/runtime/PageSessionHost.h"
@@ -362,6 +363,7 @@ void PageSession::OnFrameNavigated(const std::string& sessionId, const json& fra
     return;
   }
   m_committedUrl = url;
+  m_dialogs.OnNewDocument();
   if (m_bCrashLineShown) {
     m_bCrashLineShown = false;
     if (BrowserWindow* window = m_browser->Window()) window->ShowMessageLine(std::wstring());
@@ -437,19 +439,28 @@ void PageSession::OnWindowOpen(const json& params) {
 void PageSession::OnDialogOpening(const std::string& sessionId, const json& params) {
   std::weak_ptr<bool> alive = m_alive;
   std::string dialogSession = sessionId;
-  auto answer = [this, alive, dialogSession](bool accepted, const std::wstring& text) {
-    auto a = alive.lock();
-    if (!a || !*a) return;
+  const JsDialogType type = DialogType(JsonFields::String(params, "type"));
+  auto reply = [this, dialogSession](bool accepted, const std::wstring& text) {
     Send(dialogSession, "Page.handleJavaScriptDialog", {{"accept", accepted}, {"promptText", Narrow(text)}});
   };
   BrowserWindow* window = m_browser->Window();
   HWND hwnd = window ? window->GetHWND() : nullptr;
-  if (!hwnd || !IsWindow(hwnd)) {
-    answer(true, std::wstring());  // nobody to ask: the page must not wait forever
+  // Nobody to ask, or the player asked not to be: the page must not wait.
+  const bool nobodyToAsk = !hwnd || !IsWindow(hwnd);
+  const JsDialogPolicy::Action action = nobodyToAsk ? JsDialogPolicy::Action::AnswerUnseen : m_dialogs.OnDialog();
+  if (action == JsDialogPolicy::Action::AnswerUnseen) {
+    reply(JsDialogPolicy::AcceptsUnseen(type), std::wstring());
     return;
   }
-  ShowJsDialog(hwnd, DialogType(JsonFields::String(params, "type")), Wide(JsonFields::String(params, "message")),
-               Wide(JsonFields::String(params, "defaultPrompt")), answer);
+  const int document = m_dialogs.Document();
+  ShowJsDialog(hwnd, type, Wide(JsonFields::String(params, "message")), Wide(JsonFields::String(params, "defaultPrompt")),
+               action == JsDialogPolicy::Action::ShowWithStop,
+               [this, alive, reply, document](const JsDialogAnswer& answer) {
+                 auto a = alive.lock();
+                 if (!a || !*a) return;
+                 if (answer.stopFurther) m_dialogs.OnStopChosen(document);
+                 reply(answer.accepted, answer.promptText);
+               });
 }
 
 void PageSession::OnChildAttached(const std::string& parentSessionId, const json& params) {

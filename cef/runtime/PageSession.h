@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cef/runtime/FrameImpl.h"
+#include "cef/runtime/JsDialogPolicy.h"
 #include "cef/runtime/PageChannel.h"
 #include "cef/runtime/ProtocolSender.h"
 #include "cef/runtime/RestartPolicy.h"
@@ -97,6 +98,7 @@ class PageSession : public PageChannel {
   std::map<std::string, DocumentRequest> m_documentRequests;  // by request id
   // A renderer that keeps crashing is brought back as often as the engine is, no more.
   RestartPolicy m_crashReloads;
+  JsDialogPolicy m_dialogs;
   bool m_bCrashLineShown = false;
   // Replies and dialog answers that arrive after this session is gone find it false.
   std::shared_ptr<bool> m_alive;

@@ -334,3 +334,21 @@ TEST_F(PageSessionTest, ACrashingPageIsBroughtBackAsOftenAsTheEngineThenShowsThe
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PageSessionTest, DialogsWithNobodyToAskAreDismissedAtOnce) {
+  // The recorded window has no Win32 window: nobody can answer, and the page must not wait.
+  const struct {
+    const char* type;
+    bool accepted;
+  } rows[] = {{"alert", true}, {"confirm", false}, {"prompt", false}, {"beforeunload", true}};
+  for (const auto& row : rows) {
+    Event("Page.javascriptDialogOpening", {{"type", row.type}, {"message", "m"}, {"defaultPrompt", "d"}});
+    ASSERT_FALSE(sender.Named("Page.handleJavaScriptDialog").empty()) << row.type;
+    EXPECT_EQ(sender.Named("Page.handleJavaScriptDialog").back().params["accept"], row.accepted) << row.type;
+  }
+  EXPECT_EQ(sender.Named("Page.handleJavaScriptDialog").size(), 4u);
+}
+
+}  // namespace
