@@ -67,3 +67,9 @@ void PressChord(std::initializer_list<WORD> keys);
 
 // True when something accepts TCP connections on 127.0.0.1:port.
 bool LoopbackPortOpen(int port);
+
+// A pixel of the screen, as the player sees it.
+COLORREF ScreenPixelAt(int x, int y);
+// The addresses that ShellExecuteW handed to the system's browser in this test run
+// (recorded by tests/harness/record-url.sh), one a line.
+std::vector<std::string> OpenedUrls();
