@@ -32,7 +32,7 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from pathlib import Path
 
 import pages
-import test_pages
+import hostile_pages
 
 HERE = Path(__file__).resolve().parent
 STATIC_DIR = HERE / "static"
@@ -282,8 +282,8 @@ class Handler(BaseHTTPRequestHandler):
             self.redirect(pages.game_url(3, server))
         elif path == pages.NEWS_PATH:
             self.send_page(HTTPStatus.OK, pages.news_page())
-        elif path.startswith(test_pages.TEST_PREFIX):
-            self.send_test_page(path[len(test_pages.TEST_PREFIX):])
+        elif path.startswith(hostile_pages.TEST_PREFIX):
+            self.send_test_page(path[len(hostile_pages.TEST_PREFIX):])
         elif path.startswith("/vrhd/status/") and re.fullmatch(r"[45]\d\d", path[13:]):
             # Error statuses on purpose, so the client's handling of them can be shown.
             code = int(path[13:])
@@ -301,11 +301,11 @@ class Handler(BaseHTTPRequestHandler):
             self.send_error(HTTPStatus.NOT_FOUND)
 
     def send_test_page(self, name):
-        script = self.server.test_scripts.get(test_pages.TEST_PREFIX + name)
+        script = self.server.test_scripts.get(hostile_pages.TEST_PREFIX + name)
         if script is not None:
             self.send_body(HTTPStatus.OK, script, "text/javascript; charset=utf-8")
-        elif name in test_pages.PAGES:
-            self.send_page(HTTPStatus.OK, test_pages.test_page(name))
+        elif name in hostile_pages.PAGES:
+            self.send_page(HTTPStatus.OK, hostile_pages.test_page(name))
         else:
             self.send_error(HTTPStatus.NOT_FOUND)
 
@@ -336,8 +336,8 @@ class Handler(BaseHTTPRequestHandler):
             return
         token = self.server.sessions.create(account)
         cookie = f"{SESSION_COOKIE}={token}; Path=/vrhd/; Secure; HttpOnly; SameSite=Lax"
-        test_page = test_pages.account_page(account)
-        target = test_pages.page_url(test_page) if test_page else pages.game_url(2, 1)
+        test_page = hostile_pages.account_page(account)
+        target = hostile_pages.page_url(test_page) if test_page else pages.game_url(2, 1)
         self.redirect(target, [("Set-Cookie", cookie)])
 
 
@@ -349,7 +349,7 @@ class Server(ThreadingHTTPServer):
         self.quiet = quiet
         self.sessions = Sessions()
         self.static = load_static()
-        self.test_scripts = test_pages.load_scripts()
+        self.test_scripts = hostile_pages.load_scripts()
         self.slots = threading.BoundedSemaphore(MAX_CONNECTIONS)
         super().__init__(address, Handler)
 

@@ -8,7 +8,7 @@ import pages
 
 TEST_PREFIX = "/vrhd/test/"
 ACCOUNT_PREFIX = "test-"
-SCRIPT_DIR = Path(__file__).resolve().parent / "test"
+SCRIPT_DIR = Path(__file__).resolve().parent / "hostile"
 
 # name: (what it does, its heading)
 PAGES = {
