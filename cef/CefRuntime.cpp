@@ -10,7 +10,6 @@
 #include "cef/CefCommandLine.h"
 #include "cef/runtime/Runtime.h"
 #include "cef/runtime/RuntimeTrace.h"
-#include "cef/runtime/Watchdog.h"
 
 namespace {
 std::atomic<bool> g_initialized{false};
@@ -24,8 +23,7 @@ int CefExecuteProcess(const CefMainArgs& args, CefRefPtr<CefApp> application, vo
   if (!commandLine->HasSwitch("type")) return -1;
   CefString processType = commandLine->GetSwitchValue("type");
   if (application) application->OnBeforeCommandLineProcessing(processType, commandLine);
-  // The watchdog is the runtime's own helper; the trace records the program's roles.
-  if (processType.ToWString() == Watchdog::kProcessType) return Watchdog::Run(commandLine);
+  // The trace records the program's roles.
   RuntimeTrace::Write("subprocess");
   return 0;
 }

@@ -33,6 +33,7 @@ from pathlib import Path
 
 import pages
 import hostile_pages
+import test_pages
 
 HERE = Path(__file__).resolve().parent
 STATIC_DIR = HERE / "static"
@@ -202,15 +203,15 @@ class Handler(BaseHTTPRequestHandler):
         if not format.startswith("Request timed out"):
             super().log_error(format, *args)
 
-    def send_page(self, code, html, headers=()):
-        self.send_body(code, html.encode("utf-8"), "text/html; charset=utf-8", headers)
+    def send_page(self, code, html, headers=(), csp=CSP):
+        self.send_body(code, html.encode("utf-8"), "text/html; charset=utf-8", headers, csp=csp)
 
-    def send_body(self, code, data, kind, headers=(), cache="no-store"):
+    def send_body(self, code, data, kind, headers=(), cache="no-store", csp=CSP):
         self.send_response(code)
         self.send_header("Content-Type", kind)
         self.send_header("Content-Length", str(len(data)))
         self.send_header("Cache-Control", cache)
-        self.send_header("Content-Security-Policy", CSP)
+        self.send_header("Content-Security-Policy", csp)
         self.send_header("X-Content-Type-Options", "nosniff")
         self.send_header("Referrer-Policy", "no-referrer")
         for name, value in headers:
@@ -271,7 +272,12 @@ class Handler(BaseHTTPRequestHandler):
         if path in ("/", "/vrhd", "/vrhd/", "/vrhd/client"):
             self.redirect(pages.LOGIN_URL)
         elif path == pages.LOGIN_PATH:
-            self.send_page(HTTPStatus.OK, pages.login_page())
+            variant = (test_pages.login_variant(self.server.state, self.server.server_address[1])
+                       if self.server.test_pages else None)
+            if variant:
+                self.send_page(HTTPStatus.OK, variant, csp=CSP + "; " + test_pages.FRAME_SRC)
+            else:
+                self.send_page(HTTPStatus.OK, pages.login_page())
         elif path == pages.GAME_PATH:
             server = small_int(query.get("server", ["1"])[0], 1, 1, 99)
             client = small_int(query.get("client", ["2"])[0], 2, 2, 3)
@@ -283,7 +289,7 @@ class Handler(BaseHTTPRequestHandler):
         elif path == pages.NEWS_PATH:
             self.send_page(HTTPStatus.OK, pages.news_page())
         elif path.startswith(hostile_pages.TEST_PREFIX):
-            self.send_test_page(path[len(hostile_pages.TEST_PREFIX):])
+            self.send_hostile_page(path[len(hostile_pages.TEST_PREFIX):])
         elif path.startswith("/vrhd/status/") and re.fullmatch(r"[45]\d\d", path[13:]):
             # Error statuses on purpose, so the client's handling of them can be shown.
             code = int(path[13:])
@@ -300,8 +306,8 @@ class Handler(BaseHTTPRequestHandler):
         else:
             self.send_error(HTTPStatus.NOT_FOUND)
 
-    def send_test_page(self, name):
-        script = self.server.test_scripts.get(hostile_pages.TEST_PREFIX + name)
+    def send_hostile_page(self, name):
+        script = self.server.hostile_scripts.get(hostile_pages.TEST_PREFIX + name)
         if script is not None:
             self.send_body(HTTPStatus.OK, script, "text/javascript; charset=utf-8")
         elif name in hostile_pages.PAGES:
@@ -344,12 +350,14 @@ class Handler(BaseHTTPRequestHandler):
 class Server(ThreadingHTTPServer):
     daemon_threads = True  # a stuck client never holds up the exit
 
-    def __init__(self, address, context, quiet):
+    def __init__(self, address, context, quiet, state=None, test_pages=False):
         self.context = context
         self.quiet = quiet
+        self.state = state
+        self.test_pages = test_pages
         self.sessions = Sessions()
         self.static = load_static()
-        self.test_scripts = hostile_pages.load_scripts()
+        self.hostile_scripts = hostile_pages.load_scripts()
         self.slots = threading.BoundedSemaphore(MAX_CONNECTIONS)
         super().__init__(address, Handler)
 
@@ -422,6 +430,8 @@ def main(argv=None):
                         help="folder for the certificate, its key, spki.txt and site-url.txt "
                              "(default %(default)s)")
     parser.add_argument("--quiet", action="store_true", help="log no requests")
+    parser.add_argument("--test-pages", action="store_true",
+                        help="serve the login-page variant that tests name in the state folder")
     args = parser.parse_args(argv)
     try:
         host, port = parse_listen(args.listen)
@@ -433,7 +443,7 @@ def main(argv=None):
     try:
         cert, key = make_cert(state, host)
         url_file.unlink(missing_ok=True)
-        server = Server((host, port), tls_context(str(cert), str(key)), args.quiet)
+        server = Server((host, port), tls_context(str(cert), str(key)), args.quiet, state, args.test_pages)
         # Written once the socket listens, so that a waiter on either file can connect.
         write_atomically(state / SPKI_FILE, spki_hash(cert) + "\n")
     except (OSError, subprocess.SubprocessError, ssl.SSLError) as err:

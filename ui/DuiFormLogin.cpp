@@ -129,6 +129,11 @@ void CDuiFormLogin::EnterGame(const wchar_t* pszAddress) {
   // The sender's text lives only until it returns.
   const std::wstring address = pszAddress ? pszAddress : L"";
 
+  // A game window already open keeps its address: the game browser's own first
+  // navigation comes here too. Nor is the login page loaded again then: a login page
+  // that frames a game address would announce it again at each load, for ever.
+  if (m_pGameWnd) return;
+
   // The login browser is expected by now (its navigation sent this message); when the
   // runtime has none, there is nothing to send back and the game still opens.
   if (g_loginHandler) {
@@ -137,9 +142,6 @@ void CDuiFormLogin::EnterGame(const wchar_t* pszAddress) {
     }
   }
 
-  // A game window already open keeps its address: the game browser's own first
-  // navigation comes here too.
-  if (m_pGameWnd) return;
   FreeClosedGames();
   m_pGameWnd = new CDuiFormGame;
   m_pGameWnd->CreateWithUrl(address, m_hWnd);

@@ -83,9 +83,8 @@ std::vector<double> EngineClickToFrame(const std::vector<std::wstring>& switches
   opts.ourSwitches = switches;
   if (!engine.Start(opts, why)) return out;
   auto conn = std::make_shared<DevToolsConnection>([](std::function<void()> task) { task(); });
-  std::string err;
-  if (!conn->Open(engine.Port(), engine.WebSocketPath(), &err)) {
-    *why = CefString(err).ToWString();
+  if (!conn->Open(engine.TakeTransport())) {
+    *why = L"the engine has no DevTools pipe";
     return out;
   }
   DevToolsWaiter events;

@@ -26,9 +26,8 @@ StartupTimes MeasureEngine(const std::wstring& loginUrl, const std::vector<std::
 
   // Replies and events are handled on the reader thread itself: nothing here blocks it.
   auto conn = std::make_shared<DevToolsConnection>([](std::function<void()> task) { task(); });
-  std::string err;
-  if (!conn->Open(engine.Port(), engine.WebSocketPath(), &err)) {
-    *why = CefString(err).ToWString();
+  if (!conn->Open(engine.TakeTransport())) {
+    *why = L"the engine has no DevTools pipe";
     return t;
   }
   DevToolsWaiter events;

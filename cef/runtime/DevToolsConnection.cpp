@@ -1,5 +1,6 @@
 #include "cef/runtime/DevToolsConnection.h"
 
+#include <cstring>
 #include <vector>
 
 #include "cef/runtime/JsonFields.h"
@@ -9,6 +10,11 @@ using nlohmann::json;
 namespace {
 const char kScreencastFrame[] = "Page.screencastFrame";
 const char kScreencastFrameAck[] = "Page.screencastFrameAck";
+// How the engine starts every frame event.
+const char kFramePrefix[] = "{\"method\":\"Page.screencastFrame\"";
+const char kDataKey[] = "\"data\":\"";
+
+json Gone() { return {{"message", "the engine is gone"}}; }
 }  // namespace
 
 DevToolsConnection::DevToolsConnection(Dispatcher dispatcher)
@@ -17,8 +23,9 @@ DevToolsConnection::DevToolsConnection(Dispatcher dispatcher)
 // The reader holds a reference, so this runs only once it has ended (or never started).
 DevToolsConnection::~DevToolsConnection() {}
 
-bool DevToolsConnection::Open(int port, const std::wstring& path, std::string* why) {
-  if (!m_socket.Connect(port, path, why)) return false;
+bool DevToolsConnection::Open(std::unique_ptr<DevToolsTransport> transport) {
+  if (!transport) return false;
+  m_transport = std::move(transport);
   m_closed = false;
   return true;
 }
@@ -40,95 +47,168 @@ DWORD WINAPI DevToolsConnection::ReaderMain(LPVOID param) {
 
 void DevToolsConnection::ReadLoop() {
   std::string text;
-  while (m_socket.Receive(&text)) {
+  for (;;) {
+    DevToolsTransport::ReadResult got = m_transport->Read(&text);
+    if (got == DevToolsTransport::ReadResult::Closed) break;
     try {
-      HandleMessage(text);
+      if (got == DevToolsTransport::ReadResult::Refused)
+        HandleRefused(text);
+      else if (!HandleFrame(text))
+        HandleMessage(text);
     } catch (...) {
-      // A message of a shape we do not expect is dropped; the reader goes on.
+      // A message of a shape we do not expect (or no memory for it) is dropped; the
+      // reader goes on.
+      OutputDebugStringW(L"Varnholt: a message from the browser engine was dropped\n");
     }
   }
-  m_closed = true;
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_closed = true;
+  }
   FailPendingReplies();
   if (m_onClosed) m_dispatch(m_onClosed);
 }
 
 void DevToolsConnection::HandleMessage(const std::string& text) {
-  {
-    json message = json::parse(text, nullptr, false);
-    if (message.is_discarded() || !message.is_object()) return;
-    auto id = message.find("id");
-    if (id != message.end() && id->is_number_integer()) {
-      Reply reply;
-      {
-        std::lock_guard<std::mutex> guard(m_lock);
-        auto it = m_pending.find(id->get<int>());
-        if (it == m_pending.end()) return;
-        reply = std::move(it->second);
-        m_pending.erase(it);
-      }
-      bool ok = message.find("error") == message.end();
-      json result = ok ? JsonFields::Object(message, "result") : JsonFields::Object(message, "error");
-      m_dispatch([reply, ok, result]() { reply(ok, result); });
-      return;
-    }
-    std::string method = JsonFields::String(message, "method");
-    if (method == kScreencastFrame) {
-      const json& params = JsonFields::Object(message, "params");
-      json ack = {{"sessionId", static_cast<int>(JsonFields::Number(params, "sessionId"))}};
-      Send(JsonFields::String(message, "sessionId"), kScreencastFrameAck, ack);
-    }
-    if (m_onEvent) {
-      EventSink sink = m_onEvent;
-      auto shared = std::make_shared<json>(std::move(message));
-      m_dispatch([sink, shared]() { sink(*shared); });
-    }
+  json message = json::parse(text, nullptr, false);
+  if (message.is_discarded() || !message.is_object()) return;
+  auto id = message.find("id");
+  if (id != message.end() && id->is_number_integer()) {
+    bool ok = message.find("error") == message.end();
+    Answer(id->get<int>(), ok, ok ? JsonFields::Object(message, "result") : JsonFields::Object(message, "error"));
+    return;
+  }
+  if (JsonFields::String(message, "method") == kScreencastFrame) {
+    // A frame the quick way did not recognise: acknowledged all the same.
+    const json& params = JsonFields::Object(message, "params");
+    Send(JsonFields::String(message, "sessionId"), kScreencastFrameAck,
+         {{"sessionId", static_cast<int>(JsonFields::Number(params, "sessionId"))}});
+  }
+  if (m_onEvent) {
+    EventSink sink = m_onEvent;
+    auto shared = std::make_shared<json>(std::move(message));
+    m_dispatch([sink, shared]() { sink(*shared); });
   }
 }
 
+// Takes the frame's base64 out as it stands (base64 needs no escapes) and parses only
+// the rest. False when the text is not a frame of the usual shape.
+bool DevToolsConnection::HandleFrame(std::string& text) {
+  if (text.compare(0, sizeof(kFramePrefix) - 1, kFramePrefix) != 0) return false;
+  size_t key = text.find(kDataKey);
+  if (key == std::string::npos) return false;
+  size_t start = key + sizeof(kDataKey) - 1;
+  size_t end = text.find('"', start);
+  if (end == std::string::npos || memchr(text.data() + start, '\\', end - start)) return false;
+  std::string data = text.substr(start, end - start);
+  text.erase(start, end - start);
+  auto message = std::make_shared<json>(json::parse(text, nullptr, false));
+  if (message->is_discarded() || !message->is_object() || !(*message)["params"].is_object()) return false;
+  std::string sessionId = JsonFields::String(*message, "sessionId");
+  Send(sessionId, kScreencastFrameAck,
+       {{"sessionId", static_cast<int>(JsonFields::Number((*message)["params"], "sessionId"))}});
+  (*message)["params"]["data"] = std::move(data);
+  if (!m_onEvent) return true;
+  bool post = false;
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    std::shared_ptr<json>& slot = m_frames[sessionId];
+    if (slot) ++m_stats.framesCoalesced;
+    post = !slot;
+    slot = message;
+  }
+  if (post) {
+    std::weak_ptr<DevToolsConnection> weak = shared_from_this();
+    EventSink sink = m_onEvent;
+    m_dispatch([weak, sink, sessionId]() {
+      std::shared_ptr<DevToolsConnection> self = weak.lock();
+      if (!self) return;
+      std::shared_ptr<json> frame;
+      {
+        std::lock_guard<std::mutex> guard(self->m_lock);
+        auto it = self->m_frames.find(sessionId);
+        if (it == self->m_frames.end()) return;
+        frame = std::move(it->second);
+        self->m_frames.erase(it);
+      }
+      if (frame) sink(*frame);
+    });
+  }
+  return true;
+}
+
+// Only the message's first bytes are known: enough to tell whoever waits for it.
+void DevToolsConnection::HandleRefused(const std::string& prefix) {
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    ++m_stats.refused;
+  }
+  OutputDebugStringW(L"Varnholt: a message from the browser engine was over the size limit and was refused\n");
+  const char kId[] = "{\"id\":";
+  if (prefix.compare(0, sizeof(kId) - 1, kId) != 0) return;
+  int id = atoi(prefix.c_str() + sizeof(kId) - 1);
+  if (id > 0) Answer(id, false, {{"message", "the answer was too large"}});
+}
+
+void DevToolsConnection::Answer(int id, bool ok, const json& result) {
+  ProtocolSender::Reply reply;
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    auto it = m_pending.find(id);
+    if (it == m_pending.end()) return;
+    reply = std::move(it->second);
+    m_pending.erase(it);
+  }
+  m_dispatch([reply, ok, result]() { reply(ok, result); });
+}
+
 void DevToolsConnection::FailPendingReplies() {
-  std::map<int, Reply> pending;
+  std::map<int, ProtocolSender::Reply> pending;
   {
     std::lock_guard<std::mutex> guard(m_lock);
     pending.swap(m_pending);
   }
-  json gone = {{"message", "the engine is gone"}};
+  json gone = Gone();
   for (auto& entry : pending) {
-    Reply reply = std::move(entry.second);
+    ProtocolSender::Reply reply = std::move(entry.second);
     m_dispatch([reply, gone]() { reply(false, gone); });
   }
 }
 
-void DevToolsConnection::Send(const std::string& sessionId, const std::string& method,
-                              const json& params, Reply reply) {
+void DevToolsConnection::Send(const std::string& sessionId, const std::string& method, const json& params,
+                              ProtocolSender::Reply reply) {
   int id = m_nextId++;
   json message = {{"id", id}, {"method", method}, {"params", params.is_null() ? json::object() : params}};
   if (!sessionId.empty()) message["sessionId"] = sessionId;
-  if (reply) {
+  {
     std::lock_guard<std::mutex> guard(m_lock);
-    if (m_closed) {
-      json gone = {{"message", "the engine is gone"}};
-      m_dispatch([reply, gone]() { reply(false, gone); });
+    if (m_closed || !m_transport) {
+      if (reply) {
+        json gone = Gone();
+        m_dispatch([reply, gone]() { reply(false, gone); });
+      }
       return;
     }
-    m_pending[id] = reply;
+    if (reply) m_pending[id] = reply;
   }
-  if (!m_socket.Send(message.dump(-1, ' ', false, json::error_handler_t::replace)) && reply) {
-    Reply failed;
-    {
-      std::lock_guard<std::mutex> guard(m_lock);
-      auto it = m_pending.find(id);
-      if (it == m_pending.end()) return;  // the reader failed it already
-      failed = std::move(it->second);
-      m_pending.erase(it);
-    }
-    json gone = {{"message", "the engine is gone"}};
-    m_dispatch([failed, gone]() { failed(false, gone); });
-  }
+  if (!m_transport->Send(message.dump(-1, ' ', false, json::error_handler_t::replace)) && reply)
+    Answer(id, false, Gone());
 }
 
-void DevToolsConnection::Shutdown() { m_socket.Shutdown(); }
+void DevToolsConnection::CloseSending() {
+  if (m_transport) m_transport->CloseSending();
+}
+
+void DevToolsConnection::Abort() {
+  if (m_transport) m_transport->Abort();
+}
 
 bool DevToolsConnection::WaitClosed(DWORD timeoutMs) {
   if (!m_reader) return true;
   return WaitForSingleObject(m_reader.Get(), timeoutMs) == WAIT_OBJECT_0;
+}
+
+DevToolsConnection::Stats DevToolsConnection::GetStats() const {
+  std::lock_guard<std::mutex> guard(m_lock);
+  return m_stats;
 }

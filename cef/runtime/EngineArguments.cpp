@@ -29,8 +29,8 @@ const wchar_t* const kWithheld[] = {
     // consumed by the runtime
     L"type", L"browser-engine-path",
     // set by the runtime itself
-    L"headless", L"remote-debugging-port", L"remote-debugging-pipe", L"user-data-dir", L"lang",
-    L"window-size",
+    L"headless", L"remote-debugging-port", L"remote-debugging-pipe", L"remote-debugging-io-pipes",
+    L"remote-debugging-address", L"user-data-dir", L"lang", L"window-size",
     // never given to the engine
     L"remote-allow-origins", L"mute-audio",
 };
@@ -52,7 +52,6 @@ bool EngineArguments::IsWithheld(const std::wstring& switchName) {
 std::vector<std::wstring> EngineArguments::Build(const Inputs& in) {
   std::vector<std::wstring> args;
   args.push_back(L"--headless=new");
-  args.push_back(L"--remote-debugging-port=0");
   args.push_back(L"--user-data-dir=" + in.profileDir);
   if (!in.locale.empty()) args.push_back(L"--lang=" + in.locale);
   int width = std::max(in.screenWidth, kMinWindowWidth);

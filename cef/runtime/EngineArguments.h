@@ -1,7 +1,8 @@
 #pragma once
-// The engine's command line: headless, its DevTools port chosen by itself, the
-// profile, the locale, a window at least as large as the screen, off the network,
-// and the switches of our own command line that the runtime does not consume.
+// The engine's command line: headless, the profile, the locale, a window at least as
+// large as the screen, off the network, and the switches of our own command line that
+// the runtime does not consume. The DevTools pipes are the launch's (EngineLaunch): no
+// switch of ours ever opens a port.
 
 #include <string>
 #include <vector>

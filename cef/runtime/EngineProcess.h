@@ -1,12 +1,15 @@
 #pragma once
-// Starting the engine: find it, choose its profile, launch it headless and read the
-// DevTools endpoint it opened. Blocking; runs on whichever thread starts the engine.
+// Starting the engine: find it, claim its profile, launch it headless with its DevTools
+// on two pipes. Blocking; runs on whichever thread starts the engine.
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "cef/runtime/DevToolsTransport.h"
+#include "cef/runtime/ProfileClaim.h"
 #include "cef/runtime/ScopedHandle.h"
 
 class EngineProcess {
@@ -16,9 +19,10 @@ class EngineProcess {
     std::wstring cachePath;         // empty: a temporary profile
     std::wstring locale;
     std::vector<std::wstring> ourSwitches;
-    // A restart after our own engine died: its profile is ours, whatever its lock says.
+    // A restart after our own engine died: its profile, and our claim on it, carry over.
     std::wstring reuseProfile;
     bool reuseIsTemporary = false;
+    std::shared_ptr<ProfileClaim> reuseClaim;
   };
 
   EngineProcess() {}
@@ -27,14 +31,14 @@ class EngineProcess {
 
   // False with why set (for the one line every browser window shows).
   bool Start(const Options& options, std::wstring* why);
+  // The engine's DevTools, once: whoever takes it talks to the engine.
+  std::unique_ptr<DevToolsTransport> TakeTransport() { return std::move(m_transport); }
 
-  int Port() const { return m_port; }
-  const std::wstring& WebSocketPath() const { return m_wsPath; }
   const std::wstring& ProfileDir() const { return m_profileDir; }
   bool TemporaryProfile() const { return m_temporary; }
-  // On Windows, a handle to wait on; under Wine none can be had.
-  HANDLE Process() const { return m_process.Get(); }
-  // Last resort once the engine did not close when asked (Windows only).
+  std::shared_ptr<ProfileClaim> Claim() const { return m_claim; }
+  // Last resort once the engine did not close when asked (Windows; under Wine the
+  // engine ends when its input closes).
   void Terminate();
   // The engine's own process id as it reports it (a Unix pid under Wine).
   void SetEnginePid(unsigned pid) { m_enginePid = pid; }
@@ -46,13 +50,12 @@ class EngineProcess {
 
  private:
   bool ChooseProfile(const Options& options, std::wstring* why);
-  bool Launch(const std::wstring& engine, const std::vector<std::wstring>& args, std::wstring* why);
-  bool WaitForEndpoint(std::wstring* why);
 
-  int m_port = 0;
-  std::wstring m_wsPath;
   std::wstring m_profileDir;
   bool m_temporary = false;
+  std::shared_ptr<ProfileClaim> m_claim;
   unsigned m_enginePid = 0;
+  std::unique_ptr<DevToolsTransport> m_transport;
   ScopedHandle m_process;
+  ScopedHandle m_job;
 };

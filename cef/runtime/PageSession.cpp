@@ -1,5 +1,7 @@
 #include "cef/runtime/PageSession.h"
 
+#include <unordered_map>
+
 #include "cef/CefString.h"
 #include "cef/runtime/Base64.h"
 #include "cef/runtime/BrowserImpl.h"
@@ -84,9 +86,13 @@ PageSession::PageSession(BrowserImpl* browser, PageSessionHost* host, const std:
       m_pendingUrl(Narrow(initialUrl)),
       m_viewWidth(0),
       m_viewHeight(0),
-      m_closed(false),
       m_framesSeen(0),
       m_alive(std::make_shared<bool>(true)) {}
+
+bool PageSession::IsOpen(const std::weak_ptr<bool>& alive) {
+  std::shared_ptr<bool> open = alive.lock();
+  return open && *open;
+}
 
 PageSession::~PageSession() {
   *m_alive = false;
@@ -102,8 +108,7 @@ void PageSession::Send(const std::string& sessionId, const std::string& method, 
   if (reply) {
     std::weak_ptr<bool> alive = m_alive;
     ProtocolSender::Reply guarded = [alive, reply](bool ok, const json& result) {
-      auto a = alive.lock();
-      if (a && *a) reply(ok, result);
+      if (IsOpen(alive)) reply(ok, result);
     };
     m_sender->Send(sessionId, method, params, guarded);
   } else {
@@ -167,8 +172,8 @@ std::wstring PageSession::AddressToRestore() const {
 }
 
 void PageSession::Close() {
-  if (m_closed) return;
-  m_closed = true;
+  if (!*m_alive) return;
+  *m_alive = false;
   if (m_sender && !m_targetId.empty()) m_sender->Send("", "Target.closeTarget", {{"targetId", m_targetId}});
   DetachEngine();
 }
@@ -249,63 +254,112 @@ void PageSession::Reload(bool ignoreCache) {
 
 void PageSession::StopLoading() { Send(m_sessionId, "Page.stopLoading", json::object()); }
 
+// The events a page's sessions bring, each to its handler; others are not ours.
+const std::unordered_map<std::string, PageSession::EventHandler>& PageSession::EventHandlers() {
+  static const std::unordered_map<std::string, EventHandler> handlers = {
+      {"Page.screencastFrame", &PageSession::OnScreencastFrame},
+      {"Fetch.requestPaused", &PageSession::OnRequestPaused},
+      {"Page.frameNavigated", &PageSession::OnFrameNavigated},
+      {"Page.navigatedWithinDocument", &PageSession::OnNavigatedWithinDocument},
+      {"Page.frameAttached", &PageSession::OnFrameAttached},
+      {"Page.frameDetached", &PageSession::OnFrameDetached},
+      {"Page.loadEventFired", &PageSession::OnLoadEventFired},
+      {"Page.frameStartedLoading", &PageSession::OnFrameStartedLoading},
+      {"Page.frameStoppedLoading", &PageSession::OnFrameStoppedLoading},
+      {"Network.requestWillBeSent", &PageSession::OnRequestWillBeSent},
+      {"Network.loadingFinished", &PageSession::OnLoadingFinished},
+      {"Network.loadingFailed", &PageSession::OnLoadingFailed},
+      {"Runtime.bindingCalled", &PageSession::OnBindingCalled},
+      {"Page.windowOpen", &PageSession::OnWindowOpen},
+      {"Page.javascriptDialogOpening", &PageSession::OnDialogOpening},
+      {"Target.attachedToTarget", &PageSession::OnChildAttached},
+      {"Target.detachedFromTarget", &PageSession::OnChildDetached},
+      {"Inspector.targetCrashed", &PageSession::OnTargetCrashed},
+  };
+  return handlers;
+}
+
 void PageSession::HandleEvent(const std::string& sessionId, const std::string& method, const json& params) {
-  if (m_closed) return;
-  if (method == "Page.screencastFrame") {
-    BrowserWindow* window = m_browser->Window();
-    const json& metadata = JsonFields::Object(params, "metadata");
-    int width = static_cast<int>(JsonFields::Number(metadata, "deviceWidth") + 0.5);
-    int height = static_cast<int>(JsonFields::Number(metadata, "deviceHeight") + 0.5);
-    // Only a frame of the current size makes a pending still out of date.
-    if (width == m_viewWidth && height == m_viewHeight) ++m_framesSeen;
-    if (window && JsonFields::Field(params, "data").is_string())
-      window->PresentFrame(JsonFields::Field(params, "data").get<std::string>(), width, height);
-  } else if (method == "Fetch.requestPaused") {
-    OnRequestPaused(sessionId, params);
-  } else if (method == "Page.frameNavigated") {
-    OnFrameNavigated(sessionId, JsonFields::Object(params, "frame"));
-  } else if (method == "Page.navigatedWithinDocument") {
-    CefRefPtr<FrameImpl> frame = m_browser->FindFrame(JsonFields::String(params, "frameId"));
-    if (frame) frame->SetUrl(Wide(JsonFields::String(params, "url")));
-    if (frame && frame->IsMain()) m_committedUrl = JsonFields::String(params, "url");
-  } else if (method == "Page.frameAttached") {
-    CefRefPtr<FrameImpl> frame = m_browser->FrameFor(JsonFields::String(params, "frameId"), sessionId);
-    CefRefPtr<FrameImpl> parent = m_browser->FindFrame(JsonFields::String(params, "parentFrameId"));
-    if (frame && parent && frame != parent) frame->SetParent(parent);
-  } else if (method == "Page.frameDetached") {
-    // A frame moving into a process of its own is detached here and attached there.
-    if (JsonFields::String(params, "reason") != "swap") m_browser->ForgetFrame(JsonFields::String(params, "frameId"));
-  } else if (method == "Page.loadEventFired") {
-    if (sessionId == m_sessionId) CaptureStill();
-  } else if (method == "Page.frameStartedLoading" || method == "Page.frameStoppedLoading") {
-    if (JsonFields::String(params, "frameId") == m_targetId) m_browser->SetLoading(method == "Page.frameStartedLoading");
-  } else if (method == "Network.requestWillBeSent") {
-    if (JsonFields::String(params, "type") == "Document") {
-      std::string url = JsonFields::String(JsonFields::Object(params, "request"), "url");
-      m_documentRequests[JsonFields::String(params, "requestId")] = DocumentRequest{JsonFields::String(params, "frameId"), url};
-    }
-  } else if (method == "Network.loadingFinished") {
-    m_documentRequests.erase(JsonFields::String(params, "requestId"));
-  } else if (method == "Network.loadingFailed") {
-    OnLoadingFailed(params);
-  } else if (method == "Runtime.bindingCalled") {
-    if (JsonFields::String(params, "name") == kTitleBinding && sessionId == m_sessionId) {
-      CefRefPtr<CefClient> client = m_browser->Client();
-      CefRefPtr<CefDisplayHandler> display = client ? client->GetDisplayHandler() : nullptr;
-      if (display) display->OnTitleChange(m_browser, Wide(JsonFields::String(params, "payload")));
-    }
-  } else if (method == "Page.windowOpen") {
-    OnWindowOpen(params);
-  } else if (method == "Page.javascriptDialogOpening") {
-    OnDialogOpening(sessionId, params);
-  } else if (method == "Target.attachedToTarget") {
-    OnChildAttached(sessionId, params);
-  } else if (method == "Target.detachedFromTarget") {
-    std::string child = JsonFields::String(params, "sessionId");
-    if (m_childSessions.erase(child)) m_host->UnregisterSession(child);
-  } else if (method == "Inspector.targetCrashed") {
-    if (sessionId == m_sessionId) OnCrashed();
-  }
+  if (!*m_alive) return;
+  auto handler = EventHandlers().find(method);
+  if (handler != EventHandlers().end()) (this->*handler->second)(sessionId, params);
+}
+
+void PageSession::OnScreencastFrame(const std::string& sessionId, const json& params) {
+  (void)sessionId;
+  BrowserWindow* window = m_browser->Window();
+  const json& metadata = JsonFields::Object(params, "metadata");
+  int width = static_cast<int>(JsonFields::Number(metadata, "deviceWidth") + 0.5);
+  int height = static_cast<int>(JsonFields::Number(metadata, "deviceHeight") + 0.5);
+  // Only a frame of the current size makes a pending still out of date.
+  if (width == m_viewWidth && height == m_viewHeight) ++m_framesSeen;
+  if (window && JsonFields::Field(params, "data").is_string())
+    window->PresentFrame(JsonFields::Field(params, "data").get<std::string>(), width, height);
+}
+
+void PageSession::OnNavigatedWithinDocument(const std::string& sessionId, const json& params) {
+  (void)sessionId;
+  CefRefPtr<FrameImpl> frame = m_browser->FindFrame(JsonFields::String(params, "frameId"));
+  if (frame) frame->SetUrl(Wide(JsonFields::String(params, "url")));
+  if (frame && frame->IsMain()) m_committedUrl = JsonFields::String(params, "url");
+}
+
+void PageSession::OnFrameAttached(const std::string& sessionId, const json& params) {
+  CefRefPtr<FrameImpl> frame = m_browser->FrameFor(JsonFields::String(params, "frameId"), sessionId);
+  CefRefPtr<FrameImpl> parent = m_browser->FindFrame(JsonFields::String(params, "parentFrameId"));
+  if (frame && parent && frame != parent) frame->SetParent(parent);
+}
+
+void PageSession::OnFrameDetached(const std::string& sessionId, const json& params) {
+  (void)sessionId;
+  // A frame moving into a process of its own is detached here and attached there.
+  if (JsonFields::String(params, "reason") != "swap") m_browser->ForgetFrame(JsonFields::String(params, "frameId"));
+}
+
+void PageSession::OnLoadEventFired(const std::string& sessionId, const json& params) {
+  (void)params;
+  if (sessionId == m_sessionId) CaptureStill();
+}
+
+void PageSession::OnFrameStartedLoading(const std::string& sessionId, const json& params) {
+  (void)sessionId;
+  if (JsonFields::String(params, "frameId") == m_targetId) m_browser->SetLoading(true);
+}
+
+void PageSession::OnFrameStoppedLoading(const std::string& sessionId, const json& params) {
+  (void)sessionId;
+  if (JsonFields::String(params, "frameId") == m_targetId) m_browser->SetLoading(false);
+}
+
+void PageSession::OnRequestWillBeSent(const std::string& sessionId, const json& params) {
+  (void)sessionId;
+  if (JsonFields::String(params, "type") != "Document") return;
+  std::string url = JsonFields::String(JsonFields::Object(params, "request"), "url");
+  m_documentRequests[JsonFields::String(params, "requestId")] =
+      DocumentRequest{JsonFields::String(params, "frameId"), url};
+}
+
+void PageSession::OnLoadingFinished(const std::string& sessionId, const json& params) {
+  (void)sessionId;
+  m_documentRequests.erase(JsonFields::String(params, "requestId"));
+}
+
+void PageSession::OnBindingCalled(const std::string& sessionId, const json& params) {
+  if (JsonFields::String(params, "name") != kTitleBinding || sessionId != m_sessionId) return;
+  CefRefPtr<CefClient> client = m_browser->Client();
+  CefRefPtr<CefDisplayHandler> display = client ? client->GetDisplayHandler() : nullptr;
+  if (display) display->OnTitleChange(m_browser, Wide(JsonFields::String(params, "payload")));
+}
+
+void PageSession::OnChildDetached(const std::string& sessionId, const json& params) {
+  (void)sessionId;
+  std::string child = JsonFields::String(params, "sessionId");
+  if (m_childSessions.erase(child)) m_host->UnregisterSession(child);
+}
+
+void PageSession::OnTargetCrashed(const std::string& sessionId, const json& params) {
+  (void)params;
+  if (sessionId == m_sessionId) OnCrashed();
 }
 
 void PageSession::OnRequestPaused(const std::string& sessionId, const json& params) {
@@ -334,10 +388,10 @@ void PageSession::OnRequestPaused(const std::string& sessionId, const json& para
   if (handler && frame) {
     CefRefPtr<CefRequest> req = new RequestImpl(Wide(url), Wide((JsonFields::String(request, "method").empty() ? std::string("GET") : JsonFields::String(request, "method"))));
     bool isRedirect = params.contains("redirectedRequestId");
-    std::shared_ptr<bool> alive = m_alive;
+    std::weak_ptr<bool> alive = m_alive;
     cancel = handler->OnBeforeBrowse(m_browser, frame.get(), req, isRedirect);
     // The handler may have closed this browser meanwhile (it may block in SendMessageW).
-    if (!*alive || m_closed) return;
+    if (!IsOpen(alive)) return;
   }
   if (cancel)
     Send(sessionId, "Fetch.failRequest", {{"requestId", requestId}, {"errorReason", "Aborted"}});
@@ -345,7 +399,8 @@ void PageSession::OnRequestPaused(const std::string& sessionId, const json& para
     Send(sessionId, "Fetch.continueRequest", {{"requestId", requestId}});
 }
 
-void PageSession::OnFrameNavigated(const std::string& sessionId, const json& frameInfo) {
+void PageSession::OnFrameNavigated(const std::string& sessionId, const json& params) {
+  const json& frameInfo = JsonFields::Object(params, "frame");
   std::string frameId = JsonFields::String(frameInfo, "id");
   bool isMain = sessionId == m_sessionId && !frameInfo.contains("parentId");
   CefRefPtr<FrameImpl> frame = isMain ? m_browser->MainFrameImpl()
@@ -386,7 +441,8 @@ void PageSession::OnFrameNavigated(const std::string& sessionId, const json& fra
   if (display) display->OnAddressChange(m_browser, frame.get(), Wide(url));
 }
 
-void PageSession::OnLoadingFailed(const json& params) {
+void PageSession::OnLoadingFailed(const std::string& sessionId, const json& params) {
+  (void)sessionId;
   auto it = m_documentRequests.find(JsonFields::String(params, "requestId"));
   if (it == m_documentRequests.end()) return;  // not a navigation, or reported already
   DocumentRequest failed = it->second;
@@ -401,7 +457,8 @@ void PageSession::OnLoadingFailed(const json& params) {
                       Wide(errorText), Wide(failed.url));
 }
 
-void PageSession::OnWindowOpen(const json& params) {
+void PageSession::OnWindowOpen(const std::string& sessionId, const json& params) {
+  (void)sessionId;
   CefRefPtr<CefClient> client = m_browser->Client();
   CefRefPtr<CefLifeSpanHandler> lifeSpan = client ? client->GetLifeSpanHandler() : nullptr;
   std::wstring url = Wide(JsonFields::String(params, "url"));
@@ -424,12 +481,12 @@ void PageSession::OnWindowOpen(const json& params) {
   bool noJavascriptAccess = false;
   bool cancel = false;
   if (lifeSpan) {
-    std::shared_ptr<bool> alive = m_alive;
+    std::weak_ptr<bool> alive = m_alive;
     cancel = lifeSpan->OnBeforePopup(m_browser, m_browser->MainFrameImpl().get(), url, name,
                                      sized ? WOD_NEW_POPUP : WOD_NEW_FOREGROUND_TAB,
                                      JsonFields::Bool(params, "userGesture", false), popupFeatures, info, popupClient,
                                      settings, &noJavascriptAccess);
-    if (!*alive || m_closed) return;
+    if (!IsOpen(alive)) return;
   }
   // The page the engine itself may have made for it never runs (the runtime closes it);
   // a pop-up let through gets a browser of ours.
@@ -456,8 +513,7 @@ void PageSession::OnDialogOpening(const std::string& sessionId, const json& para
   ShowJsDialog(hwnd, type, Wide(JsonFields::String(params, "message")), Wide(JsonFields::String(params, "defaultPrompt")),
                action == JsDialogPolicy::Action::ShowWithStop,
                [this, alive, reply, document](const JsDialogAnswer& answer) {
-                 auto a = alive.lock();
-                 if (!a || !*a) return;
+                 if (!IsOpen(alive)) return;
                  if (answer.stopFurther) m_dialogs.OnStopChosen(document);
                  reply(answer.accepted, answer.promptText);
                });
@@ -484,9 +540,9 @@ void PageSession::OnChildAttached(const std::string& parentSessionId, const json
 void PageSession::OnCrashed() {
   CefRefPtr<CefClient> client = m_browser->Client();
   CefRefPtr<CefRequestHandler> handler = client ? client->GetRequestHandler() : nullptr;
-  std::shared_ptr<bool> alive = m_alive;
+  std::weak_ptr<bool> alive = m_alive;
   if (handler) handler->OnRenderProcessTerminated(m_browser);
-  if (!*alive || m_closed) return;
+  if (!IsOpen(alive)) return;
   RuntimeTrace::Write("page-crashed");
   if (!m_crashReloads.AllowRestart(static_cast<int64_t>(GetTickCount64()))) {
     // Left crashed: a page that dies at every load would otherwise take the engine's

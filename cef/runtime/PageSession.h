@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -73,13 +74,30 @@ class PageSession : public PageChannel {
   void CaptureStill();
   void NavigateFrame(CefRefPtr<FrameImpl> frame, const std::string& url);
 
+  typedef void (PageSession::*EventHandler)(const std::string& sessionId, const nlohmann::json& params);
+  static const std::unordered_map<std::string, EventHandler>& EventHandlers();
+  void OnScreencastFrame(const std::string& sessionId, const nlohmann::json& params);
   void OnRequestPaused(const std::string& sessionId, const nlohmann::json& params);
-  void OnFrameNavigated(const std::string& sessionId, const nlohmann::json& frame);
-  void OnLoadingFailed(const nlohmann::json& params);
-  void OnWindowOpen(const nlohmann::json& params);
+  void OnFrameNavigated(const std::string& sessionId, const nlohmann::json& params);
+  void OnNavigatedWithinDocument(const std::string& sessionId, const nlohmann::json& params);
+  void OnFrameAttached(const std::string& sessionId, const nlohmann::json& params);
+  void OnFrameDetached(const std::string& sessionId, const nlohmann::json& params);
+  void OnLoadEventFired(const std::string& sessionId, const nlohmann::json& params);
+  void OnFrameStartedLoading(const std::string& sessionId, const nlohmann::json& params);
+  void OnFrameStoppedLoading(const std::string& sessionId, const nlohmann::json& params);
+  void OnRequestWillBeSent(const std::string& sessionId, const nlohmann::json& params);
+  void OnLoadingFinished(const std::string& sessionId, const nlohmann::json& params);
+  void OnLoadingFailed(const std::string& sessionId, const nlohmann::json& params);
+  void OnBindingCalled(const std::string& sessionId, const nlohmann::json& params);
+  void OnWindowOpen(const std::string& sessionId, const nlohmann::json& params);
   void OnDialogOpening(const std::string& sessionId, const nlohmann::json& params);
-  void OnChildAttached(const std::string& parentSessionId, const nlohmann::json& params);
+  void OnChildAttached(const std::string& sessionId, const nlohmann::json& params);
+  void OnChildDetached(const std::string& sessionId, const nlohmann::json& params);
+  void OnTargetCrashed(const std::string& sessionId, const nlohmann::json& params);
   void OnCrashed();
+  // Whether the session behind alive still exists and is open: for code that runs after
+  // a client's callback (which may close the browser) and for answers that come later.
+  static bool IsOpen(const std::weak_ptr<bool>& alive);
 
   BrowserImpl* m_browser;
   PageSessionHost* m_host;
@@ -91,7 +109,6 @@ class PageSession : public PageChannel {
   std::string m_committedUrl;  // the main frame's last committed address
   int m_viewWidth;
   int m_viewHeight;
-  bool m_closed;
   // Frames of the view's size painted: a still asked for before the last of them is older.
   unsigned m_framesSeen;
   std::map<std::string, PendingDocument> m_pendingDocuments;  // by frame id
@@ -100,6 +117,7 @@ class PageSession : public PageChannel {
   RestartPolicy m_crashReloads;
   JsDialogPolicy m_dialogs;
   bool m_bCrashLineShown = false;
-  // Replies and dialog answers that arrive after this session is gone find it false.
+  // False once the page is closed; replies and dialog answers that arrive after that,
+  // or after this object is gone, find it so (IsOpen).
   std::shared_ptr<bool> m_alive;
 };

@@ -1,40 +1,24 @@
 #include "cef/runtime/ProfileDirectory.h"
 
 #include <windows.h>
-#include <winhttp.h>
 
 #include <vector>
 
 #include "cef/CefCommandLine.h"
-#include "cef/runtime/DevToolsActivePort.h"
+#include "cef/runtime/ProfileClaim.h"
+#include "cef/runtime/RandomName.h"
 #include "cef/runtime/ScopedHandle.h"
 #include "cef/runtime/WinePlatform.h"
 
+const wchar_t ProfileDirectory::kTemporaryPrefix[] = L"varnholt-engine-";
+
 namespace {
-// Chromium's process lock: a link to the live socket on Linux, a locked file on Windows.
-const wchar_t kSingletonSocket[] = L"SingletonSocket";
-const wchar_t kWindowsLockFile[] = L"lockfile";
-const wchar_t kVersionPath[] = L"/json/version";
-const int kProbeTimeoutMs = 1500;
 const wchar_t kUnixRemove[] = L"Z:\\bin\\rm";
 
-bool EndpointAnswers(int port) {
-  HINTERNET session = WinHttpOpen(L"Varnholt", WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
-                                  WINHTTP_NO_PROXY_BYPASS, 0);
-  if (!session) return false;
-  WinHttpSetTimeouts(session, kProbeTimeoutMs, kProbeTimeoutMs, kProbeTimeoutMs, kProbeTimeoutMs);
-  bool answered = false;
-  HINTERNET connection = WinHttpConnect(session, L"127.0.0.1", static_cast<INTERNET_PORT>(port), 0);
-  HINTERNET request = connection ? WinHttpOpenRequest(connection, L"GET", kVersionPath, nullptr,
-                                                      WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, 0)
-                                 : nullptr;
-  if (request && WinHttpSendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, nullptr, 0, 0, 0) &&
-      WinHttpReceiveResponse(request, nullptr))
-    answered = true;
-  if (request) WinHttpCloseHandle(request);
-  if (connection) WinHttpCloseHandle(connection);
-  WinHttpCloseHandle(session);
-  return answered;
+std::wstring TempFolder() {
+  wchar_t temp[MAX_PATH + 1];
+  DWORD n = GetTempPathW(MAX_PATH + 1, temp);
+  return (n == 0 || n > MAX_PATH) ? std::wstring() : std::wstring(temp, n);
 }
 
 void RemoveWithWin32(const std::wstring& dir) {
@@ -68,33 +52,37 @@ bool ProfileDirectory::Exists(const std::wstring& path) {
   return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool ProfileDirectory::IsInUse(const std::wstring& dir) {
-  int port = 0;
-  std::wstring path;
-  bool portFile = DevToolsActivePort::Read(dir, &port, &path);
-  if (portFile && EndpointAnswers(port)) return true;
-  // An engine still starting has its lock but no endpoint yet. A lock next to a port
-  // that no longer answers was left by an engine that was killed.
-  if (!portFile && Exists(Join(dir, kSingletonSocket))) return true;
-  std::wstring lockFile = Join(dir, kWindowsLockFile);
-  if (!WinePlatform::IsWine() && Exists(lockFile)) {
-    ScopedHandle h(CreateFileW(lockFile.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!h && GetLastError() == ERROR_SHARING_VIOLATION) return true;
-  }
-  return false;
-}
-
-std::wstring ProfileDirectory::CreateTemporary() {
-  wchar_t temp[MAX_PATH + 1];
-  DWORD n = GetTempPathW(MAX_PATH + 1, temp);
-  if (n == 0 || n > MAX_PATH) return std::wstring();
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    std::wstring dir = Join(temp, L"varnholt-engine-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                      std::to_wstring(GetTickCount64() + attempt));
+std::wstring ProfileDirectory::CreateTemporary(ProfileClaim* claim) {
+  std::wstring temp = TempFolder();
+  if (temp.empty()) return std::wstring();
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    std::wstring name = RandomName::Make(kTemporaryPrefix);
+    if (name.empty()) return std::wstring();
+    std::wstring dir = Join(temp, name);
+    // Claimed first: a sweep by another start never takes it for abandoned.
+    if (!claim->Take(dir)) continue;
     if (CreateDirectoryW(dir.c_str(), nullptr)) return dir;
+    claim->Release();
   }
   return std::wstring();
+}
+
+void ProfileDirectory::RemoveAbandonedTemporaries() {
+  std::wstring temp = TempFolder();
+  if (temp.empty()) return;
+  std::vector<std::wstring> abandoned;
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW(Join(temp, std::wstring(kTemporaryPrefix) + L"*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) abandoned.push_back(Join(temp, data.cFileName));
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+  for (const std::wstring& dir : abandoned) {
+    ProfileClaim claim;
+    // Held while it goes, so that nobody starts on it meanwhile.
+    if (claim.Take(dir)) RemoveTree(dir);
+  }
 }
 
 void ProfileDirectory::RemoveTree(const std::wstring& dir) {

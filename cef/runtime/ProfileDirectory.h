@@ -1,16 +1,20 @@
 #pragma once
-// The engine's profile folder: whether another engine holds it, temporary profiles
-// and their removal.
+// The engine's profile folders: temporary profiles and their removal.
 
 #include <string>
 
+class ProfileClaim;
+
 class ProfileDirectory {
  public:
-  // True when a running engine (another process of ours, typically) uses dir: its
-  // DevTools endpoint answers, or its process lock is held.
-  static bool IsInUse(const std::wstring& dir);
-  // A new empty folder under the user's temporary folder; empty on failure.
-  static std::wstring CreateTemporary();
+  static const wchar_t kTemporaryPrefix[];
+
+  // A new empty folder under the user's temporary folder, claimed by claim before it
+  // exists; empty on failure.
+  static std::wstring CreateTemporary(ProfileClaim* claim);
+  // Removes the temporary profiles that no process claims any more (their starts were
+  // killed or crashed before they could remove them).
+  static void RemoveAbandonedTemporaries();
   // Removes dir and everything in it. Under Wine the engine leaves symbolic links
   // that Windows calls cannot see, so the Unix side finishes the job.
   static void RemoveTree(const std::wstring& dir);

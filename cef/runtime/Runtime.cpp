@@ -1,13 +1,11 @@
 #include "cef/runtime/Runtime.h"
 
 #include "cef/CefCommandLine.h"
-#include "cef/runtime/ChildProcess.h"
 #include "cef/runtime/EngineLocator.h"
 #include "cef/runtime/JsonFields.h"
 #include "cef/runtime/PageSession.h"
 #include "cef/runtime/ProfileDirectory.h"
 #include "cef/runtime/RuntimeTrace.h"
-#include "cef/runtime/Watchdog.h"
 
 using nlohmann::json;
 
@@ -18,23 +16,28 @@ namespace {
 Runtime* g_runtime = nullptr;
 
 const DWORD kEngineCloseTimeoutMs = 15000;
+// From launch to its first answer on the pipe (a cold start on a slow disk included).
+const DWORD kEngineAnswerTimeoutMs = 20000;
 const DWORD kEngineExitTimeoutMs = 5000;
 const DWORD kRestartWaitMs = 30000;
 
 // Waits for handle, still answering messages sent to this thread (a UI thread blocked
 // in SendMessageW to it must not deadlock).
-bool WaitAnswering(HANDLE handle, DWORD timeoutMs) {
-  ULONGLONG deadline = GetTickCount64() + timeoutMs;
+// The index of the handle that was signalled, or -1 on timeout.
+int WaitAnsweringAny(const HANDLE* handles, DWORD count, DWORD timeoutMs) {
+  ULONGLONG deadline = timeoutMs == INFINITE ? 0 : GetTickCount64() + timeoutMs;
   for (;;) {
     ULONGLONG now = GetTickCount64();
-    DWORD left = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
-    DWORD r = MsgWaitForMultipleObjects(1, &handle, FALSE, left, QS_SENDMESSAGE);
-    if (r == WAIT_OBJECT_0) return true;
-    if (r != WAIT_OBJECT_0 + 1) return false;
+    DWORD left = timeoutMs == INFINITE ? INFINITE : (now >= deadline ? 0 : static_cast<DWORD>(deadline - now));
+    DWORD r = MsgWaitForMultipleObjects(count, handles, FALSE, left, QS_SENDMESSAGE);
+    if (r < WAIT_OBJECT_0 + count) return static_cast<int>(r - WAIT_OBJECT_0);
+    if (r != WAIT_OBJECT_0 + count) return -1;
     MSG msg;
     PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
   }
 }
+
+bool WaitAnswering(HANDLE handle, DWORD timeoutMs) { return WaitAnsweringAny(&handle, 1, timeoutMs) == 0; }
 
 struct RestartJob {
   Runtime* runtime;
@@ -71,6 +74,8 @@ void Runtime::Shutdown() {
 
 bool Runtime::Start(const CefSettings& settings) {
   m_engineGone.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  m_engineAnswered.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  m_engineEndedUnanswered.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   if (!m_ui.Start()) return false;
   CefRefPtr<CefCommandLine> commandLine = CefCommandLine::GetGlobalCommandLine();
   m_engineOptions.enginePathSwitch = commandLine->GetSwitchValue(EngineLocator::kPathSwitch).ToWString();
@@ -91,20 +96,46 @@ bool Runtime::Start(const CefSettings& settings) {
   m_ui.Post([this, raw, started, &why, &connected, doneEvent]() {
     std::unique_ptr<EngineProcess> owned(raw);
     connected = started && ConnectEngine(std::move(owned), &why);
-    if (!connected) m_failureLine = kEngineNotStarted + why;
     SetEvent(doneEvent);
   });
   WaitAnswering(doneEvent, INFINITE);
-  if (!connected) RuntimeTrace::Write("engine-failed", why.c_str());
+  // Up once it answers on its pipe; an engine that ends first, or says nothing, is not.
+  HANDLE outcomes[2] = {m_engineAnswered.Get(), m_engineEndedUnanswered.Get()};
+  int outcome = connected ? WaitAnsweringAny(outcomes, 2, kEngineAnswerTimeoutMs) : 0;
+  if (connected && outcome == 1) {
+    connected = false;
+    why = L"it ended before it answered";
+  } else if (connected && outcome < 0) {
+    connected = false;
+    why = L"it did not answer within " + std::to_wstring(kEngineAnswerTimeoutMs / 1000) + L" s";
+    ScopedHandle given(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    HANDLE givenEvent = given.Get();
+    m_ui.Post([this, givenEvent]() {
+      GiveUpOnEngine();
+      SetEvent(givenEvent);
+    });
+    WaitAnswering(givenEvent, INFINITE);
+  }
+  if (!connected) {
+    ScopedHandle shown(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    HANDLE shownEvent = shown.Get();
+    std::wstring line = kEngineNotStarted + why;
+    m_ui.Post([this, line, shownEvent]() {
+      m_failureLine = line;
+      ShowLineEverywhere(m_failureLine);
+      SetEvent(shownEvent);
+    });
+    WaitAnswering(shownEvent, INFINITE);
+    RuntimeTrace::Write("engine-failed", why.c_str());
+  }
   return connected;
 }
 
 bool Runtime::ConnectEngine(std::unique_ptr<EngineProcess> engine, std::wstring* why) {
   auto connection = std::make_shared<DevToolsConnection>(
       [this](std::function<void()> task) { m_ui.Post(std::move(task)); });
-  std::string error;
-  if (!connection->Open(engine->Port(), engine->WebSocketPath(), &error)) {
-    *why = L"no connection to its DevTools endpoint: " + CefString::Utf8ToWide(error);
+  if (!connection->Open(engine->TakeTransport())) {
+    *why = L"it has no DevTools pipe";
     engine->Terminate();
     return false;
   }
@@ -113,11 +144,18 @@ bool Runtime::ConnectEngine(std::unique_ptr<EngineProcess> engine, std::wstring*
   m_engine = std::move(engine);
   if (m_engine->TemporaryProfile()) m_profileToRemove = m_engine->ProfileDir();
   m_autoAttachReady = false;
+  m_engineAnswering = false;
   m_pendingCreates = 0;
   m_parked.clear();
   m_targets.clear();
   connection->Start([this, generation](const json& message) { OnEngineMessage(generation, message); },
                     [this, generation]() { OnEngineClosed(generation); });
+  connection->Send("", "Browser.getVersion", json::object(), [this, generation](bool ok, const json&) {
+    if (generation != m_generation || !ok) return;
+    m_engineAnswering = true;
+    m_everAnswered = true;
+    SetEvent(m_engineAnswered.Get());
+  });
   // Nothing is ever written to disk on a page's behalf.
   connection->Send("", "Browser.setDownloadBehavior", {{"behavior", "deny"}});
   connection->Send("", "SystemInfo.getProcessInfo", json::object(), [this, generation](bool ok, const json& r) {
@@ -129,7 +167,6 @@ bool Runtime::ConnectEngine(std::unique_ptr<EngineProcess> engine, std::wstring*
           m_engine->SetEnginePid(static_cast<unsigned>(JsonFields::Number(p, "id")));
           RuntimeTrace::Write("engine-pid", std::to_wstring(m_engine->EnginePid()).c_str());
         }
-    StartWatchdog();
   });
   // Every page target is attached before it runs: ours get set up, those the engine
   // makes on a page's behalf are closed unseen.
@@ -147,19 +184,15 @@ bool Runtime::ConnectEngine(std::unique_ptr<EngineProcess> engine, std::wstring*
   return true;
 }
 
-void Runtime::StartWatchdog() {
-  if (!m_engine) return;
-  wchar_t self[MAX_PATH * 2];
-  DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH * 2);
-  if (n == 0 || n >= MAX_PATH * 2) return;
-  std::vector<std::wstring> args = Watchdog::Arguments(GetCurrentProcessId(), m_engine->Port(),
-                                                       m_engine->WebSocketPath(), m_engine->EnginePid(),
-                                                       m_engine->TemporaryProfile() ? m_engine->ProfileDir()
-                                                                                    : std::wstring());
-  PROCESS_INFORMATION pi = {};
-  if (!ChildProcess::Start(self, args, 0, &pi)) return;
-  CloseHandle(pi.hThread);
-  m_watchdog.Reset(pi.hProcess);
+// The engine said nothing in time: it is let go and not started again.
+void Runtime::GiveUpOnEngine() {
+  ++m_generation;
+  if (m_connection) {
+    m_connection->CloseSending();
+    m_connection->Abort();
+    m_connection.reset();
+  }
+  if (m_engine) m_engine->Terminate();
 }
 
 bool Runtime::CreateBrowser(const CefWindowInfo& info, CefRefPtr<CefClient> client, const std::wstring& url,
@@ -311,6 +344,11 @@ void Runtime::OnEngineClosed(int generation) {
   }
   RuntimeTrace::Write("engine-lost");
   ++m_generation;  // whatever the old connection still delivers is stale
+  if (!m_everAnswered) {
+    // It ended before it ever answered: starting it again would end the same way.
+    SetEvent(m_engineEndedUnanswered.Get());
+    return;
+  }
   std::vector<CefRefPtr<BrowserImpl>> browsers = m_browsers;
   for (auto& b : browsers)
     if (b->Session()) b->Session()->DetachEngine();
@@ -334,6 +372,7 @@ void Runtime::RestartEngine() {
     // Our own profile: the dead engine's lock on it is stale.
     job->options.reuseProfile = m_engine->ProfileDir();
     job->options.reuseIsTemporary = m_engine->TemporaryProfile();
+    job->options.reuseClaim = m_engine->Claim();
   }
   m_restartThread.Reset(CreateThread(nullptr, 0, &Runtime::RestartMain, job, 0, nullptr));
   if (!m_restartThread) {
@@ -386,10 +425,13 @@ void Runtime::ShutdownOnUi() {
     b->CloseNow();
   }
   m_browsers.clear();
-  if (m_connection)
+  if (m_connection) {
     m_connection->Send("", "Browser.close", json::object());
-  else
+    // Its input ending closes it too, should it not act on the command.
+    m_connection->CloseSending();
+  } else {
     SetEvent(m_engineGone.Get());
+  }
 }
 
 void Runtime::Stop() {
@@ -399,7 +441,7 @@ void Runtime::Stop() {
     ScopedHandle forced(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     HANDLE forcedEvent = forced.Get();
     m_ui.Post([this, forcedEvent]() {
-      if (m_connection) m_connection->Shutdown();
+      if (m_connection) m_connection->Abort();
       if (m_engine) m_engine->Terminate();
       SetEvent(forcedEvent);
     });

@@ -68,7 +68,7 @@ class Runtime : public PageSessionHost {
   void OnRestartDone(EngineProcess* engine, const std::wstring& why);
   void ShowLineEverywhere(const std::wstring& line);
   void CloseParkedTargets();
-  void StartWatchdog();
+  void GiveUpOnEngine();
   void ShutdownOnUi();
 
   static DWORD WINAPI RestartMain(LPVOID self);
@@ -84,7 +84,10 @@ class Runtime : public PageSessionHost {
   RestartPolicy m_restarts;
   ScopedHandle m_restartThread;
   ScopedHandle m_engineGone;
-  ScopedHandle m_watchdog;
+  ScopedHandle m_engineAnswered;         // set at the engine's first answer on its pipe
+  ScopedHandle m_engineEndedUnanswered;  // the first engine ended before it answered
+  bool m_engineAnswering = false;  // this engine has answered
+  bool m_everAnswered = false;     // some engine of this runtime has answered
   int m_nextBrowserId;
   int m_pendingCreates;
   std::vector<CefRefPtr<BrowserImpl>> m_browsers;

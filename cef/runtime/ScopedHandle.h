@@ -24,6 +24,12 @@ class ScopedHandle {
     m_h = (h == INVALID_HANDLE_VALUE) ? nullptr : h;
   }
   HANDLE Get() const { return m_h; }
+  // Gives the handle up without closing it.
+  HANDLE Release() {
+    HANDLE h = m_h;
+    m_h = nullptr;
+    return h;
+  }
   explicit operator bool() const { return m_h != nullptr; }
 
  private:

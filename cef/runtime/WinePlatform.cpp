@@ -25,6 +25,22 @@ std::wstring WinePlatform::ToUnixPath(const std::wstring& windowsPath) {
   return result;
 }
 
+std::wstring WinePlatform::ToWindowsPath(const std::wstring& unixPath) {
+  typedef wchar_t*(CDECL * DosFileName)(const char*);
+  HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
+  DosFileName toDos =
+      kernel32 ? reinterpret_cast<DosFileName>(
+                     reinterpret_cast<void*>(GetProcAddress(kernel32, "wine_get_dos_file_name")))
+               : nullptr;
+  if (!toDos) return std::wstring();
+  std::string narrow = CefString::WideToUtf8(unixPath);
+  wchar_t* dosPath = toDos(narrow.c_str());
+  if (!dosPath) return std::wstring();
+  std::wstring result = dosPath;
+  HeapFree(GetProcessHeap(), 0, dosPath);  // the call's documented allocator
+  return result;
+}
+
 std::wstring WinePlatform::ZDriveToUnixPath(const std::wstring& windowsPath) {
   if (windowsPath.size() < 3 || (windowsPath[0] != L'Z' && windowsPath[0] != L'z') ||
       windowsPath[1] != L':' || (windowsPath[2] != L'\\' && windowsPath[2] != L'/'))

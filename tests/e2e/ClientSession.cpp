@@ -65,7 +65,10 @@ bool WaitUntil(const std::function<bool()>& pred, DWORD ms) {
 ClientSession::ClientSession() {
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
-  m_tracePath = std::wstring(temp) + L"varnholt-e2e-trace-" + std::to_wstring(GetTickCount()) + L".txt";
+  // Several sessions may be made in the same millisecond.
+  static LONG s_sessions = 0;
+  m_tracePath = std::wstring(temp) + L"varnholt-e2e-trace-" + std::to_wstring(GetTickCount()) + L"-" +
+                std::to_wstring(InterlockedIncrement(&s_sessions)) + L".txt";
 }
 
 ClientSession::~ClientSession() {
@@ -150,11 +153,19 @@ std::vector<std::string> ClientSession::Trace() const {
   return lines;
 }
 
-int ClientSession::EnginePort() const {
-  wchar_t appData[MAX_PATH];
-  if (!SHGetSpecialFolderPathW(nullptr, appData, CSIDL_APPDATA, FALSE)) return 0;
-  return atoi(ReadFirstLine(std::wstring(appData) + L"\\DevToolsActivePort").c_str());
+unsigned ClientSession::EnginePid() const {
+  const std::string prefix = "engine-pid ";
+  unsigned pid = 0;
+  for (const std::string& l : Trace())
+    if (l.compare(0, prefix.size(), prefix) == 0) pid = static_cast<unsigned>(strtoul(l.c_str() + prefix.size(), nullptr, 10));
+  return pid;
 }
+
+LoginVariant::LoginVariant(const char* name) : m_path(BuildFolder() + L"\\demo-site\\login-variant.txt") {
+  std::ofstream(m_path.c_str()) << name << "\n";
+}
+
+LoginVariant::~LoginVariant() { DeleteFileW(m_path.c_str()); }
 
 bool ShowsLoginPage(HWND browser) {
   return browser && ClientSession::TextOf(browser) == kLoginPageTitle;
@@ -248,21 +259,6 @@ void PressKey(WORD vk) {
   SendInput(2, in, sizeof(INPUT));
   Sleep(30);
 }
-
-bool LoopbackPortOpen(int port) {
-  if (port <= 0) return false;
-  WSADATA wsa;
-  WSAStartup(MAKEWORD(2, 2), &wsa);
-  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<u_short>(port));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bool open = connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
-  closesocket(s);
-  return open;
-}
-
 COLORREF ScreenPixelAt(int x, int y) {
   HDC dc = GetDC(nullptr);
   COLORREF c = GetPixel(dc, x, y);

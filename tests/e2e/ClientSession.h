@@ -45,12 +45,23 @@ class ClientSession {
 
   // The runtime's trace of this run ("initialize", "shutdown", ...).
   std::vector<std::string> Trace() const;
-  // The port the engine's DevTools endpoint used, from the profile's active-port file.
-  int EnginePort() const;
+  // The engine's browser process (a Linux pid under Wine), from the trace; 0 before it is known.
+  unsigned EnginePid() const;
 
  private:
   PROCESS_INFORMATION m_pi{};
   std::wstring m_tracePath;
+};
+
+// While it lives, the demo site serves the named test variant in place of the login
+// page (the site runs with --test-pages in the tests).
+class LoginVariant {
+ public:
+  explicit LoginVariant(const char* name);
+  ~LoginVariant();
+
+ private:
+  std::wstring m_path;
 };
 
 bool ShowsLoginPage(HWND browser);
@@ -64,9 +75,6 @@ void TypeText(const std::wstring& text);
 void PressKey(WORD vk);
 // Presses the keys together, in order, and releases them in reverse.
 void PressChord(std::initializer_list<WORD> keys);
-
-// True when something accepts TCP connections on 127.0.0.1:port.
-bool LoopbackPortOpen(int port);
 
 // A pixel of the screen, as the player sees it.
 COLORREF ScreenPixelAt(int x, int y);

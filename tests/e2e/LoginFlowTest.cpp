@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ClientSession.h"
+#include "EngineProcesses.h"
 
 namespace {
 
@@ -101,15 +102,20 @@ TEST(LoginFlow, TheTypicalRunFromStartToExit) {
     EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(login) != FALSE; }));
   }
 
+  // The engine is reached by its pipes only: none of its processes listens on a port.
+  const unsigned enginePid = client.EnginePid();
+  ASSERT_NE(enginePid, 0u);
+  std::vector<std::string> listening;
+  ASSERT_TRUE(EngineProcesses::ListeningSockets(enginePid, &listening));
+  EXPECT_TRUE(listening.empty()) << "the engine listens on " << testing::PrintToString(listening);
+
   // The login window's close button ends the program; no engine is left.
-  const int port = client.EnginePort();
   rcLogin = RectOf(login);
   ClickAt(rcLogin.left + 1048 + 16, rcLogin.top + 16);
   EXPECT_EQ(client.WaitExit(30000), 0u);
   int shutdowns = 0;
   for (const std::string& l : client.Trace()) shutdowns += l == "shutdown";
   EXPECT_EQ(shutdowns, 1);
-  EXPECT_GT(port, 0) << "no DevToolsActivePort in the profile";
-  EXPECT_TRUE(WaitUntil([&] { return !LoopbackPortOpen(port); }, 10000))
-      << "the engine still listens on port " << port;
+  EXPECT_TRUE(WaitUntil([&] { return !EngineProcesses::IsRunning(enginePid); }, 10000))
+      << "the engine outlived the program";
 }

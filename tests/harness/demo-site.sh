@@ -20,7 +20,7 @@ case $cmd in
     stop
     listen=${3:?host:port}
     rm -f "$dir/spki.txt" "$dir/site-url.txt"
-    setsid python3 "$root/demo/serve.py" --listen "$listen" --state "$dir" --quiet >"$dir/site.log" 2>&1 &
+    setsid python3 "$root/demo/serve.py" --listen "$listen" --state "$dir" --quiet --test-pages >"$dir/site.log" 2>&1 &
     echo $! >"$dir/site.pid"
     for _ in $(seq 150); do
       [ -s "$dir/site-url.txt" ] && { echo "demo site: $(cat "$dir/site-url.txt")"; exit 0; }

@@ -1,5 +1,6 @@
-// The engine's life around the program's: shut down with it, closed by the watchdog
-// when the program is killed, absent with a clear reason, and shared by no second start.
+// The engine's life around the program's: shut down with it, ended by its own pipe
+// when the program is killed, reachable by no port, absent with a clear reason, and
+// shared by no second start.
 // Each case runs the runtime in a child process of its own (RuntimeChild).
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineProcesses.h"
 #include "EngineTestSupport.h"
 #include "TestServer.h"
 #include "cef/CefCommandLine.h"
@@ -117,15 +119,18 @@ TEST(EngineLife, ShutdownClosesTheEngineAndRemovesATemporaryProfile) {
   EXPECT_TRUE(pageRequested);
 }
 
-TEST(EngineLife, WatchdogClosesTheEngineWhenTheProgramIsKilled) {
+TEST(EngineLife, EngineListensOnNoPortAndEndsByItselfWhenTheProgramIsKilled) {
   Child child(L"killed", {L"--runtime-child=hold"});
   ASSERT_TRUE(child.Started());
   ASSERT_TRUE(child.WaitValue("engine-pid"));
   unsigned pid = static_cast<unsigned>(strtoul(child.Value("engine-pid").c_str(), nullptr, 10));
-  S::Pump(1000);  // the watchdog starts once the engine's pid is known
   ASSERT_TRUE(EngineProcess::IsRunning(pid));
+  EXPECT_GT(EngineProcesses::Tree(pid).size(), 1u) << "the engine's renderer was not found";
+  std::vector<std::string> listening;
+  ASSERT_TRUE(EngineProcesses::ListeningSockets(pid, &listening));
+  EXPECT_TRUE(listening.empty()) << "the engine listens on " << testing::PrintToString(listening);
   child.Kill();
-  EXPECT_TRUE(EngineEnds(pid, 15000)) << "an orphaned engine kept running";
+  EXPECT_TRUE(EngineEnds(pid, 10000)) << "an orphaned engine kept running";
 }
 
 TEST(EngineLife, MissingEngineIsReportedAndTheProgramStillEnds) {

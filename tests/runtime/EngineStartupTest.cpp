@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <set>
 
-#include "cef/runtime/DevToolsActivePort.h"
 #include "cef/runtime/EngineArguments.h"
 #include "cef/runtime/EngineLocator.h"
 #include "cef/runtime/RestartPolicy.h"
@@ -19,7 +18,7 @@ bool Has(const std::vector<std::wstring>& args, const std::wstring& a) {
   return std::find(args.begin(), args.end(), a) != args.end();
 }
 
-TEST(EngineArguments, StartsHeadlessOnItsOwnPortWithProfileLocaleAndOffNetwork) {
+TEST(EngineArguments, StartsHeadlessWithProfileLocaleAndOffNetworkAndNoPort) {
   EngineArguments::Inputs in;
   in.profileDir = L"/root/.wine/drive_c/users/root/AppData/Roaming";
   in.locale = L"zh-CN";
@@ -27,13 +26,13 @@ TEST(EngineArguments, StartsHeadlessOnItsOwnPortWithProfileLocaleAndOffNetwork) 
   in.screenHeight = 1440;
   std::vector<std::wstring> args = EngineArguments::Build(in);
   for (const wchar_t* expected :
-       {L"--headless=new", L"--remote-debugging-port=0",
-        L"--user-data-dir=/root/.wine/drive_c/users/root/AppData/Roaming", L"--lang=zh-CN",
+       {L"--headless=new", L"--user-data-dir=/root/.wine/drive_c/users/root/AppData/Roaming", L"--lang=zh-CN",
         L"--window-size=2560,1440", L"--disable-background-networking", L"--disable-component-update",
         L"--disable-sync", L"--no-first-run", L"--disable-auto-reload"})
     EXPECT_TRUE(Has(args, expected)) << "missing " << testing::PrintToString(std::wstring(expected));
   // Without an address the engine opens its start page, which is on the network.
   EXPECT_EQ(args.back(), L"about:blank");
+  for (const std::wstring& a : args) EXPECT_EQ(a.find(L"--remote-debugging"), std::wstring::npos) << a;
 }
 
 TEST(EngineArguments, WindowIsNeverSmallerThanFullHd) {
@@ -51,7 +50,8 @@ TEST(EngineArguments, ForwardsOurSwitchesButNotThoseItConsumesOrForbids) {
                     L"--no-sandbox", L"--ignore-certificate-errors-spki-list=abc+/=",
                     L"--type=renderer", L"--browser-engine-path=Z:\\usr\\bin\\chromium",
                     L"--remote-allow-origins=*", L"--mute-audio", L"--user-data-dir=C:\\elsewhere",
-                    L"--remote-debugging-port=9222", L"--gtest_color=no"};
+                    L"--remote-debugging-port=9222", L"--remote-debugging-address=0.0.0.0",
+                    L"--remote-debugging-io-pipes=1,2", L"--remote-debugging-pipe", L"--gtest_color=no"};
   std::vector<std::wstring> args = EngineArguments::Build(in);
   for (const wchar_t* kept : {L"--disable-web-security", L"--enable-system-flash", L"--enable-npapi",
                               L"--no-sandbox", L"--ignore-certificate-errors-spki-list=abc+/="})
@@ -66,7 +66,7 @@ TEST(EngineArguments, ForwardsOurSwitchesButNotThoseItConsumesOrForbids) {
   }
   EXPECT_EQ(std::count(args.begin(), args.end(), L"--user-data-dir=C:\\p"), 1);
   EXPECT_FALSE(Has(args, L"--user-data-dir=C:\\elsewhere"));
-  EXPECT_FALSE(Has(args, L"--remote-debugging-port=9222"));
+  for (const std::wstring& a : args) EXPECT_EQ(a.find(L"--remote-debugging"), std::wstring::npos) << a;
 }
 
 TEST(EngineLocator, AskedPathWinsAndIsNeverSilentlyReplaced) {
@@ -110,37 +110,6 @@ TEST(EngineLocator, NothingInstalledSaysSo) {
   in.underWine = true;
   EXPECT_TRUE(EngineLocator::Find(in, &why).empty());
   EXPECT_NE(why.find(L"chromium"), std::wstring::npos);
-}
-
-TEST(DevToolsActivePort, ReadsPortAndPathAndRefusesPartialFiles) {
-  struct Row {
-    const char* text;
-    bool ok;
-    int port;
-    const wchar_t* path;
-  } rows[] = {
-      {"41237\n/devtools/browser/0d9f6a1c-1b7e-4a5e-9c1e-3f2b8d3e9a11\n", true, 41237,
-       L"/devtools/browser/0d9f6a1c-1b7e-4a5e-9c1e-3f2b8d3e9a11"},
-      {"41237\r\n/devtools/browser/x\r\n", true, 41237, L"/devtools/browser/x"},
-      {"41237\n/devtools/browser/x", true, 41237, L"/devtools/browser/x"},
-      {"41237", false, 0, L""},          // still being written
-      {"41237\n", false, 0, L""},        // path not there yet
-      {"", false, 0, L""},
-      {"0\n/devtools/browser/x\n", false, 0, L""},
-      {"70000\n/devtools/browser/x\n", false, 0, L""},
-      {"41a37\n/devtools/browser/x\n", false, 0, L""},
-      {"41237\ndevtools/browser/x\n", false, 0, L""},
-      {"41237\n/devtools/bro wser\n", false, 0, L""},
-  };
-  for (const Row& r : rows) {
-    int port = 0;
-    std::wstring path;
-    EXPECT_EQ(DevToolsActivePort::Parse(r.text, &port, &path), r.ok) << testing::PrintToString(r.text);
-    if (r.ok) {
-      EXPECT_EQ(port, r.port);
-      EXPECT_EQ(path, r.path);
-    }
-  }
 }
 
 TEST(WinePlatform, ZDriveIsTheUnixRoot) {

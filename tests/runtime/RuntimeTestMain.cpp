@@ -1,6 +1,5 @@
 // The engine tests' entry: like the program's, it hands the process to the runtime
-// first, so the runtime's sub-processes (its watchdog) started from this executable
-// do their work instead of running the tests; started as a child, it plays the program.
+// first; started as a child, it plays the program.
 #include <gtest/gtest.h>
 
 #include "RuntimeChild.h"

@@ -175,10 +175,11 @@ TEST_F(LoginWindowTest, HandsOverToOneGameWindowAndComesBackForTheNext) {
   EXPECT_EQ(pGame->GetUrl(), first);
   EXPECT_EQ(ProgramWindows().size(), 3u) << "login window, pane and game window";
 
-  // The game browser's own first navigation comes back here: nothing new opens.
+  // The game browser's own first navigation comes back here: nothing new opens, and the
+  // login page is not loaded again (one that frames a game address would loop).
   SendEnterGameFromAnotherThread(L"https://game.test/play?client=2&sid=2");
   EXPECT_TRUE(Hidden());
-  EXPECT_EQ(m_browser->LoadedUrls().size(), 2u);
+  EXPECT_EQ(m_browser->LoadedUrls().size(), 1u);
   EXPECT_EQ(m_pLogin->GetGameWindow(), pGame);
   EXPECT_EQ(pGame->GetUrl(), first);
   EXPECT_EQ(ProgramWindows().size(), 3u) << "a second game window opened";

@@ -1,0 +1,80 @@
+// Starting an engine on its pipes, against a stand-in engine (FakePipeEngine): the
+// Windows way hands it descriptors 3 and 4 and names the same handles on its command
+// line, and its job ends it when the job goes; the profile claim admits one owner.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "cef/runtime/EngineLaunch.h"
+#include "cef/runtime/ProfileClaim.h"
+
+namespace {
+
+std::wstring FakeEnginePath() {
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring path = self;
+  return path.substr(0, path.find_last_of(L'\\') + 1) + L"fake_pipe_engine.exe";
+}
+
+nlohmann::json Ask(DevToolsTransport& transport, const std::string& method) {
+  transport.Send("{\"id\":5,\"method\":\"" + method + "\"}");
+  std::string answer;
+  if (transport.Read(&answer) != DevToolsTransport::ReadResult::Message) return nullptr;
+  return nlohmann::json::parse(answer, nullptr, false);
+}
+
+TEST(EngineLaunch, WindowsEngineGetsItsPipesAndEndsWithItsJob) {
+  EngineLaunch::Started started;
+  std::wstring why;
+  ASSERT_TRUE(EngineLaunch::OnWindows(FakeEnginePath(), {L"--headless=new"}, &started, &why))
+      << testing::PrintToString(why);
+  ASSERT_TRUE(started.transport && started.process && started.job);
+  nlohmann::json answer = Ask(*started.transport, "Browser.getVersion");
+  ASSERT_TRUE(answer.is_object()) << "no answer on descriptor 4";
+  EXPECT_EQ(answer["id"], 5);
+  EXPECT_EQ(answer["result"]["pipesNamed"], true) << "--remote-debugging-io-pipes names other handles";
+
+  // Its input closing ends it.
+  started.transport->CloseSending();
+  EXPECT_EQ(WaitForSingleObject(started.process.Get(), 10000), WAIT_OBJECT_0);
+
+  // One that holds on regardless goes with its job.
+  EngineLaunch::Started holding;
+  ASSERT_TRUE(EngineLaunch::OnWindows(FakeEnginePath(), {}, &holding, &why));
+  ASSERT_TRUE(Ask(*holding.transport, "hold").is_object());
+  EXPECT_EQ(WaitForSingleObject(holding.process.Get(), 300), static_cast<DWORD>(WAIT_TIMEOUT));
+  ScopedHandle process = std::move(holding.process);
+  holding.job.Reset();
+  EXPECT_EQ(WaitForSingleObject(process.Get(), 10000), WAIT_OBJECT_0) << "the job did not end the engine";
+}
+
+TEST(ProfileClaim, OneOwnerPerFolderWhateverItsSpelling) {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  std::wstring dir = std::wstring(temp) + L"claim-test-" + std::to_wstring(GetTickCount64());
+  std::wstring upper = dir;
+  for (wchar_t& c : upper) c = towupper(c);
+  std::wstring forward = dir + L"\\";
+  for (wchar_t& c : forward)
+    if (c == L'\\') c = L'/';
+  const std::wstring name = ProfileClaim::ObjectName(dir);
+  EXPECT_EQ(name.compare(0, 6, L"Local\\"), 0) << testing::PrintToString(name);
+  for (const std::wstring& spelling : {upper, forward, dir + L"\\.\\"})
+    EXPECT_EQ(ProfileClaim::ObjectName(spelling), name) << testing::PrintToString(spelling);
+  EXPECT_NE(ProfileClaim::ObjectName(dir + L"2"), name);
+  EXPECT_NE(ProfileClaim::ObjectName(std::wstring(temp)), name);
+
+  ProfileClaim first, second, other;
+  EXPECT_TRUE(first.Take(dir));
+  EXPECT_FALSE(second.Take(upper)) << "a second owner for the same folder";
+  EXPECT_TRUE(other.Take(dir + L"2"));
+  first.Release();
+  EXPECT_TRUE(second.Take(forward)) << "a released claim stays taken";
+}
+
+}  // namespace

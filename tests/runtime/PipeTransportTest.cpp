@@ -1,0 +1,293 @@
+// The engine's pipes: messages split and joined as a pipe delivers them, a message over
+// the size limit, the pipe closing mid-message, what goes out, and the connection on top
+// (answers, refused answers, frames taken the short way).
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cef/runtime/CrtHandleTable.h"
+#include "cef/runtime/DevToolsConnection.h"
+#include "cef/runtime/NulDelimitedReader.h"
+#include "cef/runtime/PipeTransport.h"
+
+namespace {
+
+using Result = DevToolsTransport::ReadResult;
+
+std::string Z(const char* text) { return std::string(text) + '\0'; }
+
+std::vector<std::string> SplitAll(NulDelimitedReader& reader, const std::vector<std::string>& chunks) {
+  std::vector<std::string> out;
+  for (const std::string& c : chunks)
+    reader.Feed(c.data(), c.size(), [&](NulDelimitedReader::Message&& m) {
+      out.push_back((m.refused ? "refused:" : "") + m.text);
+    });
+  return out;
+}
+
+TEST(NulDelimitedReader, MessagesComeWholeHoweverTheBytesAreCut) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> chunks;
+    std::vector<std::string> expected;
+  } rows[] = {
+      {"one", {Z("{\"id\":1}")}, {"{\"id\":1}"}},
+      {"joined", {Z("a") + Z("bb") + Z("ccc")}, {"a", "bb", "ccc"}},
+      {"split", {"{\"id\"", ":1", "}", std::string(1, '\0')}, {"{\"id\":1}"}},
+      {"split across the end", {"ab", std::string("c\0d", 3), std::string("e\0", 2)}, {"abc", "de"}},
+      {"empty message", {std::string("\0\0", 2)}, {"", ""}},
+      {"at the limit", {Z("12345678")}, {"12345678"}},
+      {"over the limit", {Z("123456789") + Z("ok")}, {"refused:123456789", "ok"}},
+      {"over the limit in pieces", {"12345", "67890", std::string("x\0y\0", 4)}, {"refused:1234567890x", "y"}},
+  };
+  for (const Row& r : rows) {
+    NulDelimitedReader reader(8);
+    EXPECT_EQ(SplitAll(reader, r.chunks), r.expected) << r.name;
+    EXPECT_FALSE(reader.InMessage()) << r.name;
+  }
+}
+
+TEST(NulDelimitedReader, RefusedMessageKeepsOnlyItsFirstBytes) {
+  NulDelimitedReader reader(1000);
+  std::string big = "{\"id\":42,\"result\":{\"data\":\"" + std::string(5000, 'A');
+  std::vector<std::string> out = SplitAll(reader, {big.substr(0, 700), big.substr(700), Z("\"}}")});
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0], "refused:" + big.substr(0, NulDelimitedReader::kRefusedPrefixBytes));
+  NulDelimitedReader partial(1000);
+  SplitAll(partial, {"{\"id\":"});
+  EXPECT_TRUE(partial.InMessage());
+}
+
+TEST(CrtHandleTable, DescriptorsThreeAndFourOnTheirHandles) {
+  HANDLE three = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(0x1234));
+  HANDLE four = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(0x5678));
+  std::vector<BYTE> table = CrtHandleTable::Build({nullptr, nullptr, nullptr, three, four});
+  ASSERT_EQ(table.size(), sizeof(int32_t) + 5 * (1 + sizeof(HANDLE)));
+  int32_t count = 0;
+  memcpy(&count, table.data(), sizeof(count));
+  EXPECT_EQ(count, 5);
+  const BYTE* flags = table.data() + sizeof(int32_t);
+  EXPECT_EQ(flags[0], 0);
+  EXPECT_EQ(flags[2], 0);
+  EXPECT_EQ(flags[3], CrtHandleTable::kOpen | CrtHandleTable::kPipe);
+  EXPECT_EQ(flags[4], CrtHandleTable::kOpen | CrtHandleTable::kPipe);
+  HANDLE slots[5];
+  memcpy(slots, flags + 5, sizeof(slots));
+  EXPECT_EQ(slots[0], INVALID_HANDLE_VALUE);
+  EXPECT_EQ(slots[3], three);
+  EXPECT_EQ(slots[4], four);
+}
+
+// The engine's side of two anonymous pipes, driven by the test.
+class FakeEngine {
+ public:
+  explicit FakeEngine(size_t maxMessage = PipeTransport::kMaxMessageBytes) {
+    HANDLE toUsRead, toUsWrite, fromUsRead, fromUsWrite;
+    CreatePipe(&toUsRead, &toUsWrite, nullptr, 1 << 16);
+    CreatePipe(&fromUsRead, &fromUsWrite, nullptr, 1 << 16);
+    m_write = toUsWrite;
+    m_read = fromUsRead;
+    transport.reset(new PipeTransport(toUsRead, fromUsWrite, maxMessage));
+  }
+  ~FakeEngine() {
+    if (m_write) CloseHandle(m_write);
+    if (m_read) CloseHandle(m_read);
+  }
+  void Write(const std::string& bytes) {
+    DWORD wrote = 0;
+    WriteFile(m_write, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr);
+  }
+  void CloseOutput() {
+    CloseHandle(m_write);
+    m_write = nullptr;
+  }
+  void CloseInput() {
+    CloseHandle(m_read);
+    m_read = nullptr;
+  }
+  // Everything we sent until our side closed.
+  std::string ReadToEnd() {
+    std::string all;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(m_read, buffer, sizeof(buffer), &got, nullptr) && got > 0) all.append(buffer, got);
+    return all;
+  }
+  std::unique_ptr<PipeTransport> transport;
+
+ private:
+  HANDLE m_write;
+  HANDLE m_read;
+};
+
+TEST(PipeTransport, ReadsWholeMessagesRefusesOversizedAndEndsWithThePipe) {
+  FakeEngine engine(64);
+  std::thread writer([&] {
+    engine.Write("{\"id\":1,");
+    Sleep(20);
+    engine.Write(Z("\"result\":{}}") + Z("{\"method\":\"A\"}"));
+    engine.Write(Z(std::string(100, 'x').c_str()));
+    engine.Write(Z("{\"method\":\"B\"}"));
+    engine.Write("{\"id\":2,\"res");  // cut off by the end
+    engine.CloseOutput();
+  });
+  std::string m;
+  EXPECT_EQ(engine.transport->Read(&m), Result::Message);
+  EXPECT_EQ(m, "{\"id\":1,\"result\":{}}");
+  EXPECT_EQ(engine.transport->Read(&m), Result::Message);
+  EXPECT_EQ(m, "{\"method\":\"A\"}");
+  EXPECT_EQ(engine.transport->Read(&m), Result::Refused);
+  EXPECT_EQ(engine.transport->Read(&m), Result::Message);
+  EXPECT_EQ(m, "{\"method\":\"B\"}");
+  EXPECT_EQ(engine.transport->Read(&m), Result::Closed);
+  EXPECT_EQ(engine.transport->Read(&m), Result::Closed);
+  writer.join();
+}
+
+TEST(PipeTransport, SendsInOrderEachEndedByANulAndClosesWhenAsked) {
+  FakeEngine engine;
+  std::string received;
+  std::thread reader([&] { received = engine.ReadToEnd(); });
+  EXPECT_TRUE(engine.transport->Send("{\"id\":1}"));
+  EXPECT_TRUE(engine.transport->Send(std::string(200000, 'y')));  // more than the pipe holds
+  EXPECT_TRUE(engine.transport->Send("{\"id\":3}"));
+  engine.transport->CloseSending();
+  EXPECT_FALSE(engine.transport->Send("{\"id\":4}"));
+  reader.join();  // ends only once our side has closed
+  EXPECT_EQ(received, Z("{\"id\":1}") + Z(std::string(200000, 'y').c_str()) + Z("{\"id\":3}"));
+}
+
+TEST(PipeTransport, AGoneEngineRefusesSends) {
+  FakeEngine engine;
+  engine.CloseInput();  // as when the engine ends
+  bool refused = false;
+  for (int i = 0; i < 100 && !refused; ++i) {
+    refused = !engine.transport->Send("{\"id\":1}");
+    Sleep(10);
+  }
+  EXPECT_TRUE(refused);
+}
+
+// The connection over a transport the test fills.
+class ScriptedTransport : public DevToolsTransport {
+ public:
+  void Push(Result r, std::string text) {
+    std::lock_guard<std::mutex> g(m_lock);
+    m_in.push_back({r, std::move(text)});
+    m_wake.notify_all();
+  }
+  Result Read(std::string* message) override {
+    std::unique_lock<std::mutex> g(m_lock);
+    m_wake.wait(g, [&] { return !m_in.empty(); });
+    auto next = m_in.front();
+    m_in.erase(m_in.begin());
+    *message = next.second;
+    return next.first;
+  }
+  bool Send(std::string message) override {
+    std::lock_guard<std::mutex> g(m_lock);
+    sent.push_back(message);
+    return true;
+  }
+  void CloseSending() override {}
+  void Abort() override { Push(Result::Closed, ""); }
+  std::vector<std::string> Sent() {
+    std::lock_guard<std::mutex> g(m_lock);
+    return sent;
+  }
+
+ private:
+  std::mutex m_lock;
+  std::condition_variable m_wake;
+  std::vector<std::pair<Result, std::string>> m_in;
+  std::vector<std::string> sent;
+};
+
+// Runs the dispatched tasks when the test says, as a busy UI thread would.
+class HeldDispatcher {
+ public:
+  void Post(std::function<void()> task) {
+    std::lock_guard<std::mutex> g(m_lock);
+    m_tasks.push_back(std::move(task));
+  }
+  void RunAll() {
+    std::vector<std::function<void()>> tasks;
+    {
+      std::lock_guard<std::mutex> g(m_lock);
+      tasks.swap(m_tasks);
+    }
+    for (auto& t : tasks) t();
+  }
+
+ private:
+  std::mutex m_lock;
+  std::vector<std::function<void()>> m_tasks;
+};
+
+std::string Frame(int ack, const std::string& session, const std::string& data) {
+  return "{\"method\":\"Page.screencastFrame\",\"params\":{\"data\":\"" + data +
+         "\",\"metadata\":{\"deviceWidth\":1437,\"deviceHeight\":866},\"sessionId\":" + std::to_string(ack) +
+         "},\"sessionId\":\"" + session + "\"}";
+}
+
+TEST(DevToolsConnection, AnswersRefusedAnswersAndTheNewestFrameOfEachPage) {
+  auto* transport = new ScriptedTransport();
+  HeldDispatcher ui;
+  auto connection = std::make_shared<DevToolsConnection>([&](std::function<void()> t) { ui.Post(std::move(t)); });
+  ASSERT_TRUE(connection->Open(std::unique_ptr<DevToolsTransport>(transport)));
+  std::vector<nlohmann::json> events;
+  bool closed = false;
+  connection->Start([&](const nlohmann::json& m) { events.push_back(m); }, [&] { closed = true; });
+  std::vector<std::pair<bool, nlohmann::json>> answers;
+  auto record = [&](bool ok, const nlohmann::json& r) { answers.push_back({ok, r}); };
+  connection->Send("", "Browser.getVersion", nlohmann::json::object(), record);  // id 1
+  connection->Send("S", "Runtime.evaluate", nlohmann::json::object(), record);   // id 2
+  transport->Push(Result::Message, "{\"id\":1,\"result\":{\"product\":\"x\"}}");
+  transport->Push(Result::Refused, "{\"id\":2,\"result\":{\"result\":{\"value\":\"aaaa");
+  transport->Push(Result::Message, Frame(7, "S", "AAAA"));
+  transport->Push(Result::Message, Frame(8, "S", "BBBB"));
+  transport->Push(Result::Message, Frame(1, "T", "CCCC"));
+  transport->Push(Result::Message, "{\"method\":\"Page.loadEventFired\",\"params\":{},\"sessionId\":\"S\"}");
+  transport->Push(Result::Closed, "");
+  ASSERT_TRUE(connection->WaitClosed(5000));
+  ui.RunAll();
+
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_TRUE(answers[0].first);
+  EXPECT_EQ(answers[0].second["product"], "x");
+  EXPECT_FALSE(answers[1].first) << "a refused answer must still end the wait for it";
+  // Every frame is acknowledged at once, each on its page's session.
+  std::vector<std::string> sent = transport->Sent();
+  int acks = 0;
+  for (const std::string& s : sent) {
+    nlohmann::json m = nlohmann::json::parse(s);
+    if (m["method"] != "Page.screencastFrameAck") continue;
+    ++acks;
+    EXPECT_EQ(m["sessionId"], m["params"]["sessionId"] == 1 ? "T" : "S");
+  }
+  EXPECT_EQ(acks, 3);
+  // The older frame of S was never handed on; the newest of each page was, whole.
+  std::vector<std::string> frames;
+  int others = 0;
+  for (const nlohmann::json& e : events) {
+    if (e["method"] == "Page.screencastFrame") {
+      frames.push_back(e["sessionId"].get<std::string>() + ":" + e["params"]["data"].get<std::string>());
+      EXPECT_EQ(e["params"]["metadata"]["deviceWidth"], 1437);
+    } else {
+      ++others;
+    }
+  }
+  EXPECT_EQ(frames, (std::vector<std::string>{"S:BBBB", "T:CCCC"}));
+  EXPECT_EQ(others, 1);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(connection->GetStats().framesCoalesced, 1u);
+  EXPECT_EQ(connection->GetStats().refused, 1u);
+}
+
+}  // namespace
