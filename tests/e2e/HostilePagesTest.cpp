@@ -233,10 +233,22 @@ TEST_P(HostilePages, LeaveThePlayerInCharge) {
     browser = game ? ClientSession::BrowserOf(game) : nullptr;
     return browser && ClientSession::TextOf(browser).find(L"test " + Wide(page.name)) == 0;
   };
-  Sleep(1000);
-  client.SignIn(account.c_str());
-  // The first keys typed into a fresh Wine desktop are now and then lost: one more try.
-  if (!WaitUntil(onTestPage, 20000) && !client.GameWindow()) client.SignIn(account.c_str());
+  // Typed keys are now and then lost on a busy machine: an account typed wrong signs in
+  // to the real game instead (or to nothing), and the test signs in again.
+  for (int attempt = 0; attempt < 3 && !onTestPage(); ++attempt) {
+    if (HWND wrong = client.GameWindow()) {
+      PostMessageW(wrong, WM_CLOSE, 0, 0);
+      WaitUntil([&] { return !IsWindow(wrong); }, 10000);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return ShowsLoginPage(ClientSession::BrowserOf(client.Pane())); }));
+    Sleep(1000);
+    client.SignIn(account.c_str());
+    WaitUntil([&] {
+      HWND g = client.GameWindow();
+      HWND b = g ? ClientSession::BrowserOf(g) : nullptr;
+      return onTestPage() || (b && ClientSession::TextOf(b).find(kGameTitleMark) != std::wstring::npos);
+    }, 20000);
+  }
   ASSERT_TRUE(WaitUntil(onTestPage)) << "no game window on the test page " << page.name << ": its browser shows \""
        << (browser ? ClientSession::TextOf(browser) : std::wstring(L"no browser")).c_str() << "\"";
   page.check(client, game, browser);
