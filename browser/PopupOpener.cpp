@@ -1,6 +1,5 @@
 #include "browser/PopupOpener.h"
 
-#include <shellapi.h>
 #include <wininet.h>
 
 #include <utility>
@@ -9,8 +8,11 @@
 
 namespace {
 
-const wchar_t kOpenVerb[] = L"open";
-const wchar_t kRefusedPrefix[] = L"Varnholt: pop-up not opened, not a web address: ";
+const wchar_t kRefusedPrefix[] = L"Varnholt: pop-up not opened, ";
+const wchar_t kNotWebAddress[] = L"not a web address: ";
+const wchar_t kNoGesture[] = L"not asked for by the user: ";
+const wchar_t kOverLimit[] = L"too many at once: ";
+const wchar_t kQueueFull[] = L"the shell is still busy with earlier ones: ";
 
 // C0 and C1 controls, blank and DEL: never part of an address the runtime hands over,
 // and a way to smuggle a second command or a different target past the parser.
@@ -30,13 +32,19 @@ std::wstring OneLine(const std::wstring& url) {
   return line;
 }
 
+int64_t NowMs() { return static_cast<int64_t>(GetTickCount64()); }
+
 }  // namespace
 
 PopupOpener::PopupOpener()
-    : m_fnShellExecute(::ShellExecuteW), m_fnDebugOutput(DebugOutput::Write) {}
+    : m_queue(ShellQueue::Shared()),
+      m_fnDebugOutput(DebugOutput::Write),
+      m_refusalLines(kRefusalLineBurst, kRefusalLineRefillMs) {}
 
 PopupOpener::PopupOpener(ShellExecuteFn shellExecute, DebugOutputFn debugOutput)
-    : m_fnShellExecute(std::move(shellExecute)), m_fnDebugOutput(std::move(debugOutput)) {}
+    : m_queue(std::make_shared<ShellQueue>(std::move(shellExecute))),
+      m_fnDebugOutput(std::move(debugOutput)),
+      m_refusalLines(kRefusalLineBurst, kRefusalLineRefillMs) {}
 
 bool PopupOpener::IsWebAddress(const std::wstring& url) {
   if (url.empty() || HasControlOrBlank(url)) return false;
@@ -52,13 +60,43 @@ bool PopupOpener::IsWebAddress(const std::wstring& url) {
   return parts.lpszHostName != nullptr && parts.dwHostNameLength > 0;
 }
 
-bool PopupOpener::Open(const std::wstring& url) const {
+bool PopupOpener::Open(int browserId, const std::wstring& url, bool userGesture) {
+  const int64_t now = NowMs();
   if (!IsWebAddress(url)) {
-    if (m_fnDebugOutput) m_fnDebugOutput((kRefusedPrefix + OneLine(url) + L"\n").c_str());
+    Refuse(kNotWebAddress, url, now);
     return false;
   }
-  if (!m_fnShellExecute) return false;
-  // The result is not examined: with no handler for the address, nothing opens.
-  m_fnShellExecute(nullptr, kOpenVerb, url.c_str(), nullptr, nullptr, SW_SHOW);
+  switch (m_gate.Decide(browserId, userGesture, now)) {
+    case PopupGate::Verdict::NoGesture:
+      Refuse(kNoGesture, url, now);
+      return false;
+    case PopupGate::Verdict::OverLimit:
+      Refuse(kOverLimit, url, now);
+      return false;
+    case PopupGate::Verdict::Open:
+      break;
+  }
+  if (!m_queue || !m_queue->Open(url)) {
+    Refuse(kQueueFull, url, now);
+    return false;
+  }
   return true;
+}
+
+void PopupOpener::Forget(int browserId) { m_gate.Forget(browserId); }
+
+bool PopupOpener::WaitUntilOpened(DWORD timeoutMs) const { return !m_queue || m_queue->WaitIdle(timeoutMs); }
+
+void PopupOpener::Refuse(const wchar_t* why, const std::wstring& url, int64_t nowMs) {
+  if (!m_fnDebugOutput) return;
+  if (!m_refusalLines.Take(nowMs)) {
+    ++m_nUnreported;  // a page refused hundreds of times must not flood the output
+    return;
+  }
+  std::wstring line = std::wstring(kRefusedPrefix) + why + OneLine(url);
+  if (m_nUnreported > 0) {
+    line += L" (and " + std::to_wstring(m_nUnreported) + L" more refused before it, not listed)";
+    m_nUnreported = 0;
+  }
+  m_fnDebugOutput((line + L"\n").c_str());
 }

@@ -1,32 +1,57 @@
 #pragma once
-// What becomes of a page's pop-up: its address is outside input, and the shell's
-// "open" would run programs, open files and shares or start any protocol handler.
-// Only absolute http and https addresses reach the shell, exactly as given.
+// What becomes of a page's pop-up. Its address is outside input, and the shell's "open"
+// would run programs, open files and shares or start any protocol handler: only absolute
+// http and https addresses reach the shell, exactly as given. A page may open nothing on
+// its own and only a few windows at a time (PopupGate). The shell's call runs on a worker
+// (ShellQueue), never on the caller's thread. Every refused pop-up gets a debugger line,
+// as long as refusals come at a reading pace; past that they are counted and the count
+// goes with the next line.
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+
+#include "browser/PopupGate.h"
+#include "browser/ShellQueue.h"
+#include "browser/TokenBucket.h"
 
 class PopupOpener {
  public:
+  // Refusal lines: this many at once, then one a period.
+  static constexpr int kRefusalLineBurst = 10;
+  static constexpr int64_t kRefusalLineRefillMs = 1000;
+
   // The shell's call and the debugger output line, seams for tests.
-  using ShellExecuteFn = std::function<HINSTANCE(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT)>;
+  using ShellExecuteFn = ShellQueue::ShellExecuteFn;
   using DebugOutputFn = std::function<void(LPCWSTR)>;
 
-  // ShellExecuteW and DebugOutput::Write (the debugger and the support log).
+  // The process's shell queue on ShellExecuteW, and DebugOutput::Write (the debugger
+  // and the support log).
   PopupOpener();
+  // A queue of its own on shellExecute.
   PopupOpener(ShellExecuteFn shellExecute, DebugOutputFn debugOutput);
 
   // True for an absolute http or https address with a host and without control
   // characters or blanks, scheme in any case.
   static bool IsWebAddress(const std::wstring& url);
 
-  // Hands url to the shell's "open" if it is a web address; otherwise writes one line on
-  // the debugger output and opens nothing. True when the shell was called.
-  bool Open(const std::wstring& url) const;
+  // The runtime's UI thread: a pop-up of the browser with this identifier. True when it
+  // was handed to the shell; otherwise one debugger line says why not.
+  bool Open(int browserId, const std::wstring& url, bool userGesture);
+  // The browser is gone.
+  void Forget(int browserId);
+  // True once the shell has had every address handed to it, within timeoutMs (tests).
+  bool WaitUntilOpened(DWORD timeoutMs) const;
 
  private:
-  ShellExecuteFn m_fnShellExecute;
+  void Refuse(const wchar_t* why, const std::wstring& url, int64_t nowMs);
+
+  std::shared_ptr<ShellQueue> m_queue;  // copies of an opener share it
   DebugOutputFn m_fnDebugOutput;
+  PopupGate m_gate;
+  TokenBucket m_refusalLines;
+  unsigned m_nUnreported = 0;  // refusals since the last line that got none of their own
 };

@@ -74,18 +74,21 @@ void SimpleHandler::OnTitleChange(CefRefPtr<CefBrowser> browser, const CefString
 }
 
 // Runtime's UI thread. Cancelled in every case: no pop-up browser is ever made, and
-// the out-arguments stay as the runtime passed them.
+// the out-arguments stay as the runtime passed them. Only a pop-up the user asked for,
+// within the browser's limit, reaches the system's browser (PopupOpener).
 bool SimpleHandler::OnBeforePopup(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                                   const CefString& target_url, const CefString& target_frame_name,
                                   WindowOpenDisposition target_disposition, bool user_gesture,
                                   const CefPopupFeatures& popupFeatures, CefWindowInfo& windowInfo,
                                   CefRefPtr<CefClient>& client, CefBrowserSettings& settings,
                                   bool* no_javascript_access) {
-  (void)browser, (void)frame, (void)target_frame_name, (void)target_disposition;
-  (void)user_gesture, (void)popupFeatures, (void)windowInfo, (void)client, (void)settings;
+  (void)frame, (void)target_frame_name, (void)target_disposition;
+  (void)popupFeatures, (void)windowInfo, (void)client, (void)settings;
   (void)no_javascript_access;
   VARNHOLT_CHECK_UI_THREAD("SimpleHandler::OnBeforePopup");
-  Guarded(L"SimpleHandler::OnBeforePopup", [&] { m_popupOpener.Open(target_url.ToWString()); });
+  Guarded(L"SimpleHandler::OnBeforePopup", [&] {
+    m_popupOpener.Open(browser ? browser->GetIdentifier() : 0, target_url.ToWString(), user_gesture);
+  });
   return true;
 }
 
@@ -127,6 +130,7 @@ void SimpleHandler::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
         }
       }
     }
+    m_popupOpener.Forget(browser->GetIdentifier());
   });
 }
 

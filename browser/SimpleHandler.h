@@ -71,7 +71,7 @@ class SimpleHandler : public CefClient,
   std::list<CefRefPtr<CefBrowser>> m_browserList;  // creation order
   IMPLEMENT_REFCOUNTING(SimpleHandler);
   std::mutex m_listLock;  // held for the list's own steps only
-  PopupOpener m_popupOpener;
+  PopupOpener m_popupOpener;  // the runtime's UI thread only
 };
 
 // The login browser's client, made by static initialisation.

@@ -32,6 +32,7 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from pathlib import Path
 
 import pages
+import hostile_pages
 import test_pages
 
 HERE = Path(__file__).resolve().parent
@@ -287,6 +288,8 @@ class Handler(BaseHTTPRequestHandler):
             self.redirect(pages.game_url(3, server))
         elif path == pages.NEWS_PATH:
             self.send_page(HTTPStatus.OK, pages.news_page())
+        elif path.startswith(hostile_pages.TEST_PREFIX):
+            self.send_hostile_page(path[len(hostile_pages.TEST_PREFIX):])
         elif path.startswith("/vrhd/status/") and re.fullmatch(r"[45]\d\d", path[13:]):
             # Error statuses on purpose, so the client's handling of them can be shown.
             code = int(path[13:])
@@ -300,6 +303,15 @@ class Handler(BaseHTTPRequestHandler):
                 self.end_headers()
             else:
                 self.send_body(HTTPStatus.OK, data, kind, [("ETag", etag)], cache="no-cache")
+        else:
+            self.send_error(HTTPStatus.NOT_FOUND)
+
+    def send_hostile_page(self, name):
+        script = self.server.hostile_scripts.get(hostile_pages.TEST_PREFIX + name)
+        if script is not None:
+            self.send_body(HTTPStatus.OK, script, "text/javascript; charset=utf-8")
+        elif name in hostile_pages.PAGES:
+            self.send_page(HTTPStatus.OK, hostile_pages.test_page(name))
         else:
             self.send_error(HTTPStatus.NOT_FOUND)
 
@@ -330,7 +342,9 @@ class Handler(BaseHTTPRequestHandler):
             return
         token = self.server.sessions.create(account)
         cookie = f"{SESSION_COOKIE}={token}; Path=/vrhd/; Secure; HttpOnly; SameSite=Lax"
-        self.redirect(pages.game_url(2, 1), [("Set-Cookie", cookie)])
+        test_page = hostile_pages.account_page(account)
+        target = hostile_pages.page_url(test_page) if test_page else pages.game_url(2, 1)
+        self.redirect(target, [("Set-Cookie", cookie)])
 
 
 class Server(ThreadingHTTPServer):
@@ -343,6 +357,7 @@ class Server(ThreadingHTTPServer):
         self.test_pages = test_pages
         self.sessions = Sessions()
         self.static = load_static()
+        self.hostile_scripts = hostile_pages.load_scripts()
         self.slots = threading.BoundedSemaphore(MAX_CONNECTIONS)
         super().__init__(address, Handler)
 

@@ -8,15 +8,18 @@
 #include "cef/runtime/Base64.h"
 #include "cef/runtime/BrowserImpl.h"
 #include "cef/runtime/JsDialog.h"
+#include "cef/runtime/JsDialogPolicy.h"
 #include "cef/runtime/JsonFields.h"
 #include "cef/runtime/NetErrorCodes.h"
 #include "cef/runtime/PageSessionHost.h"
 #include "cef/runtime/RequestImpl.h"
+#include "cef/runtime/RuntimeTrace.h"
 
 using nlohmann::json;
 
 const char PageSession::kTitleBinding[] = "varnholtTitleChanged";
 const char PageSession::kObserverWorld[] = "varnholt-observer";
+const wchar_t PageSession::kPageKeepsCrashing[] = L"The page keeps crashing.";
 
 namespace {
 const int kFrameQuality = 80;
@@ -422,6 +425,11 @@ void PageSession::OnFrameNavigated(const std::string& sessionId, const json& par
     return;
   }
   m_committedUrl = url;
+  m_dialogs.OnNewDocument();
+  if (m_bCrashLineShown) {
+    m_bCrashLineShown = false;
+    if (BrowserWindow* window = m_browser->Window()) window->ShowMessageLine(std::wstring());
+  }
   // A navigation may have moved the page into another renderer, which ends the stream
   // and may drop a size given while it was under way.
   if (m_viewWidth > 0 && m_viewHeight > 0)
@@ -495,18 +503,27 @@ void PageSession::OnWindowOpen(const std::string& sessionId, const json& params)
 void PageSession::OnDialogOpening(const std::string& sessionId, const json& params) {
   std::weak_ptr<bool> alive = m_alive;
   std::string dialogSession = sessionId;
-  auto answer = [this, alive, dialogSession](bool accepted, const std::wstring& text) {
-    if (!IsOpen(alive)) return;
+  const JsDialogType type = DialogType(JsonFields::String(params, "type"));
+  auto reply = [this, dialogSession](bool accepted, const std::wstring& text) {
     Send(dialogSession, "Page.handleJavaScriptDialog", {{"accept", accepted}, {"promptText", Narrow(text)}});
   };
   BrowserWindow* window = m_browser->Window();
   HWND hwnd = window ? window->GetHWND() : nullptr;
-  if (!hwnd || !IsWindow(hwnd)) {
-    answer(true, std::wstring());  // nobody to ask: the page must not wait forever
+  // Nobody to ask, or the player asked not to be: the page must not wait.
+  const bool nobodyToAsk = !hwnd || !IsWindow(hwnd);
+  const JsDialogPolicy::Action action = nobodyToAsk ? JsDialogPolicy::Action::AnswerUnseen : m_dialogs.OnDialog();
+  if (action == JsDialogPolicy::Action::AnswerUnseen) {
+    reply(JsDialogPolicy::AcceptsUnseen(type), std::wstring());
     return;
   }
-  ShowJsDialog(hwnd, DialogType(JsonFields::String(params, "type")), Wide(JsonFields::String(params, "message")),
-               Wide(JsonFields::String(params, "defaultPrompt")), answer);
+  const int document = m_dialogs.Document();
+  ShowJsDialog(hwnd, type, Wide(JsonFields::String(params, "message")), Wide(JsonFields::String(params, "defaultPrompt")),
+               action == JsDialogPolicy::Action::ShowWithStop,
+               [this, alive, reply, document](const JsDialogAnswer& answer) {
+                 if (!IsOpen(alive)) return;
+                 if (answer.stopFurther) m_dialogs.OnStopChosen(document);
+                 reply(answer.accepted, answer.promptText);
+               });
 }
 
 void PageSession::OnChildAttached(const std::string& parentSessionId, const json& params) {
@@ -533,6 +550,15 @@ void PageSession::OnCrashed() {
   std::weak_ptr<bool> alive = m_alive;
   if (handler) handler->OnRenderProcessTerminated(m_browser);
   if (!IsOpen(alive)) return;
+  RuntimeTrace::Write("page-crashed");
+  if (!m_crashReloads.AllowRestart(static_cast<int64_t>(GetTickCount64()))) {
+    // Left crashed: a page that dies at every load would otherwise take the engine's
+    // time and the player's for ever. A later navigation of the program's brings it back.
+    RuntimeTrace::Write("page-keeps-crashing");
+    m_bCrashLineShown = true;
+    if (BrowserWindow* window = m_browser->Window()) window->ShowMessageLine(kPageKeepsCrashing);
+    return;
+  }
   std::string url = m_committedUrl.empty() ? std::string(kAboutBlank) : m_committedUrl;
   Send(m_sessionId, "Page.navigate", {{"url", url}});
   StartScreencast();

@@ -12,8 +12,10 @@
 #include <nlohmann/json.hpp>
 
 #include "cef/runtime/FrameImpl.h"
+#include "cef/runtime/JsDialogPolicy.h"
 #include "cef/runtime/PageChannel.h"
 #include "cef/runtime/ProtocolSender.h"
+#include "cef/runtime/RestartPolicy.h"
 
 class BrowserImpl;
 class PageSessionHost;
@@ -22,6 +24,8 @@ class PageSession : public PageChannel {
  public:
   static const char kTitleBinding[];
   static const char kObserverWorld[];
+  // In the page's window once its renderer has crashed too often to be brought back.
+  static const wchar_t kPageKeepsCrashing[];
 
   PageSession(BrowserImpl* browser, PageSessionHost* host, const std::wstring& initialUrl);
   ~PageSession() override;
@@ -109,6 +113,10 @@ class PageSession : public PageChannel {
   unsigned m_framesSeen;
   std::map<std::string, PendingDocument> m_pendingDocuments;  // by frame id
   std::map<std::string, DocumentRequest> m_documentRequests;  // by request id
+  // A renderer that keeps crashing is brought back as often as the engine is, no more.
+  RestartPolicy m_crashReloads;
+  JsDialogPolicy m_dialogs;
+  bool m_bCrashLineShown = false;
   // False once the page is closed; replies and dialog answers that arrive after that,
   // or after this object is gone, find it so (IsOpen).
   std::shared_ptr<bool> m_alive;

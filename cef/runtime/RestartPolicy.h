@@ -1,5 +1,6 @@
 #pragma once
-// How often a dead engine is started again: at most kMaxRestarts within kWindowMs.
+// How often something that died is brought back (the engine, a page whose renderer
+// crashed): at most kMaxRestarts within kWindowMs.
 
 #include <cstdint>
 #include <deque>
@@ -9,8 +10,8 @@ class RestartPolicy {
   static const int kMaxRestarts = 3;
   static const int64_t kWindowMs = 60 * 1000;
 
-  // The engine died at nowMs: true when it may be started again (and counts that
-  // restart), false when it keeps failing.
+  // It died at nowMs: true when it may be brought back (and counts that restart), false
+  // when it keeps failing.
   bool AllowRestart(int64_t nowMs);
 
  private:

@@ -97,23 +97,30 @@ bool UiThread::Post(Task task) {
   return true;
 }
 
-void UiThread::Stop() {
+bool UiThread::Stop(DWORD timeoutMs) {
   HWND window = m_window.load();
   {
     std::lock_guard<std::mutex> guard(m_lock);
     m_stopped = true;
   }
   if (window) PostMessageW(window, kQuitMessage, 0, 0);
-  if (!m_thread) return;
+  if (!m_thread) return true;
   HANDLE thread = m_thread.Get();
-  // The UI thread may be inside a SendMessageW to this thread: keep answering.
-  while (MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_SENDMESSAGE) ==
-         WAIT_OBJECT_0 + 1) {
+  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+  bool ended = false;
+  for (;;) {
+    const ULONGLONG now = GetTickCount64();
+    const DWORD left = timeoutMs == INFINITE ? INFINITE : now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
+    // The UI thread may be inside a SendMessageW to this thread: keep answering.
+    const DWORD r = MsgWaitForMultipleObjects(1, &thread, FALSE, left, QS_SENDMESSAGE);
+    if (r == WAIT_OBJECT_0) ended = true;
+    if (r != WAIT_OBJECT_0 + 1) break;
     MSG msg;
     PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
   }
   m_thread.Reset();
   m_threadId = 0;
+  return ended;
 }
 
 bool UiThread::IsCurrent() const { return m_threadId != 0 && GetCurrentThreadId() == m_threadId; }

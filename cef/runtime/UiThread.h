@@ -26,9 +26,15 @@ class UiThread {
   bool Start();
   // Any thread. Tasks run in the order they were posted. False once stopped.
   bool Post(Task task);
+  // How long Stop waits for the thread by default: a thread held for ever in a client's
+  // callback must not keep the process from ending.
+  static const DWORD kStopTimeoutMs = 10000;
+
   // Not on the UI thread: runs the queued tasks, ends the loop and waits for the
-  // thread, still answering messages sent to the calling thread meanwhile.
-  void Stop();
+  // thread, still answering messages sent to the calling thread meanwhile. False when
+  // the thread has not ended within timeoutMs; it is then left to the process's end,
+  // and this object must outlive it.
+  bool Stop(DWORD timeoutMs = kStopTimeoutMs);
   bool IsCurrent() const;
 
  private:

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "browser/CustomMessages.h"
+#include "browser/PopupGate.h"
 #include "browser/PopupOpener.h"
 #include "browser/SimpleHandler.h"
 #include "tests/browser/EnterGameWindow.h"
@@ -146,6 +147,7 @@ struct ShellRecord {
     bool bParameters;
     bool bDirectory;
     INT nShow;
+    DWORD threadId;
   };
   std::mutex lock;
   std::vector<Call> calls;
@@ -156,7 +158,7 @@ struct ShellRecord {
         [this](HWND hWnd, LPCWSTR verb, LPCWSTR file, LPCWSTR params, LPCWSTR dir, INT show) {
           std::lock_guard<std::mutex> guard(lock);
           calls.push_back({hWnd, verb ? verb : L"<null>", file ? file : L"<null>",
-                           params != nullptr, dir != nullptr, show});
+                           params != nullptr, dir != nullptr, show, GetCurrentThreadId()});
           return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));
         },
         [this](LPCWSTR line) {
@@ -199,17 +201,21 @@ TEST(OnBeforePopupTest, OnlyAbsoluteWebAddressesReachTheShellAndEveryPopupIsCanc
   for (const PopupRow& row : rows) {
     SCOPED_TRACE(::testing::Message() << "url '" << row.url.c_str() << "' (" << row.url.size() << " chars)");
     ShellRecord shell;
-    CefRefPtr<SimpleHandler> handler(new SimpleHandler(shell.Opener()));
+    const PopupOpener opener = shell.Opener();
+    CefRefPtr<SimpleHandler> handler(new SimpleHandler(opener));
     CefWindowInfo windowInfo;
     CefBrowserSettings settings;
     CefRefPtr<CefClient> client = handler;
     bool bNoJavascriptAccess = false;
     bool bCancelled = false;
+    DWORD callbackThread = 0;
     ASSERT_TRUE(RunOnOtherThread([&] {
+      callbackThread = GetCurrentThreadId();
       bCancelled = handler->OnBeforePopup(new FakeBrowser(1), new FakeFrame, row.url, L"_blank",
                                           WOD_NEW_POPUP, true, CefPopupFeatures(), windowInfo,
                                           client, settings, &bNoJavascriptAccess);
     }));
+    ASSERT_TRUE(opener.WaitUntilOpened(5000));
     EXPECT_TRUE(bCancelled);
     EXPECT_EQ(client.get(), static_cast<CefClient*>(handler.get())) << "out-arguments untouched";
     EXPECT_FALSE(bNoJavascriptAccess);
@@ -223,6 +229,7 @@ TEST(OnBeforePopupTest, OnlyAbsoluteWebAddressesReachTheShellAndEveryPopupIsCanc
       EXPECT_FALSE(call.bParameters);
       EXPECT_FALSE(call.bDirectory);
       EXPECT_EQ(call.nShow, SW_SHOW);
+      EXPECT_NE(call.threadId, callbackThread) << "the shell is never called on the runtime's thread";
       EXPECT_TRUE(shell.debugLines.empty());
     } else {
       EXPECT_TRUE(shell.calls.empty()) << "must not reach the shell";
@@ -235,6 +242,37 @@ TEST(OnBeforePopupTest, OnlyAbsoluteWebAddressesReachTheShellAndEveryPopupIsCanc
       }
     }
   }
+}
+
+TEST(OnBeforePopupTest, OnlyPopupsTheUserAskedForOpenAndEachBrowserHasItsOwnLimit) {
+  ShellRecord shell;
+  const PopupOpener opener = shell.Opener();
+  CefRefPtr<SimpleHandler> handler(new SimpleHandler(opener));
+  CefRefPtr<CefBrowser> first(new FakeBrowser(1)), second(new FakeBrowser(2));
+  auto popup = [&](CefRefPtr<CefBrowser> browser, const std::wstring& url, bool bGesture) {
+    CefWindowInfo windowInfo;
+    CefBrowserSettings settings;
+    CefRefPtr<CefClient> client = handler;
+    bool bNoJavascriptAccess = false;
+    bool bCancelled = false;
+    EXPECT_TRUE(RunOnOtherThread([&] {
+      bCancelled = handler->OnBeforePopup(browser, new FakeFrame, url, L"_blank", WOD_NEW_FOREGROUND_TAB,
+                                          bGesture, CefPopupFeatures(), windowInfo, client, settings,
+                                          &bNoJavascriptAccess);
+    }));
+    EXPECT_TRUE(bCancelled) << "no pop-up browser, whatever the policy says";
+  };
+  popup(first, L"https://game.example/own", false);
+  for (int i = 0; i < PopupGate::kBurst + 1; ++i) popup(first, L"https://game.example/a" + std::to_wstring(i), true);
+  popup(second, L"https://game.example/b", true);
+  ASSERT_TRUE(opener.WaitUntilOpened(5000));
+  std::vector<std::wstring> files;
+  for (const ShellRecord::Call& call : shell.calls) files.push_back(call.file);
+  std::vector<std::wstring> expected;
+  for (int i = 0; i < PopupGate::kBurst; ++i) expected.push_back(L"https://game.example/a" + std::to_wstring(i));
+  expected.push_back(L"https://game.example/b");
+  EXPECT_EQ(files, expected);
+  EXPECT_EQ(shell.debugLines.size(), 2u) << "the page's own and the one over the limit";
 }
 
 // --- titles -----------------------------------------------------------------------------

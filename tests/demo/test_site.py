@@ -194,6 +194,27 @@ class SiteTest(unittest.TestCase):
         self.assertIn('href="/vrhd/go?server=2"', body)
         self.assertEqual(self.request("GET", "/vrhd/news/")[0], 200)
 
+    def test_test_accounts_sign_in_to_their_hostile_pages_and_others_to_the_game(self):
+        for account, location in [("test-dialog-loop", "/vrhd/test/dialog-loop?client=2"),
+                                  ("test-crash-loop", "/vrhd/test/crash-loop?client=2"),
+                                  ("test-no-such-page", "/vrhd/game/?client=2&server=1"),
+                                  ("player-test-popup-loop", "/vrhd/game/?client=2&server=1")]:
+            with self.subTest(account=account):
+                status, headers, _ = self.sign_in(account, "secret")
+                self.assertEqual(status, 302)
+                self.assertEqual(headers["Location"], location)
+        for name in ("popup-loop", "popup-clicks", "dialog-loop", "endless-loop", "crash-loop"):
+            with self.subTest(page=name):
+                status, headers, body = self.request("GET", f"/vrhd/test/{name}?client=2")
+                self.assertEqual(status, 200)
+                self.assertIn("Content-Security-Policy", headers)
+                for src in re.findall(r'src="([^"]+)"', body):
+                    status, headers, script = self.request("GET", src)
+                    self.assertEqual((status, headers["Content-Type"]), (200, "text/javascript; charset=utf-8"), src)
+                    self.assertTrue(script.strip(), src)
+        self.assertEqual(self.request("GET", "/vrhd/test/../serve.py")[0], 404)
+        self.assertEqual(self.request("GET", "/vrhd/test/nothing.js")[0], 404)
+
     def test_unknown_paths_and_status_pages(self):
         cases = [("/nope", 404), ("/vrhd/static/../serve.py", 404), ("/vrhd/static/serve.py", 404),
                  ("/vrhd/static/%2e%2e/serve.py", 404), ("/vrhd/status/200", 404),

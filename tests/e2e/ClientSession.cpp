@@ -283,3 +283,22 @@ void PressKey(WORD vk) {
   SendInput(2, in, sizeof(INPUT));
   Sleep(30);
 }
+COLORREF ScreenPixelAt(int x, int y) {
+  HDC dc = GetDC(nullptr);
+  COLORREF c = GetPixel(dc, x, y);
+  ReleaseDC(nullptr, dc);
+  return c;
+}
+
+std::vector<std::string> OpenedUrls() {
+  // The harness's state folder is a Linux path; Wine shows the root as drive Z:.
+  wchar_t state[MAX_PATH] = L"";
+  std::vector<std::string> lines;
+  if (!GetEnvironmentVariableW(L"VARNHOLT_TEST_STATE", state, MAX_PATH)) return lines;
+  std::wstring path = std::wstring(L"Z:") + state + L"/opened-urls.txt";
+  for (wchar_t& ch : path)
+    if (ch == L'/') ch = L'\\';
+  std::ifstream in(path.c_str());
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}

@@ -19,7 +19,8 @@ case $cmd in
   start)
     stop
     listen=${3:?host:port}
-    rm -f "$dir/spki.txt" "$dir/site-url.txt"
+    # A login variant left by a test that did not end must not outlive its run.
+    rm -f "$dir/spki.txt" "$dir/site-url.txt" "$dir/login-variant.txt"
     setsid python3 "$root/demo/serve.py" --listen "$listen" --state "$dir" --quiet --test-pages >"$dir/site.log" 2>&1 &
     echo $! >"$dir/site.pid"
     for _ in $(seq 150); do

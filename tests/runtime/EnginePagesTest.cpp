@@ -322,8 +322,37 @@ TEST_F(EnginePages, EveryWayOfAskingForAWindowAsksOnceAndOpensNone) {
   EXPECT_EQ(S::Evaluate(browser, "window.marker"), 1);  // the asking page kept its state
   // No pop-up page was loaded; only the one opened from a click with its opener kept may
   // have had its first request sent by the engine before it was closed.
-  for (const std::string& r : server.Requests())
+  for (const std::string& r : server.Requests()) {
     if (r != "GET /p-gesture") EXPECT_EQ(r.find("/p-"), std::string::npos) << r;
+  }
+}
+
+TEST_F(EnginePages, AWindowOpenLoopAsksForEachLeavesNoTargetAndTheAskingPageGoesOn) {
+  server.Page("/flood", "<html><body style='margin:0'>"
+                        "<button id=b style='display:block;height:200px;width:300px' onclick=\"flood('c')\">b</button>"
+                        "<script>window.flood = function(k){ for (var i = 0; i < 300; i++) window.open('/f-' + k + i); };"
+                        "window.ticks = 0; setInterval(function(){ window.ticks++; }, 10);</script></body></html>");
+  CefRefPtr<CefBrowser> browser = Open(server.Url("/flood"));
+  ASSERT_TRUE(browser);
+  size_t browsers = client->Browsers().size();
+  client->Clear();
+  S::Evaluate(browser, "flood('s')");  // no gesture at all
+  S::Click(browser, 50, 100);          // one gesture, which the first of its 300 uses up
+  EXPECT_TRUE(S::WaitFor([&]() { return client->Popups().size() == 600; }, 15000)) << client->Popups().size();
+  EXPECT_EQ(client->PopupGestures(), 1);
+  S::Pump(1000);
+  EXPECT_EQ(client->Browsers().size(), browsers);
+  // The page went on running, and the engine keeps no page of the flood.
+  const int ticks = S::Evaluate(browser, "window.ticks").get<int>();
+  S::Pump(300);
+  EXPECT_GT(S::Evaluate(browser, "window.ticks").get<int>(), ticks);
+  EXPECT_TRUE(S::WaitFor([&]() {
+    nlohmann::json targets = S::Command(browser, "Target.getTargets", nlohmann::json::object());
+    int pages = 0;
+    for (const auto& t : targets["targetInfos"])
+      pages += t["type"] == "page" && t["url"].get<std::string>().find("/f-") != std::string::npos;
+    return targets.is_object() && pages == 0;
+  }, 5000)) << "a pop-up's page was left behind in the engine";
 }
 
 BOOL CALLBACK AnswerDialogs(HWND hwnd, LPARAM owner) {

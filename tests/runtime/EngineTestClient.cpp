@@ -41,11 +41,13 @@ bool EngineTestClient::OnBeforeBrowse(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>
 }
 
 bool EngineTestClient::OnBeforePopup(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, const CefString& target_url,
-                                     const CefString&, WindowOpenDisposition, bool, const CefPopupFeatures&,
-                                     CefWindowInfo&, CefRefPtr<CefClient>&, CefBrowserSettings&, bool*) {
+                                     const CefString&, WindowOpenDisposition, bool user_gesture,
+                                     const CefPopupFeatures&, CefWindowInfo&, CefRefPtr<CefClient>&,
+                                     CefBrowserSettings&, bool*) {
   std::lock_guard<std::mutex> guard(m_lock);
   m_offThread |= !CefCurrentlyOn(TID_UI);
   m_popups.push_back(target_url.ToWString());
+  m_popupGestures += user_gesture;
   return true;
 }
 
@@ -88,12 +90,18 @@ std::vector<std::wstring> EngineTestClient::Popups() {
   std::lock_guard<std::mutex> guard(m_lock);
   return m_popups;
 }
+
+int EngineTestClient::PopupGestures() {
+  std::lock_guard<std::mutex> guard(m_lock);
+  return m_popupGestures;
+}
 void EngineTestClient::Clear() {
   std::lock_guard<std::mutex> guard(m_lock);
   m_browses.clear();
   m_errors.clear();
   m_titles.clear();
   m_popups.clear();
+  m_popupGestures = 0;
 }
 bool EngineTestClient::AllOnUiThread() {
   std::lock_guard<std::mutex> guard(m_lock);

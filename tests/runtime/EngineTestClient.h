@@ -56,6 +56,7 @@ class EngineTestClient : public CefClient,
   std::vector<LoadErrorRecord> LoadErrors();
   std::vector<std::wstring> Titles();
   std::vector<std::wstring> Popups();
+  int PopupGestures();  // how many of them came with the user's gesture
   void Clear();
   bool AllOnUiThread();
 
@@ -72,6 +73,7 @@ class EngineTestClient : public CefClient,
   std::vector<LoadErrorRecord> m_errors;
   std::vector<std::wstring> m_titles;
   std::vector<std::wstring> m_popups;
+  int m_popupGestures = 0;
   bool m_offThread = false;
 
   IMPLEMENT_REFCOUNTING(EngineTestClient);

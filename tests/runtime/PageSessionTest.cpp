@@ -104,6 +104,17 @@ class RecordingClient : public CefClient,
   IMPLEMENT_REFCOUNTING(RecordingClient);
 };
 
+// The browser's window as the session sees it: what it was told to show.
+class RecordingWindow : public BrowserWindow {
+ public:
+  HWND GetHWND() const override { return nullptr; }
+  void PresentFrame(const std::string&, int, int) override { ++frames; }
+  void ShowMessageLine(const std::wstring& text) override { lines.push_back(text); }
+  void Detach() override {}
+  int frames = 0;
+  std::vector<std::wstring> lines;
+};
+
 // The test's thread plays the runtime's UI thread, where the page's events come.
 class PageSessionTest : public testing::Test {
  protected:
@@ -115,9 +126,14 @@ class PageSessionTest : public testing::Test {
       return true;
     });
     browser->SetSession(std::unique_ptr<PageSession>(new PageSession(browser.get(), &host, L"http://127.0.0.1:8000/start")));
+    window = new RecordingWindow();
+    browser->SetWindow(std::unique_ptr<BrowserWindow>(window));
     session()->AttachTarget(&sender, "TARGET", "S1");
   }
-  void TearDown() override { browser->CloseNow(); }
+  void TearDown() override {
+    browser->CloseNow();
+    for (auto& task : posted) task();  // the window is let go in a task of its own
+  }
   PageSession* session() { return browser->Session(); }
   void Event(const std::string& method, const json& params, const std::string& sessionId = "S1") {
     session()->HandleEvent(sessionId, method, params);
@@ -132,6 +148,7 @@ class PageSessionTest : public testing::Test {
 
   RecordingSender sender;
   RecordingHost host;
+  RecordingWindow* window = nullptr;  // owned by the browser
   CefRefPtr<RecordingClient> client;
   CefRefPtr<BrowserImpl> browser;
   std::vector<std::function<void()>> posted;
@@ -289,6 +306,52 @@ TEST_F(PageSessionTest, DetachedPageComesBackAtItsLastAddress) {
   EXPECT_EQ(next.Named("Page.navigate")[0].params["url"], "http://127.0.0.1:8000/game?client=2");
   EXPECT_EQ(browser->GetMainFrame()->GetIdentifier(), 1);  // the same frame object, rebound
   session()->DetachEngine();  // before the recorder goes
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PageSessionTest, ACrashingPageIsBroughtBackAsOftenAsTheEngineThenShowsTheErrorLine) {
+  const char kGame[] = "http://127.0.0.1:8000/game?client=2";
+  Event("Page.frameNavigated", {{"frame", {{"id", "TARGET"}, {"url", kGame}}}});
+  const size_t before = sender.Named("Page.navigate").size();
+  Event("Inspector.targetCrashed", json::object(), "OTHER");  // a frame's process, not the page's
+  EXPECT_EQ(sender.Named("Page.navigate").size(), before);
+  for (int crash = 1; crash <= RestartPolicy::kMaxRestarts + 2; ++crash) {
+    Event("Inspector.targetCrashed", json::object());
+    const size_t reloads = sender.Named("Page.navigate").size() - before;
+    const bool broughtBack = crash <= RestartPolicy::kMaxRestarts;
+    EXPECT_EQ(reloads, static_cast<size_t>(std::min(crash, RestartPolicy::kMaxRestarts))) << "crash " << crash;
+    if (broughtBack) {
+      EXPECT_EQ(sender.Named("Page.navigate").back().params["url"], kGame);
+    }
+    EXPECT_EQ(window->lines.empty(), broughtBack) << "crash " << crash;
+  }
+  EXPECT_EQ(window->lines, std::vector<std::wstring>(2, PageSession::kPageKeepsCrashing));
+  // The program's own navigation brings it back, and the line goes once it commits.
+  session()->Navigate(browser->MainFrameImpl(), L"http://127.0.0.1:8000/start");
+  EXPECT_EQ(sender.Named("Page.navigate").back().params["url"], "http://127.0.0.1:8000/start");
+  Event("Page.frameNavigated", {{"frame", {{"id", "TARGET"}, {"url", "http://127.0.0.1:8000/start"}}}});
+  EXPECT_EQ(window->lines.back(), L"");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PageSessionTest, DialogsWithNobodyToAskAreDismissedAtOnce) {
+  // The recorded window has no Win32 window: nobody can answer, and the page must not wait.
+  const struct {
+    const char* type;
+    bool accepted;
+  } rows[] = {{"alert", true}, {"confirm", false}, {"prompt", false}, {"beforeunload", true}};
+  for (const auto& row : rows) {
+    Event("Page.javascriptDialogOpening", {{"type", row.type}, {"message", "m"}, {"defaultPrompt", "d"}});
+    ASSERT_FALSE(sender.Named("Page.handleJavaScriptDialog").empty()) << row.type;
+    EXPECT_EQ(sender.Named("Page.handleJavaScriptDialog").back().params["accept"], row.accepted) << row.type;
+  }
+  EXPECT_EQ(sender.Named("Page.handleJavaScriptDialog").size(), 4u);
 }
 
 }  // namespace

@@ -65,11 +65,13 @@ class JsDialogTest : public ::testing::Test {
     m_ui.reset();
   }
 
-  void Show(JsDialogType type, const std::wstring& message, const std::wstring& prompt) {
+  void Show(JsDialogType type, const std::wstring& message, const std::wstring& prompt,
+            bool offerStop = false) {
     m_ui->Post([=] {
-      ShowJsDialog(m_page, type, message, prompt, [this](bool accepted, const std::wstring& text) {
-        m_accepted = accepted;
-        m_text = text;
+      ShowJsDialog(m_page, type, message, prompt, offerStop, [this](const JsDialogAnswer& answer) {
+        m_accepted = answer.accepted;
+        m_text = answer.promptText;
+        m_stop = answer.stopFurther;
         m_doneThread = GetCurrentThreadId();
         ++m_doneCount;
       });
@@ -106,6 +108,7 @@ class JsDialogTest : public ::testing::Test {
   std::atomic<int> m_doneCount{0};
   bool m_accepted = false;
   std::wstring m_text;
+  bool m_stop = false;
   DWORD m_doneThread = 0;
 };
 
@@ -196,6 +199,60 @@ TEST_F(JsDialogTest, EachKindIsShownAndAnswered) {
     EXPECT_TRUE(PumpUntil([&] { return !IsWindow(dialog) && IsWindowEnabled(m_owner); }, 3000));
     PumpFor(100);
     EXPECT_EQ(doneBefore + 1, m_doneCount.load()) << "answered once";
+  }
+}
+
+TEST_F(JsDialogTest, TheChoiceToStopThePagesDialogsIsOfferedWhenAskedAndComesWithTheAnswer) {
+  struct Row {
+    const char* name;
+    JsDialogType type;
+    bool offerStop;
+    bool tick;
+    int button;
+    bool accepted;
+    bool stop;
+  };
+  const Row rows[] = {
+      {"not offered", JsDialogType::Confirm, false, false, IDOK, true, false},
+      {"offered, left alone", JsDialogType::Alert, true, false, IDOK, true, false},
+      {"ticked, then OK", JsDialogType::Prompt, true, true, IDOK, true, true},
+      {"ticked, then Cancel", JsDialogType::Confirm, true, true, IDCANCEL, false, true},
+      {"ticked, then leave", JsDialogType::BeforeUnload, true, true, IDOK, true, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    int doneBefore = m_doneCount;
+    Show(row.type, L"again?", L"", row.offerStop);
+    HWND dialog = WaitForDialog();
+    ASSERT_TRUE(dialog);
+    HWND box = GetDlgItem(dialog, JsDialogBox::kStopId);
+    ASSERT_EQ(row.offerStop, box != nullptr);
+    if (box) {
+      EXPECT_FALSE(TextOf(box).empty());
+      RECT rc, dlg;
+      GetWindowRect(box, &rc);
+      GetClientRect(dialog, &dlg);
+      MapWindowPoints(HWND_DESKTOP, dialog, reinterpret_cast<POINT*>(&rc), 2);
+      EXPECT_LE(rc.right, dlg.right) << "the check box fits the dialog";
+      RECT button;
+      GetWindowRect(GetDlgItem(dialog, IDOK), &button);
+      MapWindowPoints(HWND_DESKTOP, dialog, reinterpret_cast<POINT*>(&button), 2);
+      EXPECT_LE(rc.bottom, button.top) << "above the buttons";
+      EXPECT_EQ(BST_UNCHECKED, SendMessageW(box, BM_GETCHECK, 0, 0));
+    }
+    SetForegroundWindow(dialog);
+    PumpFor(100);
+    if (row.tick) {
+      RECT rc;
+      GetClientRect(box, &rc);
+      ClickAt(box, 8, rc.bottom / 2);
+      ASSERT_TRUE(PumpUntil([&] { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }, 3000));
+    }
+    ClickButton(dialog, row.button);
+    ASSERT_TRUE(PumpUntil([&] { return m_doneCount == doneBefore + 1; }, 5000));
+    EXPECT_EQ(row.accepted, m_accepted);
+    EXPECT_EQ(row.stop, m_stop);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(dialog) && IsWindowEnabled(m_owner); }, 3000));
   }
 }
 

@@ -18,15 +18,15 @@ struct JsDialogRequest {
   JsDialogType type = JsDialogType::Alert;
   std::wstring message;
   std::wstring defaultPrompt;
-  std::function<void(bool, const std::wstring&)> done;
+  bool offerStop = false;
+  std::function<void(const JsDialogAnswer&)> done;
   HWND answerWindow = nullptr;
-  bool accepted = false;
-  std::wstring promptText;
+  JsDialogAnswer answer;
 };
 
 void Answer(JsDialogRequest* request) {
   std::unique_ptr<JsDialogRequest> owned(request);
-  if (owned->done) owned->done(owned->accepted, owned->promptText);
+  if (owned->done) owned->done(owned->answer);
 }
 
 LRESULT CALLBACK AnswerWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -59,10 +59,13 @@ HWND MakeAnswerWindow() {
 }
 
 void RunDialog(JsDialogRequest* request) {
-  JsDialogBox::Answer answer = JsDialogBox::Run(request->owner, request->type, request->message,
-                                                request->defaultPrompt, request->promptText);
-  request->accepted = answer == JsDialogBox::Answer::Accepted;
-  if (!request->accepted) request->promptText.clear();
+  JsDialogAnswer& answer = request->answer;
+  JsDialogBox::Answer given =
+      JsDialogBox::Run(request->owner, request->type, request->message, request->defaultPrompt,
+                       request->offerStop, answer.promptText, answer.stopFurther);
+  answer.accepted = given == JsDialogBox::Answer::Accepted;
+  if (!answer.accepted) answer.promptText.clear();
+  if (given == JsDialogBox::Answer::Gone) answer.stopFurther = false;  // nobody chose it
   // The calling thread has ended: nobody is left to answer.
   if (!PostMessageW(request->answerWindow, UM_JS_DIALOG_ANSWERED, 0,
                     reinterpret_cast<LPARAM>(request)))
@@ -72,13 +75,14 @@ void RunDialog(JsDialogRequest* request) {
 }  // namespace
 
 void ShowJsDialog(HWND owner, JsDialogType type, const std::wstring& message,
-                  const std::wstring& defaultPrompt,
-                  std::function<void(bool accepted, const std::wstring& promptText)> done) {
+                  const std::wstring& defaultPrompt, bool offerStop,
+                  std::function<void(const JsDialogAnswer& answer)> done) {
   std::unique_ptr<JsDialogRequest> request(new JsDialogRequest);
   request->owner = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
   request->type = type;
   request->message = message;
   request->defaultPrompt = defaultPrompt;
+  request->offerStop = offerStop;
   request->done = std::move(done);
   request->answerWindow = MakeAnswerWindow();
   if (!request->answerWindow) {

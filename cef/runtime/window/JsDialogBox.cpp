@@ -23,14 +23,17 @@ struct Labels {
   const wchar_t* leave;
   const wchar_t* stay;
   const wchar_t* leaveQuestion;
+  const wchar_t* stopDialogs;
 };
 
 const Labels kEnglish = {L"OK", L"Cancel", L"Leave", L"Stay",
-                         L"Leave this page? Changes you made may not be saved."};
+                         L"Leave this page? Changes you made may not be saved.",
+                         L"Prevent this page from showing more dialogs"};
 const Labels kChinese = {L"\x786E\x5B9A", L"\x53D6\x6D88", L"\x79BB\x5F00", L"\x7559\x4E0B",
                          L"\x8981\x79BB\x5F00\x6B64\x9875\x5417\xFF1F"
                          L"\x7CFB\x7EDF\x53EF\x80FD\x4E0D\x4F1A\x4FDD\x5B58\x60A8\x6240\x505A"
-                         L"\x7684\x66F4\x6539\x3002"};
+                         L"\x7684\x66F4\x6539\x3002",
+                         L"\x7981\x6B62\x6B64\x9875\x518D\x663E\x793A\x5BF9\x8BDD\x6846"};
 
 const Labels& UserLabels() {
   return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE ? kChinese : kEnglish;
@@ -57,8 +60,12 @@ std::wstring WithCrLf(const std::wstring& text) {
 }  // namespace
 
 JsDialogBox::JsDialogBox(HWND owner, JsDialogType type, const std::wstring& message,
-                         const std::wstring& defaultPrompt)
-    : m_hOwner(owner), m_type(type), m_strMessage(message), m_strPrompt(defaultPrompt) {
+                         const std::wstring& defaultPrompt, bool offerStop)
+    : m_hOwner(owner),
+      m_type(type),
+      m_strMessage(message),
+      m_strPrompt(defaultPrompt),
+      m_bOfferStop(offerStop) {
   NONCLIENTMETRICSW metrics = {};
   metrics.cbSize = sizeof(metrics);
   if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
@@ -70,9 +77,9 @@ JsDialogBox::~JsDialogBox() {
 }
 
 JsDialogBox::Answer JsDialogBox::Run(HWND owner, JsDialogType type, const std::wstring& message,
-                                     const std::wstring& defaultPrompt,
-                                     std::wstring& promptText) {
-  JsDialogBox box(owner, type, message, defaultPrompt);
+                                     const std::wstring& defaultPrompt, bool offerStop,
+                                     std::wstring& promptText, bool& stopFurther) {
+  JsDialogBox box(owner, type, message, defaultPrompt, offerStop);
   EmptyDialogTemplate tmpl = {};
   tmpl.dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
   tmpl.dialog.dwExtendedStyle = WS_EX_DLGMODALFRAME;
@@ -80,6 +87,7 @@ JsDialogBox::Answer JsDialogBox::Run(HWND owner, JsDialogType type, const std::w
                                            &JsDialogBox::DialogProc,
                                            reinterpret_cast<LPARAM>(&box));
   promptText = box.m_strPrompt;
+  stopFurther = box.m_bStopFurther;
   if (result == IDOK) return Answer::Accepted;
   if (result == IDCANCEL) return Answer::Declined;
   return Answer::Gone;
@@ -124,9 +132,11 @@ INT_PTR JsDialogBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             text.resize(static_cast<size_t>(GetWindowTextW(edit, &text[0], length + 1)));
             m_strPrompt = text;
           }
+          ReadStopChoice();
           EndDialog(m_hDialog, IDOK);
           return TRUE;
         case IDCANCEL:  // Cancel, Escape and the close box
+          ReadStopChoice();
           EndDialog(m_hDialog, m_type == JsDialogType::Alert ? IDOK : IDCANCEL);
           return TRUE;
         default:
@@ -135,6 +145,12 @@ INT_PTR JsDialogBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
       return FALSE;
   }
+}
+
+// Whichever way the dialog is answered, a ticked box stops the page's later dialogs.
+void JsDialogBox::ReadStopChoice() {
+  HWND box = GetDlgItem(m_hDialog, kStopId);
+  m_bStopFurther = box && SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 HWND JsDialogBox::AddControl(const wchar_t* windowClass, const std::wstring& text, DWORD style,
@@ -156,6 +172,7 @@ void JsDialogBox::BuildControls() {
 
   // The message's size in the dialog's font, wrapped at kMaxTextWidth.
   RECT measured = {0, 0, kMaxTextWidth, 0};
+  RECT stopLabel = {0, 0, 0, 0};
   int lineHeight = 16;
   {
     ScopedWindowDc dc(m_hDialog);
@@ -164,9 +181,12 @@ void JsDialogBox::BuildControls() {
     if (GetTextMetricsW(dc.Get(), &metrics)) lineHeight = metrics.tmHeight;
     DrawTextW(dc.Get(), text.empty() ? L" " : text.c_str(), -1, &measured,
               DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS | DT_EDITCONTROL);
+    if (m_bOfferStop) DrawTextW(dc.Get(), labels.stopDialogs, -1, &stopLabel, DT_CALCRECT | DT_SINGLELINE);
     SelectObject(dc.Get(), old);
   }
   int textWidth = std::clamp<int>(measured.right + 4, kMinTextWidth, kMaxTextWidth + 4);
+  // The check box's label on one line, beside its box.
+  textWidth = std::max<int>(textWidth, stopLabel.right + GetSystemMetrics(SM_CXMENUCHECK) + 12);
   int textHeight = std::min<int>(std::max<int>(measured.bottom, lineHeight), kMaxTextHeight);
   bool scrolls = measured.bottom > kMaxTextHeight;
   if (scrolls) textWidth += GetSystemMetrics(SM_CXVSCROLL);
@@ -183,6 +203,12 @@ void JsDialogBox::BuildControls() {
                        kPromptId, {kMargin, y, kMargin + textWidth, y + editHeight});
     SendMessageW(focus, EM_SETSEL, 0, -1);
     y += editHeight + kGap;
+  }
+  if (m_bOfferStop) {
+    int boxHeight = lineHeight + 6;
+    AddControl(L"BUTTON", labels.stopDialogs, BS_AUTOCHECKBOX | WS_TABSTOP, 0, kStopId,
+               {kMargin, y, kMargin + textWidth, y + boxHeight});
+    y += boxHeight + kGap;
   }
   y += kGap;
   bool twoButtons = m_type != JsDialogType::Alert;

@@ -13,21 +13,26 @@ class JsDialogBox {
   // Control identifiers besides IDOK and IDCANCEL, for whoever needs to find them.
   static constexpr int kMessageId = 1001;
   static constexpr int kPromptId = 1002;
+  static constexpr int kStopId = 1003;  // the check box that stops the page's dialogs
 
   enum class Answer { Accepted, Declined, Gone };
 
   // Shows the dialog owned by owner (a top-level window, or null) and waits for the user.
-  // Gone when the dialog could not be shown or its owner was destroyed meanwhile.
+  // Gone when the dialog could not be shown or its owner was destroyed meanwhile. With
+  // offerStop the dialog has a check box to stop the page's dialogs; stopFurther tells
+  // whether it was ticked when the dialog was answered.
   static Answer Run(HWND owner, JsDialogType type, const std::wstring& message,
-                    const std::wstring& defaultPrompt, std::wstring& promptText);
+                    const std::wstring& defaultPrompt, bool offerStop, std::wstring& promptText,
+                    bool& stopFurther);
 
  private:
   JsDialogBox(HWND owner, JsDialogType type, const std::wstring& message,
-              const std::wstring& defaultPrompt);
+              const std::wstring& defaultPrompt, bool offerStop);
   ~JsDialogBox();
   static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
   INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void BuildControls();
+  void ReadStopChoice();
   HWND AddControl(const wchar_t* windowClass, const std::wstring& text, DWORD style,
                   DWORD exStyle, int id, const RECT& rect);
 
@@ -36,5 +41,7 @@ class JsDialogBox {
   JsDialogType m_type;
   std::wstring m_strMessage;
   std::wstring m_strPrompt;
+  bool m_bOfferStop;
+  bool m_bStopFurther = false;
   HFONT m_hFont = nullptr;
 };

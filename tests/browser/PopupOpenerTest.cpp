@@ -1,0 +1,169 @@
+// Which pop-ups reach the shell, how often, on which thread, and what the debugger hears
+// of the rest.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "browser/PopupGate.h"
+#include "browser/PopupOpener.h"
+#include "browser/ShellQueue.h"
+
+namespace {
+
+using Verdict = PopupGate::Verdict;
+
+TEST(PopupGateTest, OnlyGesturesOpenAndAFewAtATimePerBrowser) {
+  struct Row {
+    const char* what;
+    int browser;
+    bool gesture;
+    int64_t atMs;
+    Verdict expected;
+  };
+  const int64_t refill = PopupGate::kRefillMs;
+  const Row rows[] = {
+      {"no gesture", 1, false, 0, Verdict::NoGesture},
+      {"no gesture uses nothing up", 1, false, 0, Verdict::NoGesture},
+      {"first", 1, true, 0, Verdict::Open},
+      {"second", 1, true, 10, Verdict::Open},
+      {"third", 1, true, 20, Verdict::Open},
+      {"over the burst", 1, true, 30, Verdict::OverLimit},
+      {"another browser has its own", 2, true, 40, Verdict::Open},
+      {"just before one comes back", 1, true, refill - 1, Verdict::OverLimit},
+      {"one back after a period", 1, true, refill, Verdict::Open},
+      {"only one", 1, true, refill + 1, Verdict::OverLimit},
+      {"a time that goes back counts as none", 1, true, 5, Verdict::OverLimit},
+      {"a long pause saves up only the burst", 1, true, 100 * refill, Verdict::Open},
+      {"  second after the pause", 1, true, 100 * refill, Verdict::Open},
+      {"  third after the pause", 1, true, 100 * refill, Verdict::Open},
+      {"  and no more", 1, true, 100 * refill, Verdict::OverLimit},
+      {"no gesture is refused as such even at the limit", 1, false, 100 * refill, Verdict::NoGesture},
+  };
+  PopupGate gate;
+  for (const Row& row : rows) {
+    EXPECT_EQ(gate.Decide(row.browser, row.gesture, row.atMs), row.expected) << row.what;
+  }
+  gate.Forget(1);
+  EXPECT_EQ(gate.Decide(1, true, 100 * refill), Verdict::Open) << "a forgotten browser starts afresh";
+}
+
+// Records the shell's calls and the debugger's lines.
+struct Recorder {
+  std::mutex lock;
+  std::vector<std::wstring> opened;
+  std::vector<DWORD> threads;
+  std::vector<std::wstring> lines;
+
+  PopupOpener Opener() {
+    return PopupOpener(
+        [this](HWND, LPCWSTR, LPCWSTR file, LPCWSTR, LPCWSTR, INT) {
+          std::lock_guard<std::mutex> guard(lock);
+          opened.push_back(file);
+          threads.push_back(GetCurrentThreadId());
+          return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));
+        },
+        [this](LPCWSTR line) {
+          std::lock_guard<std::mutex> guard(lock);
+          lines.push_back(line);
+        });
+  }
+};
+
+std::wstring Url(int n) { return L"https://game.example/news?n=" + std::to_wstring(n); }
+
+void ExpectOneLineEach(const std::vector<std::wstring>& lines, const wchar_t* reason) {
+  for (const std::wstring& line : lines) {
+    ASSERT_FALSE(line.empty());
+    EXPECT_EQ(line.back(), L'\n');
+    EXPECT_EQ(line.find(L'\n'), line.size() - 1) << "one line each";
+    EXPECT_NE(line.find(reason), std::wstring::npos) << "names why: " << line.c_str();
+  }
+}
+
+TEST(PopupOpenerTest, APageLoopingWithoutAGestureOpensNothingAndIsReportedAtAReadingPace) {
+  Recorder record;
+  PopupOpener opener = record.Opener();
+  for (int i = 0; i < 300; ++i) EXPECT_FALSE(opener.Open(1, Url(i), false));
+  ASSERT_TRUE(opener.WaitUntilOpened(5000));
+  EXPECT_TRUE(record.opened.empty());
+  ASSERT_EQ(record.lines.size(), static_cast<size_t>(PopupOpener::kRefusalLineBurst));
+  ExpectOneLineEach(record.lines, L"not asked for by the user");
+  EXPECT_NE(record.lines[0].find(Url(0)), std::wstring::npos) << "the address is in the line";
+
+  // Once the pace allows a line again, it carries the count of those held back.
+  Sleep(static_cast<DWORD>(PopupOpener::kRefusalLineRefillMs) + 100);
+  opener.Open(1, Url(300), false);
+  ASSERT_EQ(record.lines.size(), static_cast<size_t>(PopupOpener::kRefusalLineBurst) + 1);
+  const int held = 300 - PopupOpener::kRefusalLineBurst;
+  EXPECT_NE(record.lines.back().find(L"and " + std::to_wstring(held) + L" more refused"), std::wstring::npos)
+      << record.lines.back().c_str();
+  ExpectOneLineEach(record.lines, L"not asked for by the user");
+}
+
+TEST(PopupOpenerTest, GesturesOverTheLimitOpenOnlyTheLimitInOrderOffTheCallersThread) {
+  Recorder record;
+  PopupOpener opener = record.Opener();
+  const int asked = PopupGate::kBurst + 2;
+  int accepted = 0;
+  for (int i = 0; i < asked; ++i) accepted += opener.Open(7, Url(i), true);
+  EXPECT_EQ(accepted, PopupGate::kBurst);
+  ASSERT_TRUE(opener.WaitUntilOpened(5000));
+  ASSERT_EQ(record.opened.size(), static_cast<size_t>(PopupGate::kBurst));
+  for (int i = 0; i < PopupGate::kBurst; ++i) {
+    EXPECT_EQ(record.opened[i], Url(i));
+    EXPECT_NE(record.threads[i], GetCurrentThreadId());
+  }
+  ASSERT_EQ(record.lines.size(), 2u);
+  ExpectOneLineEach(record.lines, L"too many at once");
+}
+
+TEST(ShellQueueTest, OneCallAtATimeABoundedQueueAndNoWaitForAHungShell) {
+  HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::atomic<int> running{0}, mostAtOnce{0};
+  std::mutex lock;
+  std::vector<std::wstring> order;
+  {
+    ShellQueue queue([&](HWND, LPCWSTR, LPCWSTR file, LPCWSTR, LPCWSTR, INT) {
+      int now = ++running;
+      if (now > mostAtOnce) mostAtOnce = now;
+      WaitForSingleObject(release, 10000);  // a shell that takes its time
+      {
+        std::lock_guard<std::mutex> guard(lock);
+        order.push_back(file);
+      }
+      --running;
+      return static_cast<HINSTANCE>(nullptr);
+    });
+    const ULONGLONG start = GetTickCount64();
+    ASSERT_TRUE(queue.Open(Url(0)));
+    // The first is taken by the worker; then kMaxWaiting wait and the rest are refused.
+    for (int i = 0; i < 200 && running == 0; ++i) Sleep(10);
+    ASSERT_EQ(running.load(), 1);
+    int queued = 0;
+    for (int i = 1; i <= static_cast<int>(ShellQueue::kMaxWaiting) + 5; ++i) queued += queue.Open(Url(i));
+    EXPECT_EQ(queued, static_cast<int>(ShellQueue::kMaxWaiting));
+    EXPECT_LT(GetTickCount64() - start, 5000u) << "Open waited for the shell";
+    EXPECT_FALSE(queue.WaitIdle(100));
+
+    SetEvent(release);
+    ASSERT_TRUE(queue.WaitIdle(10000));
+    EXPECT_EQ(mostAtOnce.load(), 1);
+    ASSERT_EQ(order.size(), ShellQueue::kMaxWaiting + 1);
+    for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], Url(static_cast<int>(i)));
+
+    // A shell call that hangs does not hold up the queue's owner going away.
+    ResetEvent(release);
+    ASSERT_TRUE(queue.Open(Url(99)));
+    for (int i = 0; i < 200 && running == 0; ++i) Sleep(10);
+  }
+  SetEvent(release);
+  for (int i = 0; i < 500 && running != 0; ++i) Sleep(10);
+  CloseHandle(release);
+}
+
+}  // namespace

@@ -1,0 +1,265 @@
+// Pages that try to wear the player down, end to end: the real client, the real engine,
+// the demo site's hostile test pages (signed in to as test-NAME), real input.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "ClientSession.h"
+
+namespace {
+
+constexpr int kPopupLimit = 3;        // a burst of pop-ups per browser
+constexpr int kCrashReloads = 3;      // a crashed page is brought back this often a minute
+constexpr int kStopBoxId = 1003;      // the dialog's check box that stops the page's dialogs
+constexpr DWORD kSettleMs = 3000;     // long enough for what must not happen to show
+constexpr DWORD kExitMs = 30000;
+
+std::wstring Wide(const char* s) { return std::wstring(s, s + strlen(s)); }
+
+int CountOpened(const char* mark) {
+  int n = 0;
+  for (const std::string& line : OpenedUrls()) n += line.find(mark) != std::string::npos;
+  return n;
+}
+
+int CountTrace(const ClientSession& client, const char* line) {
+  int n = 0;
+  for (const std::string& l : client.Trace()) n += l == line;
+  return n;
+}
+
+// The page is painting: its window's centre changes colour within a second or two.
+bool KeepsPainting(HWND browser) {
+  RECT rc = RectOf(browser);
+  const int x = (rc.left + rc.right) / 2, y = (rc.top + rc.bottom) / 2;
+  std::set<COLORREF> seen;
+  for (int i = 0; i < 8; ++i, Sleep(250)) seen.insert(ScreenPixelAt(x, y));
+  return seen.size() >= 3;
+}
+
+// A JavaScript dialog of the client's, shown.
+struct DialogSearch {
+  DWORD pid;
+  HWND found;
+};
+BOOL CALLBACK FindDialog(HWND hwnd, LPARAM lp) {
+  DialogSearch* s = reinterpret_cast<DialogSearch*>(lp);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  wchar_t cls[16] = L"";
+  GetClassNameW(hwnd, cls, 16);
+  if (pid == s->pid && wcscmp(cls, L"#32770") == 0 && IsWindowVisible(hwnd)) {
+    s->found = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+HWND ShownDialog(const ClientSession& client) {
+  DialogSearch s{client.ProcessId(), nullptr};
+  EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+HWND WaitForDialog(const ClientSession& client, HWND other = nullptr) {
+  HWND dialog = nullptr;
+  WaitUntil([&] { return (dialog = ShownDialog(client)) != nullptr && dialog != other; }, 15000);
+  return dialog != other ? dialog : nullptr;
+}
+void ClickControl(HWND control, int x = -1) {
+  RECT rc = RectOf(control);
+  ClickAt(x < 0 ? (rc.left + rc.right) / 2 : rc.left + x, (rc.top + rc.bottom) / 2);
+}
+
+// The title the page's number says, from the browser's window text ("test NAME N").
+int TitleNumber(HWND browser) {
+  std::wstring t = ClientSession::TextOf(browser);
+  size_t space = t.find_last_of(L' ');
+  return space == std::wstring::npos ? -1 : _wtoi(t.c_str() + space + 1);
+}
+
+struct HostilePage {
+  const char* name;
+  const wchar_t* extraArgs;
+  void (*check)(ClientSession& client, HWND game, HWND browser);
+};
+
+void PopupLoopOpensNothingAndThePageKeepsPainting(ClientSession& client, HWND game, HWND browser) {
+  (void)client, (void)game;
+  ASSERT_TRUE(WaitUntil([&] { return ClientSession::TextOf(browser).find(L"popup-loop 0") != std::wstring::npos; }, 15000))
+      << "the page never finished its loop: " << ClientSession::TextOf(browser).c_str();
+  Sleep(kSettleMs);
+  EXPECT_EQ(CountOpened("from=popup-loop"), 0) << "a pop-up without a click reached the system's browser";
+  EXPECT_TRUE(KeepsPainting(browser)) << "the page stopped painting";
+}
+
+void GesturePopupsOverTheLimitOpenOnlyTheLimit(ClientSession& client, HWND game, HWND browser) {
+  (void)client, (void)game;
+  const int clicks = kPopupLimit + 3;
+  RECT rc = RectOf(browser);
+  for (int i = 0; i < clicks; ++i) {
+    ClickAt((rc.left + rc.right) / 2 + i * 10, (rc.top + rc.bottom) / 2);
+    Sleep(200);
+  }
+  ASSERT_TRUE(WaitUntil([&] { return TitleNumber(browser) == clicks; }, 10000))
+      << "not every click reached the page: " << ClientSession::TextOf(browser).c_str();
+  EXPECT_TRUE(WaitUntil([&] { return CountOpened("from=popup-clicks") >= kPopupLimit; }, 15000));
+  Sleep(kSettleMs);
+  EXPECT_EQ(CountOpened("from=popup-clicks"), kPopupLimit);
+  EXPECT_EQ(CountOpened("second=1"), 0) << "a pop-up after the click's own got through";
+  std::set<int> opened;
+  for (const std::string& line : OpenedUrls()) {
+    size_t at = line.find("from=popup-clicks&click=");
+    if (at != std::string::npos) opened.insert(atoi(line.c_str() + at + 24));
+  }
+  EXPECT_EQ(opened, (std::set<int>{1, 2, 3})) << "the first clicks are the ones that open";
+  EXPECT_TRUE(KeepsPainting(browser));
+}
+
+void DialogLoopOffersToStopAndStops(ClientSession& client, HWND game, HWND browser) {
+  (void)game;
+  HWND first = WaitForDialog(client);
+  ASSERT_NE(first, nullptr) << "no dialog";
+  EXPECT_EQ(GetDlgItem(first, kStopBoxId), nullptr) << "the first dialog offers no stop";
+  ClickControl(GetDlgItem(first, IDOK));
+  HWND second = WaitForDialog(client, first);
+  ASSERT_NE(second, nullptr) << "no second dialog";
+  HWND stop = GetDlgItem(second, kStopBoxId);
+  ASSERT_NE(stop, nullptr) << "the second dialog in a row offers to stop the page's dialogs";
+  EXPECT_FALSE(ClientSession::TextOf(stop).empty());
+  ClickControl(stop, 8);
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(stop, BM_GETCHECK, 0, 0) == BST_CHECKED; }, 5000));
+  ClickControl(GetDlgItem(second, IDOK));
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(second); }, 5000));
+  const int asked = TitleNumber(browser);
+  Sleep(kSettleMs);
+  EXPECT_EQ(ShownDialog(client), nullptr) << "a dialog showed after the player stopped them";
+  EXPECT_GT(TitleNumber(browser), asked + 10) << "the page's dialogs are answered at once";
+  EXPECT_TRUE(KeepsPainting(browser));
+}
+
+void DialogLoopKeepsNoWindowFromClosing(ClientSession& client, HWND game, HWND browser) {
+  (void)browser;
+  ASSERT_NE(WaitForDialog(client), nullptr);
+  // The game window closes with its dialog up, and brings the login window back.
+  PostMessageW(game, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(game); }, 10000)) << "the game window did not close";
+  HWND login = client.LoginWindow();
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(login) != FALSE; }, 10000));
+  EXPECT_TRUE(WaitUntil([&] { return ShownDialog(client) == nullptr; }, 5000)) << "the dialog outlived its window";
+  // Again, and then the login window's close ends the process with the dialog up.
+  ASSERT_TRUE(WaitUntil([&] { return ShowsLoginPage(ClientSession::BrowserOf(client.Pane())); }));
+  Sleep(500);
+  client.SignIn(L"test-dialog-loop");
+  ASSERT_NE(WaitForDialog(client), nullptr);
+  const ULONGLONG start = GetTickCount64();
+  PostMessageW(login, WM_CLOSE, 0, 0);
+  EXPECT_EQ(client.WaitExit(kExitMs), 0u) << "the process did not end with a dialog up";
+  printf("exit with a dialog up took %.2f s\n", (GetTickCount64() - start) / 1000.0);
+}
+
+void EndlessLoopLeavesTheWindowsInThePlayersHands(ClientSession& client, HWND game, HWND browser) {
+  ASSERT_TRUE(WaitUntil([&] { return ClientSession::TextOf(browser).find(L"hung") != std::wstring::npos; }, 15000));
+  Sleep(1500);  // the page's script is running for ever now
+  // The game window moves, hides behind the boss key and comes back, and closes.
+  RECT before = RectOf(game);
+  DragFromTo(before.left + 300, before.top + 16, before.left + 300 - 80, before.top + 16 + 40);
+  EXPECT_TRUE(WaitUntil([&] { return RectOf(game).left != before.left; }, 10000)) << "the game window did not move";
+  PressChord({VK_CONTROL, VK_MENU, VK_SHIFT, VK_F12});
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(game); }, 10000)) << "the boss key did not hide the game";
+  PressChord({VK_CONTROL, VK_MENU, VK_SHIFT, VK_F12});
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(game) != FALSE; }, 10000)) << "the boss key did not bring it back";
+  RECT rc = RectOf(game);
+  ULONGLONG start = GetTickCount64();
+  ClickAt(rc.right - 16, rc.top + 16);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(game); }, 10000)) << "the game window did not close";
+  printf("closing the hung page's window took %.2f s\n", (GetTickCount64() - start) / 1000.0);
+  // The other window, back, moves and closes the program.
+  HWND login = client.LoginWindow();
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(login) != FALSE; }, 10000));
+  before = RectOf(login);
+  DragFromTo(before.left + 300, before.top + 12, before.left + 300 + 60, before.top + 12 + 30);
+  EXPECT_TRUE(WaitUntil([&] { return RectOf(login).left != before.left; }, 10000)) << "the login window did not move";
+  rc = RectOf(login);
+  start = GetTickCount64();
+  ClickAt(rc.left + 1048 + 16, rc.top + 16);
+  EXPECT_EQ(client.WaitExit(kExitMs), 0u);
+  printf("exit after a hung page took %.2f s\n", (GetTickCount64() - start) / 1000.0);
+}
+
+void CrashLoopIsBoundedThenShowsTheErrorLine(ClientSession& client, HWND game, HWND browser) {
+  (void)game;
+  ASSERT_TRUE(WaitUntil([&] { return CountTrace(client, "page-keeps-crashing") > 0; }, 60000))
+      << "the crashing page was not given up: " << CountTrace(client, "page-crashed") << " crashes";
+  const int crashes = CountTrace(client, "page-crashed");
+  EXPECT_GE(crashes, kCrashReloads + 1);
+  Sleep(kSettleMs);
+  EXPECT_EQ(CountTrace(client, "page-crashed"), crashes) << "the page was brought back again";
+  // The window shows one line of dark text on white where the page was.
+  RECT rc = RectOf(browser);
+  const int cy = (rc.top + rc.bottom) / 2;
+  EXPECT_EQ(ScreenPixelAt(rc.left + 20, rc.top + 20), RGB(255, 255, 255));
+  EXPECT_EQ(ScreenPixelAt(rc.left + 20, cy), RGB(255, 255, 255));
+  int dark = 0;
+  for (int y = cy - 12; y <= cy + 12; ++y)
+    for (int x = rc.left + (rc.right - rc.left) / 4; x < rc.right - (rc.right - rc.left) / 4; x += 2)
+      dark += GetRValue(ScreenPixelAt(x, y)) < 128;
+  EXPECT_GT(dark, 20) << "no text where the error line belongs";
+}
+
+const HostilePage kPages[] = {
+    {"popup-loop", L"", PopupLoopOpensNothingAndThePageKeepsPainting},
+    {"popup-clicks", L"", GesturePopupsOverTheLimitOpenOnlyTheLimit},
+    {"dialog-loop", L"", DialogLoopOffersToStopAndStops},
+    {"dialog-loop", L"", DialogLoopKeepsNoWindowFromClosing},
+    {"endless-loop", L"", EndlessLoopLeavesTheWindowsInThePlayersHands},
+    // The page crashes itself with a V8 native that only this engine switch lets it call.
+    {"crash-loop", L"--js-flags=--allow-natives-syntax", CrashLoopIsBoundedThenShowsTheErrorLine},
+};
+
+class HostilePages : public testing::TestWithParam<HostilePage> {};
+
+TEST_P(HostilePages, LeaveThePlayerInCharge) {
+  const HostilePage& page = GetParam();
+  ClientSession client;
+  ASSERT_TRUE(client.Start(page.extraArgs));
+  ASSERT_TRUE(WaitUntil([&] { return ShowsLoginPage(ClientSession::BrowserOf(client.Pane())); }))
+      << "the login page never showed";
+  const std::wstring account = L"test-" + Wide(page.name);
+  HWND game = nullptr, browser = nullptr;
+  auto onTestPage = [&] {
+    game = client.GameWindow();
+    browser = game ? ClientSession::BrowserOf(game) : nullptr;
+    return browser && ClientSession::TextOf(browser).find(L"test " + Wide(page.name)) == 0;
+  };
+  // Typed keys are now and then lost on a busy machine: an account typed wrong signs in
+  // to the real game instead (or to nothing), and the test signs in again.
+  for (int attempt = 0; attempt < 3 && !onTestPage(); ++attempt) {
+    if (HWND wrong = client.GameWindow()) {
+      PostMessageW(wrong, WM_CLOSE, 0, 0);
+      WaitUntil([&] { return !IsWindow(wrong); }, 10000);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return ShowsLoginPage(ClientSession::BrowserOf(client.Pane())); }));
+    Sleep(1000);
+    client.SignIn(account.c_str());
+    WaitUntil([&] {
+      HWND g = client.GameWindow();
+      HWND b = g ? ClientSession::BrowserOf(g) : nullptr;
+      return onTestPage() || (b && ClientSession::TextOf(b).find(kGameTitleMark) != std::wstring::npos);
+    }, 20000);
+  }
+  ASSERT_TRUE(WaitUntil(onTestPage)) << "no game window on the test page " << page.name << ": its browser shows \""
+       << (browser ? ClientSession::TextOf(browser) : std::wstring(L"no browser")).c_str() << "\"";
+  page.check(client, game, browser);
+}
+
+INSTANTIATE_TEST_SUITE_P(E2e, HostilePages, testing::ValuesIn(kPages),
+                         [](const testing::TestParamInfo<HostilePage>& info) {
+                           std::string name = std::to_string(info.index) + "_" + info.param.name;
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
+                         });
+
+}  // namespace
