@@ -323,7 +323,9 @@ TEST_F(EnginePages, EveryWayOfAskingForAWindowAsksOnceAndOpensNone) {
   // No pop-up page was loaded; only the one opened from a click with its opener kept may
   // have had its first request sent by the engine before it was closed.
   for (const std::string& r : server.Requests()) {
-    if (r != "GET /p-gesture") EXPECT_EQ(r.find("/p-"), std::string::npos) << r;
+    if (r != "GET /p-gesture") {
+      EXPECT_EQ(r.find("/p-"), std::string::npos) << r;
+    }
   }
 }
 
