@@ -15,6 +15,7 @@ packages=(
   fonts-wqy-zenhei                  # Chinese glyphs for the pages and the windows
   python3 openssl                   # the demo operator site and its certificate
   procps                            # pkill, to stop what a run started
+  pulseaudio pulseaudio-utils sox   # a sound server, its recorder and a meter for the sound tests
 )
 
 missing=()

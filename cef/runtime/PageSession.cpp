@@ -137,7 +137,10 @@ void PageSession::SetUpSession(const std::string& sessionId, bool mainPage) {
   // Cross-site frames run in targets of their own: attach before they run.
   Send(sessionId, "Target.setAutoAttach",
        {{"autoAttach", true}, {"waitForDebuggerOnStart", true}, {"flatten", true}});
+  // Before the page's own scripts, in every document: the sound can be muted.
+  Send(sessionId, "Page.addScriptToEvaluateOnNewDocument", PageAudio::DocumentScript());
   if (mainPage) {
+    Send(sessionId, "Page.addScriptToEvaluateOnNewDocument", PageZoom::DocumentScript());
     Send(sessionId, "Runtime.addBinding", {{"name", kTitleBinding}, {"executionContextName", kObserverWorld}});
     Send(sessionId, "Page.addScriptToEvaluateOnNewDocument",
          {{"source", kTitleObserver}, {"worldName", kObserverWorld}, {"runImmediately", true}});
@@ -300,6 +303,8 @@ void PageSession::HandleEvent(const std::string& sessionId, const std::string& m
   } else if (method == "Target.detachedFromTarget") {
     std::string child = JsonFields::String(params, "sessionId");
     if (m_childSessions.erase(child)) m_host->UnregisterSession(child);
+  } else if (method == "Runtime.executionContextCreated") {
+    OnContextCreated(sessionId, params);
   } else if (method == "Inspector.targetCrashed") {
     if (sessionId == m_sessionId) OnCrashed();
   }
@@ -492,6 +497,38 @@ void PageSession::OnViewResized(int width, int height) {
 }
 
 void PageSession::OnViewFocusChanged(bool focused) { (void)focused; }
+
+void PageSession::SetAudioMuted(bool muted) {
+  m_audio.SetMuted(muted);
+  Send(m_sessionId, "Runtime.evaluate", m_audio.ApplyCommand());
+  for (const std::string& child : m_childSessions) Send(child, "Runtime.evaluate", m_audio.ApplyCommand());
+}
+
+void PageSession::SetZoomLevel(double level) {
+  m_zoom.SetLevel(level);
+  Send(m_sessionId, "Runtime.evaluate", m_zoom.ApplyCommand());
+}
+
+// A new document starts with full sound at 100 %: it gets the browser's state.
+void PageSession::OnContextCreated(const std::string& sessionId, const json& params) {
+  const int contextId = static_cast<int>(JsonFields::Number(JsonFields::Object(params, "context"), "id"));
+  if (m_audio.NeedsApply(params)) Send(sessionId, "Runtime.evaluate", m_audio.ApplyCommand(contextId));
+  if (sessionId == m_sessionId && m_zoom.NeedsApply(params, m_targetId))
+    Send(sessionId, "Runtime.evaluate", m_zoom.ApplyCommand(contextId));
+}
+
+bool PageSession::OnViewPreKey(const CefKeyEvent& event) {
+  CefRefPtr<CefClient> client = m_browser->Client();
+  CefRefPtr<CefKeyboardHandler> keys = client ? client->GetKeyboardHandler() : nullptr;
+  bool shortcut = false;
+  return keys && keys->OnPreKeyEvent(m_browser, event, nullptr, &shortcut);
+}
+
+bool PageSession::OnViewZoomWheel(int notches) {
+  if (notches == 0) return true;
+  m_browser->Zoom(notches > 0 ? CEF_ZOOM_COMMAND_IN : CEF_ZOOM_COMMAND_OUT);
+  return true;
+}
 
 void PageSession::OnViewShown() { CaptureStill(); }
 

@@ -11,7 +11,9 @@
 #include <nlohmann/json.hpp>
 
 #include "cef/runtime/FrameImpl.h"
+#include "cef/runtime/PageAudio.h"
 #include "cef/runtime/PageChannel.h"
+#include "cef/runtime/PageZoom.h"
 #include "cef/runtime/ProtocolSender.h"
 
 class BrowserImpl;
@@ -44,6 +46,8 @@ class PageSession : public PageChannel {
   void GoInHistory(int delta);
   void Reload(bool ignoreCache);
   void StopLoading();
+  void SetAudioMuted(bool muted);
+  void SetZoomLevel(double level);
 
   // PageChannel
   void SendPageCommand(const std::string& method, const nlohmann::json& params, Reply reply = nullptr) override;
@@ -51,6 +55,8 @@ class PageSession : public PageChannel {
   void OnViewFocusChanged(bool focused) override;
   void OnViewShown() override;
   void OnViewDestroyed() override;
+  bool OnViewPreKey(const CefKeyEvent& event) override;
+  bool OnViewZoomWheel(int notches) override;
 
  private:
   struct PendingDocument {
@@ -76,6 +82,7 @@ class PageSession : public PageChannel {
   void OnDialogOpening(const std::string& sessionId, const nlohmann::json& params);
   void OnChildAttached(const std::string& parentSessionId, const nlohmann::json& params);
   void OnCrashed();
+  void OnContextCreated(const std::string& sessionId, const nlohmann::json& params);
 
   BrowserImpl* m_browser;
   PageSessionHost* m_host;
@@ -92,6 +99,8 @@ class PageSession : public PageChannel {
   unsigned m_framesSeen;
   std::map<std::string, PendingDocument> m_pendingDocuments;  // by frame id
   std::map<std::string, DocumentRequest> m_documentRequests;  // by request id
+  PageAudio m_audio;
+  PageZoom m_zoom;
   // Replies and dialog answers that arrive after this session is gone find it false.
   std::shared_ptr<bool> m_alive;
 };

@@ -8,6 +8,7 @@
 #include <cassert>
 
 #include "cef/CefString.h"
+#include "cef/runtime/window/ClientKeyEvent.h"
 #include "cef/runtime/window/ClipboardText.h"
 #include "cef/runtime/window/ScopedWindowDc.h"
 
@@ -411,6 +412,10 @@ void PageWindow::OnMouse(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void PageWindow::OnWheel(UINT message, WPARAM wParam, LPARAM lParam) {
   (void)lParam;
+  // Ctrl with the wheel zooms the page, as in a browser.
+  if (message == WM_MOUSEWHEEL && (GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL) && m_pChannel &&
+      m_pChannel->OnViewZoomWheel(GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA))
+    return;
   // The pointer's place when the message was made; Wine gives client rather than screen
   // coordinates in WM_MOUSEHWHEEL's lParam.
   DWORD position = GetMessagePos();
@@ -440,6 +445,9 @@ void PageWindow::OnKey(UINT message, WPARAM wParam, LPARAM lParam) {
     scanCode = mapped & 0xFF;
   }
   int modifiers = KeyboardModifiers();
+  // The client's keys (reload, zoom) never reach the page.
+  if (m_pChannel && m_pChannel->OnViewPreKey(ClientKeyEvent::From(message, wParam, lParam, modifiers)))
+    return;
   auto command = InputTranslator::Key(message, wParam, lParam, modifiers,
                                       CharacterForKey(vk, scanCode));
   if (!command) return;

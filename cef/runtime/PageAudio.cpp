@@ -1,0 +1,85 @@
+#include "cef/runtime/PageAudio.h"
+
+#include "cef/runtime/JsonFields.h"
+
+using nlohmann::json;
+
+namespace {
+
+// Connections to a context's destination go through one gain node per context, so that
+// the page's graph stays as it built it; media elements are muted and unmuted only where
+// this script muted them.
+const char kAudioGate[] = R"JS((function () {
+  var key = Symbol.for('varnholt.audio');
+  if (window[key]) return;
+  var muted = false;
+  var gates = new Set(), gateOf = new WeakMap(), media = new Set(), quieted = new WeakSet();
+  var proto = AudioNode.prototype, connect = proto.connect, disconnect = proto.disconnect;
+  function gate(dest) {
+    var ctx = dest.context, g = gateOf.get(ctx);
+    if (!g) {
+      g = new GainNode(ctx, {gain: muted ? 0 : 1});
+      connect.call(g, dest);
+      gateOf.set(ctx, g);
+      gates.add(new WeakRef(g));
+    }
+    return g;
+  }
+  proto.connect = function (dest) {
+    if (dest instanceof AudioDestinationNode) {
+      var args = Array.prototype.slice.call(arguments);
+      args[0] = gate(dest);
+      connect.apply(this, args);
+      return dest;
+    }
+    return connect.apply(this, arguments);
+  };
+  proto.disconnect = function (dest) {
+    if (dest instanceof AudioDestinationNode) {
+      var args = Array.prototype.slice.call(arguments);
+      args[0] = gate(dest);
+      return disconnect.apply(this, args);
+    }
+    return disconnect.apply(this, arguments);
+  };
+  function quiet(el) { if (!el.muted) { el.muted = true; quieted.add(el); } }
+  var play = HTMLMediaElement.prototype.play;
+  HTMLMediaElement.prototype.play = function () {
+    media.add(new WeakRef(this));
+    if (muted) quiet(this);
+    return play.apply(this, arguments);
+  };
+  function apply(m) {
+    muted = m;
+    gates.forEach(function (r) { var g = r.deref(); if (g) g.gain.value = m ? 0 : 1; else gates.delete(r); });
+    var els = new Set(document.querySelectorAll('audio,video'));
+    media.forEach(function (r) { var el = r.deref(); if (el) els.add(el); else media.delete(r); });
+    els.forEach(function (el) {
+      if (m) quiet(el);
+      else if (quieted.has(el)) { quieted.delete(el); el.muted = false; }
+    });
+    for (var i = 0; i < frames.length; i++) {
+      try { if (frames[i][key]) frames[i][key](m); } catch (e) {}
+    }
+  }
+  Object.defineProperty(window, key, {value: apply});
+})();)JS";
+
+}  // namespace
+
+json PageAudio::DocumentScript() { return {{"source", kAudioGate}, {"runImmediately", true}}; }
+
+json PageAudio::ApplyCommand(int contextId) const {
+  json params = {{"expression", std::string("(self[Symbol.for('varnholt.audio')] || function () {})(") +
+                                    (m_bMuted ? "true" : "false") + ")"}};
+  if (contextId > 0) params["contextId"] = contextId;
+  return params;
+}
+
+bool PageAudio::NeedsApply(const json& contextCreatedParams) const {
+  if (!m_bMuted) return false;
+  const json& context = JsonFields::Object(contextCreatedParams, "context");
+  const json& aux = JsonFields::Object(context, "auxData");
+  auto isDefault = aux.find("isDefault");
+  return isDefault != aux.end() && isDefault->is_boolean() && isDefault->get<bool>();
+}
