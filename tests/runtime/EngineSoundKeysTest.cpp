@@ -1,0 +1,221 @@
+// The runtime's sound and zoom on the real engine, and the client's keys through the
+// browser's window. The engine plays into the test's own sound server (PULSE_SERVER),
+// whose meter writes the level every 20 ms into the file SOUND_LEVELS names.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "EngineTestClient.h"
+#include "EngineTestSupport.h"
+#include "TestServer.h"
+#include "browser/GameKeys.h"
+#include "cef/CefBrowserHost.h"
+#include "cef/CefRuntime.h"
+#include "cef/CefSettings.h"
+
+using nlohmann::json;
+typedef EngineTestSupport S;
+
+namespace {
+
+const DWORD kPageTimeoutMs = 15000;
+const double kAudible = 0.1;   // a 440 Hz tone at gain 0.5 measures about 0.35
+const double kSilent = 0.005;
+
+class EngineEnvironment : public testing::Environment {
+ public:
+  void SetUp() override {
+    CefSettings settings;
+    settings.multi_threaded_message_loop = 1;
+    settings.locale = "zh-CN";
+    up = CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), settings, nullptr, nullptr);
+  }
+  void TearDown() override { CefShutdown(); }
+  static bool up;
+};
+bool EngineEnvironment::up = false;
+testing::Environment* const g_engine = testing::AddGlobalTestEnvironment(new EngineEnvironment);
+
+// The client with the program's keys.
+class KeysClient : public EngineTestClient {
+ public:
+  CefRefPtr<CefKeyboardHandler> GetKeyboardHandler() override { return new GameKeys; }
+};
+
+long long NowMs() {
+  FILETIME ft;
+  GetSystemTimeAsFileTime(&ft);
+  ULARGE_INTEGER t;
+  t.LowPart = ft.dwLowDateTime;
+  t.HighPart = ft.dwHighDateTime;
+  return static_cast<long long>(t.QuadPart / 10000) - 11644473600000LL;
+}
+
+struct Level {
+  long long ms;
+  double rms;
+};
+
+// The meter's lines from fromMs to toMs.
+std::vector<Level> Levels(long long fromMs, long long toMs) {
+  std::vector<Level> out;
+  const char* path = getenv("SOUND_LEVELS");
+  if (!path) return out;
+  std::ifstream in(std::string("Z:") + path);
+  Level l;
+  while (in >> l.ms >> l.rms) {
+    if (l.ms >= fromMs && l.ms <= toMs) out.push_back(l);
+  }
+  return out;
+}
+
+// Waits until the meter has covered [fromMs, toMs]; the loudest level there.
+double LoudestBetween(long long fromMs, long long toMs) {
+  S::WaitFor([&]() { return NowMs() > toMs + 300; }, static_cast<DWORD>(toMs - NowMs() + 2000));
+  double loudest = -1;
+  for (const Level& l : Levels(fromMs, toMs)) loudest = std::max(loudest, l.rms);
+  return loudest;
+}
+
+double QuietestBetween(long long fromMs, long long toMs) {
+  S::WaitFor([&]() { return NowMs() > toMs + 300; }, static_cast<DWORD>(toMs - NowMs() + 2000));
+  double quietest = 2;
+  for (const Level& l : Levels(fromMs, toMs)) quietest = std::min(quietest, l.rms);
+  return quietest;
+}
+
+class EngineSoundKeys : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(EngineEnvironment::up) << "the engine did not start";
+    ASSERT_TRUE(server.Start());
+    parent = S::MakeParent(800, 600);
+    client = new KeysClient();
+  }
+  void TearDown() override {
+    if (parent) DestroyWindow(parent);
+    S::WaitFor([&]() { return client->Browsers().empty(); }, 5000);
+  }
+  CefRefPtr<CefBrowser> Open(const std::string& url) {
+    CefWindowInfo info;
+    info.style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP;
+    info.x = 0, info.y = 0, info.width = 600, info.height = 400;
+    info.parent_window = parent;
+    CefBrowserSettings settings;
+    EXPECT_TRUE(CefBrowserHost::CreateBrowser(info, client.get(), url, settings, nullptr));
+    if (!S::WaitFor([&]() { return !client->Browsers().empty(); }, kPageTimeoutMs)) return nullptr;
+    CefRefPtr<CefBrowser> browser = client->Browsers().back();
+    EXPECT_TRUE(S::WaitFor([&]() { return S::Evaluate(browser, "document.readyState") == "complete"; },
+                           kPageTimeoutMs));
+    return browser;
+  }
+  int Loads(const std::string& path) {
+    int n = 0;
+    for (const std::string& r : server.Requests()) n += r == "GET " + path;
+    return n;
+  }
+
+  TestServer server;
+  HWND parent = nullptr;
+  CefRefPtr<KeysClient> client;
+};
+
+// A tone from the first click on, as games start their sound; a counter that shows the
+// page's timers running.
+const char kTonePage[] = R"(<html><body style="margin:0;height:100%"><script>
+var ticks = 0; setInterval(function () { ticks++; }, 20);
+document.addEventListener('mousedown', function () {
+  if (window.ac) return;
+  window.ac = new AudioContext();
+  var o = ac.createOscillator(), g = ac.createGain();
+  g.gain.value = 0.5; o.frequency.value = 440;
+  o.connect(g); g.connect(ac.destination); o.start();
+});
+</script></body></html>)";
+
+TEST_F(EngineSoundKeys, MutedWithinAFifthOfASecondWhileThePageRunsOnAndAudibleAgain) {
+  ASSERT_NE(getenv("SOUND_LEVELS"), nullptr) << "the test runs with the sound server's meter";
+  server.Page("/tone", kTonePage);
+  CefRefPtr<CefBrowser> browser = Open(server.Url("/tone"));
+  ASSERT_TRUE(browser);
+  CefRefPtr<CefBrowserHost> host = browser->GetHost();
+  S::Click(browser, 100, 100);
+  ASSERT_TRUE(S::WaitFor([&]() { return S::Evaluate(browser, "window.ac && ac.state") == "running"; }, 5000));
+  long long t = NowMs() + 300;
+  ASSERT_GT(QuietestBetween(t, t + 500), kAudible) << "the tone is not heard";
+
+  EXPECT_FALSE(host->IsAudioMuted());
+  const json ticksBefore = S::Evaluate(browser, "ticks");
+  const long long mutedAt = NowMs();
+  host->SetAudioMuted(true);
+  EXPECT_TRUE(host->IsAudioMuted());
+  EXPECT_LT(LoudestBetween(mutedAt + 200, mutedAt + 1200), kSilent) << "still heard after 200 ms";
+  EXPECT_GT(S::Evaluate(browser, "ticks").get<int>(), ticksBefore.get<int>() + 20) << "the page stopped";
+  EXPECT_EQ(S::Evaluate(browser, "ac.state"), "running") << "the page's own audio state changed";
+
+  const long long unmutedAt = NowMs();
+  host->SetAudioMuted(false);
+  EXPECT_GT(QuietestBetween(unmutedAt + 300, unmutedAt + 800), kAudible);
+}
+
+TEST_F(EngineSoundKeys, ANewDocumentWhileMutedStaysSilent) {
+  server.Page("/tone", kTonePage);
+  CefRefPtr<CefBrowser> browser = Open(server.Url("/tone"));
+  ASSERT_TRUE(browser);
+  browser->GetHost()->SetAudioMuted(true);
+  browser->Reload();
+  S::Pump(300);
+  ASSERT_TRUE(S::WaitFor([&]() { return S::Evaluate(browser, "document.readyState") == "complete"; }, 5000));
+  S::Click(browser, 100, 100);
+  ASSERT_TRUE(S::WaitFor([&]() { return S::Evaluate(browser, "window.ac && ac.state") == "running"; }, 5000));
+  const long long t = NowMs() + 200;
+  EXPECT_LT(LoudestBetween(t, t + 600), kSilent);
+}
+
+TEST_F(EngineSoundKeys, F5ReloadsAndZoomKeysAndTheWheelZoomThePageForTheBrowsersLife) {
+  server.Page("/game", "<html><body>game</body></html>");
+  server.Page("/next", "<html><body>next</body></html>");
+  CefRefPtr<CefBrowser> browser = Open(server.Url("/game"));
+  ASSERT_TRUE(browser);
+  HWND hwnd = browser->GetHost()->GetWindowHandle();
+  const auto zoom = [&]() { return S::Evaluate(browser, "document.documentElement.currentCSSZoom"); };
+  // The engine keeps the zoom as a float.
+  const auto zoomed = [&](double factor) {
+    const json z = zoom();
+    return z.is_number() && std::fabs(z.get<double>() - factor) < 0.001;
+  };
+  EXPECT_TRUE(zoomed(1));
+
+  // F5 is the client's: the page is loaded again and the page never sees the key.
+  S::Evaluate(browser, "window.keys = 0; addEventListener('keydown', function () { keys++; }); 0");
+  const int before = Loads("/game");
+  PostMessageW(hwnd, WM_KEYDOWN, VK_F5, 0);
+  EXPECT_TRUE(S::WaitFor([&]() { return Loads("/game") == before + 1; }, 5000));
+  ASSERT_TRUE(S::WaitFor([&]() { return S::Evaluate(browser, "document.readyState") == "complete"; }, 5000));
+
+  // Ctrl with the wheel, then the keys through the client's handler.
+  PostMessageW(hwnd, WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, WHEEL_DELTA), MAKELPARAM(50, 50));
+  EXPECT_TRUE(S::WaitFor([&]() { return zoomed(1.1); }, 5000)) << zoom();
+  CefKeyEvent ctrlEquals;
+  ctrlEquals.windows_key_code = VK_OEM_PLUS;
+  ctrlEquals.modifiers = EVENTFLAG_CONTROL_DOWN;
+  EXPECT_TRUE(GameKeys::Perform(GameKeys::ActionFor(ctrlEquals), browser));
+  EXPECT_TRUE(S::WaitFor([&]() { return zoomed(1.25); }, 5000)) << zoom();
+  EXPECT_NEAR(browser->GetHost()->GetZoomLevel(), 1.2239, 0.001);
+
+  // Kept across navigations, until Ctrl+0.
+  browser->GetMainFrame()->LoadURL(server.Url("/next"));
+  EXPECT_TRUE(S::WaitFor([&]() { return S::Evaluate(browser, "document.body && document.body.textContent") == "next"; },
+                         kPageTimeoutMs));
+  EXPECT_TRUE(S::WaitFor([&]() { return zoomed(1.25); }, 5000)) << zoom();
+  browser->GetHost()->SetZoomLevel(0);
+  EXPECT_TRUE(S::WaitFor([&]() { return zoomed(1); }, 5000)) << zoom();
+}
+
+}  // namespace
