@@ -137,22 +137,24 @@ void PageSession::SetUpSession(const std::string& sessionId, bool mainPage) {
   // Cross-site frames run in targets of their own: attach before they run.
   Send(sessionId, "Target.setAutoAttach",
        {{"autoAttach", true}, {"waitForDebuggerOnStart", true}, {"flatten", true}});
-  // Before the page's own scripts, in every document: the sound can be muted.
-  Send(sessionId, "Page.addScriptToEvaluateOnNewDocument", PageAudio::DocumentScript());
   if (mainPage) {
-    Send(sessionId, "Page.addScriptToEvaluateOnNewDocument", PageZoom::DocumentScript());
     Send(sessionId, "Runtime.addBinding", {{"name", kTitleBinding}, {"executionContextName", kObserverWorld}});
     Send(sessionId, "Page.addScriptToEvaluateOnNewDocument",
          {{"source", kTitleObserver}, {"worldName", kObserverWorld}, {"runImmediately", true}});
     // A headless page is never focused on its own: carets and focus events need it.
     Send(sessionId, "Emulation.setFocusEmulationEnabled", {{"enabled", true}});
+    Send(sessionId, "Page.addScriptToEvaluateOnNewDocument", PageZoom::DocumentScript());
   }
+  // Before the page's own scripts, in every document: the sound can be muted.
+  Send(sessionId, "Page.addScriptToEvaluateOnNewDocument", PageAudio::DocumentScript());
 }
 
 void PageSession::DetachEngine() {
   if (!m_sessionId.empty()) m_host->UnregisterSession(m_sessionId);
   for (const std::string& child : m_childSessions) m_host->UnregisterSession(child);
+  for (const std::string& worker : m_workerSessions) m_host->UnregisterSession(worker);
   m_childSessions.clear();
+  m_workerSessions.clear();
   if (m_pendingUrl.empty()) m_pendingUrl = Narrow(AddressToRestore());
   m_sender = nullptr;
   m_sessionId.clear();
@@ -302,7 +304,7 @@ void PageSession::HandleEvent(const std::string& sessionId, const std::string& m
     OnChildAttached(sessionId, params);
   } else if (method == "Target.detachedFromTarget") {
     std::string child = JsonFields::String(params, "sessionId");
-    if (m_childSessions.erase(child)) m_host->UnregisterSession(child);
+    if (m_childSessions.erase(child) + m_workerSessions.erase(child)) m_host->UnregisterSession(child);
   } else if (method == "Runtime.executionContextCreated") {
     OnContextCreated(sessionId, params);
   } else if (method == "Inspector.targetCrashed") {
@@ -455,6 +457,13 @@ void PageSession::OnChildAttached(const std::string& parentSessionId, const json
   std::string child = JsonFields::String(params, "sessionId");
   const json& info = JsonFields::Object(params, "targetInfo");
   if (child.empty()) return;
+  if (JsonFields::String(info, "type") == "worker") {
+    m_workerSessions.insert(child);
+    m_host->RegisterSession(child, this);
+    if (m_audio.IsMuted()) Send(child, "Runtime.evaluate", m_audio.WorkerCommand());
+    Send(child, "Runtime.runIfWaitingForDebugger", json::object());
+    return;
+  }
   if (JsonFields::String(info, "type") != "iframe") {
     // Workers and the like: nothing of ours to watch.
     m_sender->Send(child, "Runtime.runIfWaitingForDebugger", json::object());
@@ -500,6 +509,8 @@ void PageSession::OnViewFocusChanged(bool focused) { (void)focused; }
 
 void PageSession::SetAudioMuted(bool muted) {
   m_audio.SetMuted(muted);
+  // The workers first: they answer even while the page waits on a dialog.
+  for (const std::string& worker : m_workerSessions) Send(worker, "Runtime.evaluate", m_audio.WorkerCommand());
   Send(m_sessionId, "Runtime.evaluate", m_audio.ApplyCommand());
   for (const std::string& child : m_childSessions) Send(child, "Runtime.evaluate", m_audio.ApplyCommand());
 }

@@ -6,13 +6,11 @@
 #include <windows.h>
 
 #include <cmath>
-#include <cstdio>
-#include <fstream>
 #include <string>
-#include <vector>
 
 #include "EngineTestClient.h"
 #include "EngineTestSupport.h"
+#include "SoundLevels.h"
 #include "TestServer.h"
 #include "browser/GameKeys.h"
 #include "cef/CefBrowserHost.h"
@@ -25,8 +23,8 @@ typedef EngineTestSupport S;
 namespace {
 
 const DWORD kPageTimeoutMs = 15000;
-const double kAudible = 0.1;   // a 440 Hz tone at gain 0.5 measures about 0.35
-const double kSilent = 0.005;
+const double kAudible = SoundLevels::kAudible;
+const double kSilent = SoundLevels::kSilent;
 
 class EngineEnvironment : public testing::Environment {
  public:
@@ -47,48 +45,6 @@ class KeysClient : public EngineTestClient {
  public:
   CefRefPtr<CefKeyboardHandler> GetKeyboardHandler() override { return new GameKeys; }
 };
-
-long long NowMs() {
-  FILETIME ft;
-  GetSystemTimeAsFileTime(&ft);
-  ULARGE_INTEGER t;
-  t.LowPart = ft.dwLowDateTime;
-  t.HighPart = ft.dwHighDateTime;
-  return static_cast<long long>(t.QuadPart / 10000) - 11644473600000LL;
-}
-
-struct Level {
-  long long ms;
-  double rms;
-};
-
-// The meter's lines from fromMs to toMs.
-std::vector<Level> Levels(long long fromMs, long long toMs) {
-  std::vector<Level> out;
-  const char* path = getenv("SOUND_LEVELS");
-  if (!path) return out;
-  std::ifstream in(std::string("Z:") + path);
-  Level l;
-  while (in >> l.ms >> l.rms) {
-    if (l.ms >= fromMs && l.ms <= toMs) out.push_back(l);
-  }
-  return out;
-}
-
-// Waits until the meter has covered [fromMs, toMs]; the loudest level there.
-double LoudestBetween(long long fromMs, long long toMs) {
-  S::WaitFor([&]() { return NowMs() > toMs + 300; }, static_cast<DWORD>(toMs - NowMs() + 2000));
-  double loudest = -1;
-  for (const Level& l : Levels(fromMs, toMs)) loudest = std::max(loudest, l.rms);
-  return loudest;
-}
-
-double QuietestBetween(long long fromMs, long long toMs) {
-  S::WaitFor([&]() { return NowMs() > toMs + 300; }, static_cast<DWORD>(toMs - NowMs() + 2000));
-  double quietest = 2;
-  for (const Level& l : Levels(fromMs, toMs)) quietest = std::min(quietest, l.rms);
-  return quietest;
-}
 
 class EngineSoundKeys : public testing::Test {
  protected:
@@ -140,28 +96,28 @@ document.addEventListener('mousedown', function () {
 </script></body></html>)";
 
 TEST_F(EngineSoundKeys, MutedWithinAFifthOfASecondWhileThePageRunsOnAndAudibleAgain) {
-  ASSERT_NE(getenv("SOUND_LEVELS"), nullptr) << "the test runs with the sound server's meter";
+  ASSERT_TRUE(SoundLevels::Available()) << "the test runs with the sound server's meter";
   server.Page("/tone", kTonePage);
   CefRefPtr<CefBrowser> browser = Open(server.Url("/tone"));
   ASSERT_TRUE(browser);
   CefRefPtr<CefBrowserHost> host = browser->GetHost();
   S::Click(browser, 100, 100);
   ASSERT_TRUE(S::WaitFor([&]() { return S::Evaluate(browser, "window.ac && ac.state") == "running"; }, 5000));
-  long long t = NowMs() + 300;
-  ASSERT_GT(QuietestBetween(t, t + 500), kAudible) << "the tone is not heard";
+  long long t = SoundLevels::NowMs() + 300;
+  ASSERT_GT(SoundLevels::Quietest(t, t + 500), kAudible) << "the tone is not heard";
 
   EXPECT_FALSE(host->IsAudioMuted());
   const json ticksBefore = S::Evaluate(browser, "ticks");
-  const long long mutedAt = NowMs();
+  const long long mutedAt = SoundLevels::NowMs();
   host->SetAudioMuted(true);
   EXPECT_TRUE(host->IsAudioMuted());
-  EXPECT_LT(LoudestBetween(mutedAt + 200, mutedAt + 1200), kSilent) << "still heard after 200 ms";
+  EXPECT_LT(SoundLevels::Loudest(mutedAt + 200, mutedAt + 1200), kSilent) << "still heard after 200 ms";
   EXPECT_GT(S::Evaluate(browser, "ticks").get<int>(), ticksBefore.get<int>() + 20) << "the page stopped";
   EXPECT_EQ(S::Evaluate(browser, "ac.state"), "running") << "the page's own audio state changed";
 
-  const long long unmutedAt = NowMs();
+  const long long unmutedAt = SoundLevels::NowMs();
   host->SetAudioMuted(false);
-  EXPECT_GT(QuietestBetween(unmutedAt + 300, unmutedAt + 800), kAudible);
+  EXPECT_GT(SoundLevels::Quietest(unmutedAt + 300, unmutedAt + 800), kAudible);
 }
 
 TEST_F(EngineSoundKeys, ANewDocumentWhileMutedStaysSilent) {
@@ -174,8 +130,8 @@ TEST_F(EngineSoundKeys, ANewDocumentWhileMutedStaysSilent) {
   ASSERT_TRUE(S::WaitFor([&]() { return S::Evaluate(browser, "document.readyState") == "complete"; }, 5000));
   S::Click(browser, 100, 100);
   ASSERT_TRUE(S::WaitFor([&]() { return S::Evaluate(browser, "window.ac && ac.state") == "running"; }, 5000));
-  const long long t = NowMs() + 200;
-  EXPECT_LT(LoudestBetween(t, t + 600), kSilent);
+  const long long t = SoundLevels::NowMs() + 200;
+  EXPECT_LT(SoundLevels::Loudest(t, t + 600), kSilent);
 }
 
 TEST_F(EngineSoundKeys, F5ReloadsAndZoomKeysAndTheWheelZoomThePageForTheBrowsersLife) {
