@@ -118,8 +118,7 @@ void PageSession::AttachTarget(ProtocolSender* sender, const std::string& target
   m_host->RegisterSession(sessionId, this);
   SetUpSession(sessionId, true);
   if (m_viewWidth > 0 && m_viewHeight > 0)
-    Send(sessionId, "Emulation.setDeviceMetricsOverride",
-         {{"width", m_viewWidth}, {"height", m_viewHeight}, {"deviceScaleFactor", 1}, {"mobile", false}});
+    Send(sessionId, "Emulation.setDeviceMetricsOverride", m_zoom.Metrics(m_viewWidth, m_viewHeight));
   Send(sessionId, "Runtime.runIfWaitingForDebugger", json::object());
   StartScreencast();
   std::string url = m_pendingUrl.empty() ? std::string(kAboutBlank) : m_pendingUrl;
@@ -143,7 +142,6 @@ void PageSession::SetUpSession(const std::string& sessionId, bool mainPage) {
          {{"source", kTitleObserver}, {"worldName", kObserverWorld}, {"runImmediately", true}});
     // A headless page is never focused on its own: carets and focus events need it.
     Send(sessionId, "Emulation.setFocusEmulationEnabled", {{"enabled", true}});
-    Send(sessionId, "Page.addScriptToEvaluateOnNewDocument", PageZoom::DocumentScript());
   }
   // Before the page's own scripts, in every document: the sound can be muted.
   Send(sessionId, "Page.addScriptToEvaluateOnNewDocument", PageAudio::DocumentScript());
@@ -186,7 +184,7 @@ void PageSession::CaptureStill() {
   unsigned seen = m_framesSeen;
   int width = m_viewWidth, height = m_viewHeight;
   BrowserImpl* browser = m_browser;
-  Send(m_sessionId, "Page.captureScreenshot", {{"format", "jpeg"}, {"quality", kFrameQuality}},
+  Send(m_sessionId, "Page.captureScreenshot", m_zoom.StillParams(width, height, kFrameQuality),
        [this, browser, seen, width, height](bool ok, const json& result) {
          if (!ok || seen != m_framesSeen || !browser->Window()) return;
          auto data = result.find("data");
@@ -370,8 +368,7 @@ void PageSession::OnFrameNavigated(const std::string& sessionId, const json& fra
   // A navigation may have moved the page into another renderer, which ends the stream
   // and may drop a size given while it was under way.
   if (m_viewWidth > 0 && m_viewHeight > 0)
-    Send(m_sessionId, "Emulation.setDeviceMetricsOverride",
-         {{"width", m_viewWidth}, {"height", m_viewHeight}, {"deviceScaleFactor", 1}, {"mobile", false}});
+    Send(m_sessionId, "Emulation.setDeviceMetricsOverride", m_zoom.Metrics(m_viewWidth, m_viewHeight));
   StartScreencast();
   BrowserImpl* browser = m_browser;
   Send(m_sessionId, "Page.getNavigationHistory", json::object(), [browser](bool ok, const json& result) {
@@ -490,7 +487,7 @@ void PageSession::OnCrashed() {
 }
 
 void PageSession::SendPageCommand(const std::string& method, const json& params, Reply reply) {
-  Send(m_sessionId, method, params, reply);
+  Send(m_sessionId, method, m_zoom.ToPage(method, params), reply);
 }
 
 void PageSession::OnViewResized(int width, int height) {
@@ -500,8 +497,7 @@ void PageSession::OnViewResized(int width, int height) {
   if (!IsAttached()) return;
   // A frame whose surface size changed is dropped by the engine, and a still page sends
   // no other: one still, once the page has its new size.
-  Send(m_sessionId, "Emulation.setDeviceMetricsOverride",
-       {{"width", width}, {"height", height}, {"deviceScaleFactor", 1}, {"mobile", false}},
+  Send(m_sessionId, "Emulation.setDeviceMetricsOverride", m_zoom.Metrics(width, height),
        [this](bool, const json&) { CaptureStill(); });
 }
 
@@ -517,15 +513,16 @@ void PageSession::SetAudioMuted(bool muted) {
 
 void PageSession::SetZoomLevel(double level) {
   m_zoom.SetLevel(level);
-  Send(m_sessionId, "Runtime.evaluate", m_zoom.ApplyCommand());
+  if (BrowserWindow* window = m_browser->Window()) window->SetPageScale(m_zoom.Factor());
+  if (!IsAttached() || m_viewWidth <= 0 || m_viewHeight <= 0) return;
+  Send(m_sessionId, "Emulation.setDeviceMetricsOverride", m_zoom.Metrics(m_viewWidth, m_viewHeight),
+       [this](bool, const json&) { CaptureStill(); });
 }
 
-// A new document starts with full sound at 100 %: it gets the browser's state.
+// A new document starts with its sound: while muted it is told at once.
 void PageSession::OnContextCreated(const std::string& sessionId, const json& params) {
   const int contextId = static_cast<int>(JsonFields::Number(JsonFields::Object(params, "context"), "id"));
   if (m_audio.NeedsApply(params)) Send(sessionId, "Runtime.evaluate", m_audio.ApplyCommand(contextId));
-  if (sessionId == m_sessionId && m_zoom.NeedsApply(params, m_targetId))
-    Send(sessionId, "Runtime.evaluate", m_zoom.ApplyCommand(contextId));
 }
 
 bool PageSession::OnViewPreKey(const CefKeyEvent& event) {

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "cef/runtime/JsonFields.h"
 
 using nlohmann::json;
 
@@ -17,21 +16,6 @@ constexpr int kFactorCount = sizeof(kFactors) / sizeof(kFactors[0]);
 constexpr double kLevelTolerance = 0.01;
 
 double LevelOf(double factor) { return std::log(factor) / std::log(1.2); }
-
-// A style sheet of the page's own document list, so that the page's own styles on its
-// root do not undo it; added again if the page replaced the list.
-const char kZoomScript[] = R"JS((function () {
-  var key = Symbol.for('varnholt.zoom');
-  if (window[key]) return;
-  var sheet = null, factor = 1;
-  function put() {
-    if (!sheet) sheet = new CSSStyleSheet();
-    sheet.replaceSync(factor === 1 ? '' : ':root { zoom: ' + factor + ' !important; }');
-    if (document.adoptedStyleSheets.indexOf(sheet) < 0)
-      document.adoptedStyleSheets = document.adoptedStyleSheets.concat([sheet]);
-  }
-  Object.defineProperty(window, key, {value: function (f) { factor = f; put(); }});
-})();)JS";
 
 }  // namespace
 
@@ -55,20 +39,32 @@ double PageZoom::StepLevel(double level, int direction) {
   return LevelOf(kFactors[0]);
 }
 
-json PageZoom::DocumentScript() { return {{"source", kZoomScript}, {"runImmediately", true}}; }
-
-json PageZoom::ApplyCommand(int contextId) const {
-  // Rounded so that 110 % is 1.1 and not 1.0999999.
-  const double factor = std::round(FactorOf(m_level) * 10000) / 10000;
-  json params = {{"expression", "(self[Symbol.for('varnholt.zoom')] || function () {})(" +
-                                    std::to_string(factor) + ")"}};
-  if (contextId > 0) params["contextId"] = contextId;
-  return params;
+json PageZoom::Metrics(int width, int height) const {
+  const double factor = Factor();
+  const int cssWidth = std::max(1, static_cast<int>(std::lround(width / factor)));
+  const int cssHeight = std::max(1, static_cast<int>(std::lround(height / factor)));
+  return {{"width", cssWidth}, {"height", cssHeight}, {"deviceScaleFactor", factor}, {"mobile", false}};
 }
 
-bool PageZoom::NeedsApply(const json& contextCreatedParams, const std::string& mainFrameId) const {
-  if (std::fabs(m_level) < kLevelTolerance) return false;
-  const json& context = JsonFields::Object(contextCreatedParams, "context");
-  const json& aux = JsonFields::Object(context, "auxData");
-  return JsonFields::Bool(aux, "isDefault") && JsonFields::String(aux, "frameId") == mainFrameId;
+json PageZoom::ToPage(const std::string& method, const json& params) const {
+  const double factor = Factor();
+  if (factor == 1.0 || method != "Input.dispatchMouseEvent") return params;
+  json scaled = params;
+  for (const char* axis : {"x", "y"}) {
+    auto it = scaled.find(axis);
+    // (-1, -1) says the pointer left the page.
+    if (it != scaled.end() && it->is_number() && it->get<double>() >= 0) *it = it->get<double>() / factor;
+  }
+  return scaled;
+}
+
+json PageZoom::StillParams(int width, int height, int quality) const {
+  json params = {{"format", "jpeg"}, {"quality", quality}};
+  const double factor = Factor();
+  if (factor == 1.0) return params;
+  // The engine's stills come at device pixels, its frames at CSS pixels: the CSS size.
+  const json metrics = Metrics(width, height);
+  params["clip"] = {{"x", 0}, {"y", 0}, {"width", metrics["width"]}, {"height", metrics["height"]},
+                    {"scale", 1.0 / factor}};
+  return params;
 }

@@ -1,11 +1,14 @@
 #pragma once
 // A browser's page zoom, on CEF's scale (0 is 100 %, each step of 1 multiplies by 1.2).
-// The engine offers no browser zoom over DevTools (its zoom keys and Ctrl+wheel reach
-// only the page, and emulated device metrics make the screencast's frames smaller rather
-// than the page larger), so the zoom is the CSS zoom of every main document's root,
-// put in place by a script in the page's own world; the browser keeps the level across
-// navigations. This class holds the level and makes the DevTools commands; the page
-// session sends them. UI thread only, except the pure StepLevel.
+// The engine's own zoom cannot be reached over DevTools (its zoom keys and Ctrl+wheel
+// reach only the page), so the zoom is the page's emulated metrics, as a browser's zoom
+// looks to a page: at 125 % a view of w x h pixels gives the page w / 1.25 x h / 1.25 CSS
+// pixels and a device pixel ratio of 1.25. The engine's screencast frames come at the
+// CSS size and are painted enlarged by the zoom; pointer positions are divided by it.
+// The level holds for the browser's life: the metrics stay across navigations. UI thread
+// only, except the pure functions.
+
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -18,18 +21,19 @@ class PageZoom {
   // know from browsers (90 %, 110 %, 125 % ...), within 25 % and 500 %.
   static double StepLevel(double level, int direction);
   static double FactorOf(double level);
-  // The level kept within 25 % and 500 %.
+  // The level kept within 25 % and 500 %; 0 for a level that is no number.
   static double Clamp(double level);
-
-  // Page.addScriptToEvaluateOnNewDocument's parameters, for the page's main session.
-  static nlohmann::json DocumentScript();
 
   double Level() const { return m_level; }
   void SetLevel(double level) { m_level = Clamp(level); }
-  // Runtime.evaluate's parameters that apply the level (contextId 0: the main world).
-  nlohmann::json ApplyCommand(int contextId = 0) const;
-  // A new main-frame document starts at 100 %: any other level must be applied to it.
-  bool NeedsApply(const nlohmann::json& contextCreatedParams, const std::string& mainFrameId) const;
+  double Factor() const { return FactorOf(m_level); }
+  // Emulation.setDeviceMetricsOverride's parameters for a view of width x height pixels.
+  nlohmann::json Metrics(int width, int height) const;
+  // A page command with the view's pointer position in the page's CSS pixels.
+  nlohmann::json ToPage(const std::string& method, const nlohmann::json& params) const;
+  // Page.captureScreenshot's parameters for a still of a view of width x height pixels,
+  // at the size of the screencast's frames.
+  nlohmann::json StillParams(int width, int height, int quality) const;
 
  private:
   double m_level = 0;

@@ -135,19 +135,23 @@ TEST_F(EngineSoundKeys, ANewDocumentWhileMutedStaysSilent) {
 }
 
 TEST_F(EngineSoundKeys, F5ReloadsAndZoomKeysAndTheWheelZoomThePageForTheBrowsersLife) {
-  server.Page("/game", "<html><body>game</body></html>");
+  server.Page("/game",
+              "<html><body style='margin:0'><div style='width:100px;height:100px;background:rgb(255,0,0)'></div>"
+              "<script>addEventListener('mousedown', function (e) { window.at = e.clientX + ',' + e.clientY; });"
+              "</script></body></html>");
   server.Page("/next", "<html><body>next</body></html>");
   CefRefPtr<CefBrowser> browser = Open(server.Url("/game"));
   ASSERT_TRUE(browser);
   HWND hwnd = browser->GetHost()->GetWindowHandle();
-  const auto zoom = [&]() { return S::Evaluate(browser, "document.documentElement.currentCSSZoom"); };
-  // The engine keeps the zoom as a float.
+  // As a page sees a browser's zoom: a larger device pixel ratio, a smaller viewport.
   const auto zoomed = [&](double factor) {
-    const json z = zoom();
-    return z.is_number() && std::fabs(z.get<double>() - factor) < 0.001;
+    const json ratio = S::Evaluate(browser, "devicePixelRatio");
+    const json width = S::Evaluate(browser, "innerWidth");
+    return ratio.is_number() && std::fabs(ratio.get<double>() - factor) < 0.001 && width.is_number() &&
+           std::abs(width.get<int>() - static_cast<int>(std::lround(600 / factor))) <= 1;
   };
-  EXPECT_TRUE(zoomed(1));
-
+  const auto zoom = [&]() { return S::Evaluate(browser, "devicePixelRatio + ' ' + innerWidth"); };
+  EXPECT_TRUE(zoomed(1)) << zoom();
   // F5 is the client's: the page is loaded again and the page never sees the key.
   S::Evaluate(browser, "window.keys = 0; addEventListener('keydown', function () { keys++; }); 0");
   const int before = Loads("/game");
@@ -164,6 +168,14 @@ TEST_F(EngineSoundKeys, F5ReloadsAndZoomKeysAndTheWheelZoomThePageForTheBrowsers
   EXPECT_TRUE(GameKeys::Perform(GameKeys::ActionFor(ctrlEquals), browser));
   EXPECT_TRUE(S::WaitFor([&]() { return zoomed(1.25); }, 5000)) << zoom();
   EXPECT_NEAR(browser->GetHost()->GetZoomLevel(), 1.2239, 0.001);
+  // The page is painted enlarged, and a click lands where it is seen.
+  EXPECT_TRUE(S::WaitFor([&]() { return S::Near(S::PixelAt(hwnd, 118, 118), 255, 0, 0, 40); }, 5000))
+      << std::hex << S::PixelAt(hwnd, 118, 118);
+  EXPECT_FALSE(S::Near(S::PixelAt(hwnd, 135, 135), 255, 0, 0, 40));
+  PostMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(110, 110));
+  PostMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(110, 110));
+  EXPECT_TRUE(S::WaitFor([&]() { return S::Evaluate(browser, "window.at") == "88,88"; }, 5000))
+      << S::Evaluate(browser, "window.at");
 
   // Kept across navigations, until Ctrl+0.
   browser->GetMainFrame()->LoadURL(server.Url("/next"));

@@ -125,15 +125,31 @@ TEST_F(PageAudioZoomTest, MutingReachesEveryFrameAndEveryNewDocumentUntilUnmuted
   EXPECT_TRUE(engine.sent.empty()) << "a page with sound needs nothing";
 }
 
-TEST_F(PageAudioZoomTest, ZoomLevelsAreKeptForNewMainDocumentsAndClamped) {
-  browser->SetZoomLevel(PageZoom::StepLevel(0, 1));
-  EXPECT_NE(engine.Evaluated("S1").back().find("(1.1"), std::string::npos) << engine.Evaluated("S1").back();
-  engine.sent.clear();
-  browser->Session()->HandleEvent("S1", "Runtime.executionContextCreated", ContextCreated(5, true, "MAIN"));
-  browser->Session()->HandleEvent("S1", "Runtime.executionContextCreated", ContextCreated(6, true, "SUBFRAME"));
-  ASSERT_EQ(engine.sent.size(), 1u) << "frames inside the page are zoomed with it";
-  EXPECT_EQ(engine.sent[0].params.value("contextId", 0), 5);
+TEST_F(PageAudioZoomTest, TheZoomIsThePagesMetricsAndItsPointerPositions) {
+  browser->Session()->OnViewResized(1000, 600);
+  browser->SetZoomLevel(std::log(1.25) / std::log(1.2));
+  const json metrics = [&] {
+    json last;
+    for (const Sent& s : engine.sent)
+      if (s.method == "Emulation.setDeviceMetricsOverride") last = s.params;
+    return last;
+  }();
+  EXPECT_EQ(metrics["width"], 800);
+  EXPECT_EQ(metrics["height"], 480);
+  EXPECT_NEAR(metrics["deviceScaleFactor"].get<double>(), 1.25, 1e-9);
 
+  // The window's pixels are the page's CSS pixels times the zoom; leaving stays leaving.
+  engine.sent.clear();
+  browser->Session()->SendPageCommand("Input.dispatchMouseEvent", {{"type", "mousePressed"}, {"x", 500}, {"y", 250}});
+  browser->Session()->SendPageCommand("Input.dispatchMouseEvent", {{"type", "mouseMoved"}, {"x", -1}, {"y", -1}});
+  browser->Session()->SendPageCommand("Input.dispatchKeyEvent", {{"type", "keyDown"}, {"x", 500}});
+  ASSERT_EQ(engine.sent.size(), 3u);
+  EXPECT_EQ(engine.sent[0].params["x"], 400);
+  EXPECT_EQ(engine.sent[0].params["y"], 200);
+  EXPECT_EQ(engine.sent[1].params["x"], -1);
+  EXPECT_EQ(engine.sent[2].params["x"], 500);
+
+  // A level past the steps is kept within them; no number is 100 %.
   browser->SetZoomLevel(100);
   EXPECT_NEAR(PageZoom::FactorOf(browser->GetZoomLevel()), 5.0, 1e-9);
   browser->SetZoomLevel(std::nan(""));

@@ -165,6 +165,12 @@ void PageWindow::PresentFrame(const std::string& base64Jpeg, int width, int heig
   if (m_pDecoder && m_hWnd) m_pDecoder->Submit(base64Jpeg);
 }
 
+void PageWindow::SetPageScale(double scale) {
+  assert(GetCurrentThreadId() == m_uiThreadId);
+  m_pageScale = scale > 0 ? scale : 1.0;
+  if (m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
 void PageWindow::ShowMessageLine(const std::wstring& text) {
   assert(GetCurrentThreadId() == m_uiThreadId);
   m_strMessageLine = text;
@@ -334,16 +340,26 @@ void PageWindow::Paint(HDC dc) {
   bmi.bmiHeader.biPlanes = 1;
   bmi.bmiHeader.biBitCount = 32;
   bmi.bmiHeader.biCompression = BI_RGB;
-  SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(frame.width), static_cast<DWORD>(frame.height),
-                    0, 0, 0, static_cast<UINT>(frame.height), frame.pixels.data(), &bmi,
-                    DIB_RGB_COLORS);
+  int paintedWidth = frame.width;
+  int paintedHeight = frame.height;
+  if (m_pageScale == 1.0) {
+    SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(frame.width), static_cast<DWORD>(frame.height),
+                      0, 0, 0, static_cast<UINT>(frame.height), frame.pixels.data(), &bmi,
+                      DIB_RGB_COLORS);
+  } else {
+    paintedWidth = static_cast<int>(frame.width * m_pageScale + 0.5);
+    paintedHeight = static_cast<int>(frame.height * m_pageScale + 0.5);
+    SetStretchBltMode(dc, HALFTONE);
+    StretchDIBits(dc, 0, 0, paintedWidth, paintedHeight, 0, 0, frame.width, frame.height,
+                  frame.pixels.data(), &bmi, DIB_RGB_COLORS, SRCCOPY);
+  }
   // Whatever the frame does not cover (the window grew before the page did).
-  if (client.right > frame.width) {
-    RECT right = {frame.width, 0, client.right, client.bottom};
+  if (client.right > paintedWidth) {
+    RECT right = {paintedWidth, 0, client.right, client.bottom};
     FillRect(dc, &right, background.Get());
   }
-  if (client.bottom > frame.height) {
-    RECT below = {0, frame.height, std::min<LONG>(frame.width, client.right), client.bottom};
+  if (client.bottom > paintedHeight) {
+    RECT below = {0, paintedHeight, std::min<LONG>(paintedWidth, client.right), client.bottom};
     FillRect(dc, &below, background.Get());
   }
 }
