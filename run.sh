@@ -13,9 +13,11 @@ mkdir -p "$state"
 
 site_pid=
 env_started=
+sound_started=
 cleanup() {
   [ -n "$site_pid" ] && kill "$site_pid" 2>/dev/null && wait "$site_pid" 2>/dev/null
   [ -n "$env_started" ] && "$root/tests/harness/wine-env.sh" stop "$state/wine" >/dev/null 2>&1
+  [ -n "$sound_started" ] && "$root/tests/harness/sound-server.sh" stop "$state/sound" >/dev/null 2>&1
   return 0
 }
 trap cleanup EXIT INT TERM
@@ -46,10 +48,18 @@ fi
 env_started=1
 . "$state/wine/env.sh"
 rm -rf "$out"/[0-9][0-9]-*.png
+# The game's sound goes to a sound server of the run's own, so that the tour hears the
+# boss key silence it.
+tour_args=()
+if "$root/tests/harness/sound-server.sh" start "$state/sound" >/dev/null; then
+  sound_started=1
+  export PULSE_SERVER="unix:$state/sound/native"
+  tour_args+=(--sound-levels "$state/sound/levels")
+fi
 wine "$build/varnholt.exe" "${client_args[@]}" >"$state/client.log" 2>&1 &
 client_pid=$!
 status=0
-python3 "$root/demo/tour.py" --full --display "$DISPLAY" --out "$out" --client-pid "$client_pid" || status=$?
+python3 "$root/demo/tour.py" --full --display "$DISPLAY" --out "$out" --client-pid "$client_pid" "${tour_args[@]}" || status=$?
 for _ in $(seq 100); do kill -0 "$client_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$client_pid" 2>/dev/null; then
   echo "run.sh: the client did not end after the tour; stopping it" >&2

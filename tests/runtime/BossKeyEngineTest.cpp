@@ -9,8 +9,8 @@
 #include <string>
 
 #include "EngineTestSupport.h"
-#include "SoundLevels.h"
 #include "TestServer.h"
+#include "tests/sound/SoundLevels.h"
 #include "browser/CustomMessages.h"
 #include "cef/CefBrowserHost.h"
 #include "cef/CefRuntime.h"

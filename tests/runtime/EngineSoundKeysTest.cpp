@@ -10,8 +10,8 @@
 
 #include "EngineTestClient.h"
 #include "EngineTestSupport.h"
-#include "SoundLevels.h"
 #include "TestServer.h"
+#include "tests/sound/SoundLevels.h"
 #include "browser/GameKeys.h"
 #include "cef/CefBrowserHost.h"
 #include "cef/CefRuntime.h"

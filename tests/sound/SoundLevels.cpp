@@ -1,4 +1,4 @@
-#include "SoundLevels.h"
+#include "tests/sound/SoundLevels.h"
 
 #include <windows.h>
 
@@ -7,10 +7,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include "EngineTestSupport.h"
-
-typedef EngineTestSupport S;
 
 namespace {
 
@@ -32,9 +28,16 @@ std::vector<Level> Levels(long long fromMs, long long toMs) {
   return out;
 }
 
+// The meter writes a little behind: until then this thread's windows are kept answered.
 void WaitPast(long long toMs) {
-  S::WaitFor([&]() { return SoundLevels::NowMs() > toMs + 300; },
-             static_cast<DWORD>(std::max(0LL, toMs - SoundLevels::NowMs()) + 2000));
+  while (SoundLevels::NowMs() < toMs + 300) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    Sleep(10);
+  }
 }
 
 }  // namespace
