@@ -239,6 +239,16 @@ TEST_F(GameModesTest, TheBossKeyHidesOwnedWindowsAndSilencesTheGameUntilItComesB
   }
 }
 
+TEST_F(GameModesTest, AWindowThatAppearsWhileHiddenGoesTooAndComesBackWithTheGame) {
+  Give(T::BossKeyHotkey);
+  ASSERT_EQ(m_pGame->Mode(), M::Hidden);
+  // A page's dialog opened while the game is hidden.
+  OtherThreadOwnedWindow dialog(m_hGame);
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(dialog.Handle()); }, 2000));
+  Give(T::TrayClick);
+  EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(dialog.Handle()) != FALSE; }, 2000));
+}
+
 TEST_F(GameModesTest, AToolTipGoesWithTheWindow) {
   const POINT at = m_pGame->ControlCentre(kBossKeyButton);
   // The pointer rests on the button until its tooltip shows.

@@ -160,6 +160,7 @@ void CDuiFormGame::OnKeyDown(UINT vk) {
 
 void CDuiFormGame::OnTimer(UINT_PTR nId) {
   RunGuarded(L"CDuiFormGame::OnTimer", [&] {
+    if (nId == kHiddenWatchTimerId && IsHiddenToTray()) m_ownedHidden.HideAll(m_hWnd);
     if (nId == kBrowserArrivalTimerId && m_handler && m_handler->GetFirstBrowser()) {
       KillTimer(m_hWnd, kBrowserArrivalTimerId);
       UpdateLayout();
@@ -170,6 +171,7 @@ void CDuiFormGame::OnTimer(UINT_PTR nId) {
 void CDuiFormGame::OnDestroy() {
   RunGuarded(L"CDuiFormGame::OnDestroy", [&] {
     KillTimer(m_hWnd, kBrowserArrivalTimerId);
+    KillTimer(m_hWnd, kHiddenWatchTimerId);
     UnregisterHotkeys();
     // A window closed while hidden leaves no icon behind in the notification area.
     if (IsHiddenToTray()) DeleteTrayIcon();
@@ -306,6 +308,7 @@ bool CDuiFormGame::HideEverything() {
   ShowWindow(false, true);
   // Owned windows stay on the screen when their owner is hidden: the overlay, a page's dialog.
   m_ownedHidden.HideAll(m_hWnd);
+  SetTimer(m_hWnd, kHiddenWatchTimerId, kHiddenWatchMs, nullptr);
   // The page goes on running; only its sound stops, and comes back as it was.
   if (CefRefPtr<CefBrowserHost> host = BrowserHost()) {
     m_bMutedBeforeHiding = host->IsAudioMuted();
@@ -315,6 +318,7 @@ bool CDuiFormGame::HideEverything() {
 }
 
 void CDuiFormGame::ShowEverything() {
+  KillTimer(m_hWnd, kHiddenWatchTimerId);
   ShowWindow(true, true);
   m_ownedHidden.ShowAll();
   DeleteTrayIcon();

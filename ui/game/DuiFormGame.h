@@ -50,6 +50,9 @@ class CDuiFormGame : public CXMLWnd {
   // so that it fills the window at once instead of keeping its creation rectangle.
   static constexpr UINT_PTR kBrowserArrivalTimerId = 0x5642;
   static constexpr UINT kBrowserArrivalPollMs = 50;
+  // While hidden, windows that appear owned by the game (a page's new dialog) go too.
+  static constexpr UINT_PTR kHiddenWatchTimerId = 0x5643;
+  static constexpr UINT kHiddenWatchMs = 100;
   static constexpr int kHotkeyExitFullScreen = 1;
   static constexpr int kHotkeyBossKey = 2;
   static constexpr UINT kHotkeyModifiers = MOD_CONTROL | MOD_ALT | MOD_SHIFT;
