@@ -1,7 +1,7 @@
 #include "browser/GameKeys.h"
 
+#include "browser/UiThreadCheck.h"
 #include "cef/CefBrowserHost.h"
-
 
 GameKeys::Action GameKeys::ActionFor(const CefKeyEvent& event) {
   if (event.type != KEYEVENT_RAWKEYDOWN && event.type != KEYEVENT_KEYDOWN) return Action::None;
@@ -40,8 +40,10 @@ bool GameKeys::Perform(Action action, CefRefPtr<CefBrowser> browser) {
   return true;
 }
 
+// Runtime's UI thread, from the browser's window before the key goes to the page.
 bool GameKeys::OnPreKeyEvent(CefRefPtr<CefBrowser> browser, const CefKeyEvent& event,
                              CefEventHandle, bool* is_keyboard_shortcut) {
+  VARNHOLT_DCHECK_UI_THREAD(L"GameKeys::OnPreKeyEvent");
   const Action action = ActionFor(event);
   if (is_keyboard_shortcut) *is_keyboard_shortcut = action != Action::None;
   return Perform(action, browser);

@@ -44,8 +44,6 @@ class CDuiFormGame : public CXMLWnd {
   static constexpr UINT kTrayIconId = 102;
   static constexpr const wchar_t* kTrayTip = L"微端";
 
-  // Global hotkeys: the first leaves full screen, the second hides the game and, pressed
-  // again, brings it back. Three modifiers, so that games and common programs keep theirs.
   // The browser arrives after the first layout: until it does, a short timer waits for it
   // so that it fills the window at once instead of keeping its creation rectangle.
   static constexpr UINT_PTR kBrowserArrivalTimerId = 0x5642;
@@ -53,6 +51,8 @@ class CDuiFormGame : public CXMLWnd {
   // While hidden, windows that appear owned by the game (a page's new dialog) go too.
   static constexpr UINT_PTR kHiddenWatchTimerId = 0x5643;
   static constexpr UINT kHiddenWatchMs = 100;
+  // Global hotkeys: the first leaves full screen, the second hides the game and, pressed
+  // again, brings it back. Three modifiers, so that games and common programs keep theirs.
   static constexpr int kHotkeyExitFullScreen = 1;
   static constexpr int kHotkeyBossKey = 2;
   static constexpr UINT kHotkeyModifiers = MOD_CONTROL | MOD_ALT | MOD_SHIFT;
