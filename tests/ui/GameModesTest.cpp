@@ -129,13 +129,17 @@ class GameModesTest : public GameWindowTest {
         EXPECT_EQ(m_pGame->GetFullScreenWnd(), nullptr);
         if (IsIconic(m_hGame)) break;  // minimised: a state of the mode, laid out when restored
         EXPECT_EQ(IsZoomed(m_hGame) != FALSE, mode == M::Maximised);
-        if (mode == M::Maximised) EXPECT_EQ(Describe(WindowRectOf(m_hGame)), Describe(work));
+        if (mode == M::Maximised) {
+          EXPECT_EQ(Describe(WindowRectOf(m_hGame)), Describe(work));
+        }
         const SIZE client = ClientSize();
         EXPECT_EQ(Describe(BrowserRect()), Describe(BoxRect(2, 32, client.cx - 3, client.cy - 34)));
         break;
       }
       case M::Hidden:
-        if (m_pGame->GetFullScreenWnd()) EXPECT_FALSE(IsWindowVisible(m_pGame->GetFullScreenWnd()->GetHWND()));
+        if (m_pGame->GetFullScreenWnd()) {
+          EXPECT_FALSE(IsWindowVisible(m_pGame->GetFullScreenWnd()->GetHWND()));
+        }
         break;
       case M::Closed:
         break;
