@@ -529,7 +529,9 @@ void PageWindow::OnImeComposition(LPARAM lParam) {
 void PageWindow::AskCursor() {
   m_cursorQuery.OnQuerySent(GetTickCount());
   std::weak_ptr<PageWindow*> weak = m_self;
-  EvaluateInOwnWorld(PageCursor::QueryScript(m_cursorQuery.X(), m_cursorQuery.Y()),
+  // The page's CSS pixels: the window's divided by the page's zoom.
+  EvaluateInOwnWorld(PageCursor::QueryScript(static_cast<int>(m_cursorQuery.X() / m_pageScale),
+                                             static_cast<int>(m_cursorQuery.Y() / m_pageScale)),
                      [weak](bool ok, const nlohmann::json& value) {
                        std::shared_ptr<PageWindow*> self = weak.lock();
                        if (self && *self) (*self)->OnCursorAnswer(ok, value);
