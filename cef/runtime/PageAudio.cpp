@@ -8,44 +8,33 @@ namespace {
 
 // Connections to a context's destination go through one gate per context, so that the
 // page's graph stays as it built it: a gain node that the page's thread sets and, once
-// its module has loaded, an audio worklet after it that a worker of the script's own
-// sets. The worker answers while the page's thread waits on a dialog, which no script of
-// the page's thread can do. Media elements are muted, and unmuted only where this
-// script muted them.
+// the runtime has registered its processor in the context's audio worklet, a worklet
+// node after it that the runtime sets in the worklet itself. The worklet runs on the
+// audio thread, which answers while the page's thread waits on a dialog. The worklet's
+// scope is made by asking it for an empty module: refused where the page's policy allows
+// no such scripts, but made all the same. Media elements are muted, and unmuted only
+// where this script muted them.
 const char kAudioGate[] = R"JS((function () {
   var key = Symbol.for('varnholt.audio');
   if (window[key] || typeof AudioNode === 'undefined') return;
-  var muted = false, worker = null;
+  var muted = false;
   var gates = new Set(), gateOf = new WeakMap(), media = new Set(), quieted = new WeakSet();
   var proto = AudioNode.prototype, connect = proto.connect, disconnect = proto.disconnect;
-  var processor = "registerProcessor('varnholt-audio-gate', class extends AudioWorkletProcessor {" +
-    "constructor(o) { super(); this.m = !!o.processorOptions.muted; var self = this;" +
-    "  this.port.onmessage = function (e) { e.data.port.onmessage = function (v) { self.m = !!v.data; }; }; }" +
-    "process(ins, outs) { var i = ins[0], o = outs[0];" +
-    "  for (var c = 0; c < o.length; c++) { if (this.m || !i[c]) o[c].fill(0); else o[c].set(i[c]); }" +
-    "  return true; } });";
-  var relay = "var m = false, ports = [];" +
-    "onmessage = function (e) { if (e.data.port) { ports.push(e.data.port); e.data.port.postMessage(m); }" +
-    "  else self[Symbol.for('varnholt.audio')](e.data.muted); };" +
-    "self[Symbol.for('varnholt.audio')] = function (v) { m = v; ports.forEach(function (p) { p.postMessage(v); }); };";
-  function url(text) { return URL.createObjectURL(new Blob([text], {type: 'text/javascript'})); }
-  function relayWorker() {
-    if (worker === null) {
-      try { worker = new Worker(url(relay)); } catch (e) { worker = false; }
-    }
-    return worker;
-  }
-  function addWorklet(ctx, g, dest) {
-    if (!ctx.audioWorklet || !relayWorker()) return;
-    ctx.audioWorklet.addModule(url(processor)).then(function () {
-      var node = new AudioWorkletNode(ctx, 'varnholt-audio-gate', {processorOptions: {muted: muted}});
-      var channel = new MessageChannel();
-      node.port.postMessage({port: channel.port2}, [channel.port2]);
-      worker.postMessage({port: channel.port1}, [channel.port1]);
+  function addWorklet(ctx, gain, dest) {
+    var node = null, tries = 0;
+    function attempt() {
+      if (node || tries++ > 40) return;
+      try {
+        node = new AudioWorkletNode(ctx, 'varnholt-audio-gate');
+      } catch (e) {
+        setTimeout(attempt, 250);
+        return;
+      }
       connect.call(node, dest);
-      connect.call(g, node);
-      disconnect.call(g, dest);
-    }).catch(function () {});
+      connect.call(gain, node);
+      disconnect.call(gain, dest);
+    }
+    if (ctx.audioWorklet) ctx.audioWorklet.addModule('data:text/javascript,').then(attempt, attempt);
   }
   function gate(dest) {
     var ctx = dest.context, g = gateOf.get(ctx);
@@ -84,7 +73,6 @@ const char kAudioGate[] = R"JS((function () {
   };
   function apply(m) {
     muted = m;
-    if (worker) worker.postMessage({muted: m});
     gates.forEach(function (r) { var g = r.deref(); if (g) g.gain.value = m ? 0 : 1; else gates.delete(r); });
     var els = new Set(document.querySelectorAll('audio,video'));
     media.forEach(function (r) { var el = r.deref(); if (el) els.add(el); else media.delete(r); });
@@ -99,6 +87,22 @@ const char kAudioGate[] = R"JS((function () {
   Object.defineProperty(window, key, {value: apply});
 })();)JS";
 
+// In an audio worklet's scope: the gate's processor, silent while the flag is set.
+const char kWorkletGate[] = R"JS((function () {
+  if (globalThis.varnholtGateRegistered) return;
+  globalThis.varnholtGateRegistered = true;
+  registerProcessor('varnholt-audio-gate', class extends AudioWorkletProcessor {
+    process(inputs, outputs) {
+      var input = inputs[0], output = outputs[0];
+      for (var c = 0; c < output.length; c++) {
+        if (globalThis.varnholtMuted || !input[c]) output[c].fill(0);
+        else output[c].set(input[c]);
+      }
+      return true;
+    }
+  });
+})();)JS";
+
 }  // namespace
 
 json PageAudio::DocumentScript() { return {{"source", kAudioGate}, {"runImmediately", true}}; }
@@ -110,7 +114,11 @@ json PageAudio::ApplyCommand(int contextId) const {
   return params;
 }
 
-json PageAudio::WorkerCommand() const { return ApplyCommand(); }
+json PageAudio::WorkletSetUp() { return {{"expression", kWorkletGate}}; }
+
+json PageAudio::WorkletCommand() const {
+  return {{"expression", std::string("globalThis.varnholtMuted = ") + (m_bMuted ? "true" : "false")}};
+}
 
 bool PageAudio::NeedsApply(const json& contextCreatedParams) const {
   if (!m_bMuted) return false;

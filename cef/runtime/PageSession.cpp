@@ -150,9 +150,9 @@ void PageSession::SetUpSession(const std::string& sessionId, bool mainPage) {
 void PageSession::DetachEngine() {
   if (!m_sessionId.empty()) m_host->UnregisterSession(m_sessionId);
   for (const std::string& child : m_childSessions) m_host->UnregisterSession(child);
-  for (const std::string& worker : m_workerSessions) m_host->UnregisterSession(worker);
+  for (const std::string& worklet : m_workletSessions) m_host->UnregisterSession(worklet);
   m_childSessions.clear();
-  m_workerSessions.clear();
+  m_workletSessions.clear();
   if (m_pendingUrl.empty()) m_pendingUrl = Narrow(AddressToRestore());
   m_sender = nullptr;
   m_sessionId.clear();
@@ -302,7 +302,7 @@ void PageSession::HandleEvent(const std::string& sessionId, const std::string& m
     OnChildAttached(sessionId, params);
   } else if (method == "Target.detachedFromTarget") {
     std::string child = JsonFields::String(params, "sessionId");
-    if (m_childSessions.erase(child) + m_workerSessions.erase(child)) m_host->UnregisterSession(child);
+    if (m_childSessions.erase(child) + m_workletSessions.erase(child)) m_host->UnregisterSession(child);
   } else if (method == "Runtime.executionContextCreated") {
     OnContextCreated(sessionId, params);
   } else if (method == "Inspector.targetCrashed") {
@@ -454,10 +454,12 @@ void PageSession::OnChildAttached(const std::string& parentSessionId, const json
   std::string child = JsonFields::String(params, "sessionId");
   const json& info = JsonFields::Object(params, "targetInfo");
   if (child.empty()) return;
-  if (JsonFields::String(info, "type") == "worker") {
-    m_workerSessions.insert(child);
+  if (JsonFields::String(info, "type") == "worklet") {
+    // Before it runs: the sound gate's processor, in the state the browser is in.
+    m_workletSessions.insert(child);
     m_host->RegisterSession(child, this);
-    if (m_audio.IsMuted()) Send(child, "Runtime.evaluate", m_audio.WorkerCommand());
+    Send(child, "Runtime.evaluate", m_audio.WorkletCommand());
+    Send(child, "Runtime.evaluate", PageAudio::WorkletSetUp());
     Send(child, "Runtime.runIfWaitingForDebugger", json::object());
     return;
   }
@@ -505,8 +507,8 @@ void PageSession::OnViewFocusChanged(bool focused) { (void)focused; }
 
 void PageSession::SetAudioMuted(bool muted) {
   m_audio.SetMuted(muted);
-  // The workers first: they answer even while the page waits on a dialog.
-  for (const std::string& worker : m_workerSessions) Send(worker, "Runtime.evaluate", m_audio.WorkerCommand());
+  // The worklets first: they answer even while the page waits on a dialog.
+  for (const std::string& worklet : m_workletSessions) Send(worklet, "Runtime.evaluate", m_audio.WorkletCommand());
   Send(m_sessionId, "Runtime.evaluate", m_audio.ApplyCommand());
   for (const std::string& child : m_childSessions) Send(child, "Runtime.evaluate", m_audio.ApplyCommand());
 }

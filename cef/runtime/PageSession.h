@@ -90,8 +90,8 @@ class PageSession : public PageChannel {
   std::string m_targetId;
   std::string m_sessionId;
   std::set<std::string> m_childSessions;
-  // The page's workers, kept attached: the sound's gate listens to one of them.
-  std::set<std::string> m_workerSessions;
+  // The page's audio worklets, kept attached: the sound's gate ends in them.
+  std::set<std::string> m_workletSessions;
   std::string m_pendingUrl;    // where the page goes once it is attached
   std::string m_committedUrl;  // the main frame's last committed address
   int m_viewWidth;

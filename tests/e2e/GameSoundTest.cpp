@@ -1,6 +1,6 @@
 // The game's sound end to end: the demo game's drone, heard through the test's sound
-// server, goes silent at the boss key while the game runs on and comes back with the game
-// from the tray.
+// server, plays on through full screen and back, goes silent at the boss key and comes
+// back with the game from the tray.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -13,7 +13,9 @@ namespace {
 constexpr UINT kTrayIconId = 102;
 constexpr UINT kTrayIconMessage = 2029;  // UM_TRAY_ICON
 constexpr int kButtonSize = 32;
+constexpr int kFullScreenButtonFromRight = 4;
 constexpr int kBossKeyButtonFromRight = 5;
+constexpr int kOverlayButtonY = 16;
 // The demo game's drone measures about 0.06.
 constexpr double kGameHeard = 0.02;
 
@@ -37,13 +39,15 @@ TEST(GameSound, TheBossKeySilencesTheGameAndTheTrayBringsItsSoundBack) {
   }
   ASSERT_TRUE(heard) << "the game's sound is not heard";
 
-  ClickAt(rc.right - kButtonSize * 4 + kButtonSize / 2, rc.top + kButtonSize / 2);
-  Sleep(2000);
-  ClickAt(GetSystemMetrics(SM_CXSCREEN) / 2, 16);
-  Sleep(2000);
+  // Full screen and back by the overlay's button, as a player goes there and back.
+  ClickAt(rc.right - kButtonSize * kFullScreenButtonFromRight + kButtonSize / 2, rc.top + kButtonSize / 2);
+  ASSERT_TRUE(WaitUntil([&] { return RectOf(game).right == GetSystemMetrics(SM_CXSCREEN); }, 10000));
+  Sleep(500);
+  ClickAt(GetSystemMetrics(SM_CXSCREEN) / 2, kOverlayButtonY);
+  ASSERT_TRUE(WaitUntil([&] { return RectOf(game).right == rc.right; }, 10000)) << "full screen was not left";
   {
     const long long t = SoundLevels::NowMs();
-    EXPECT_GT(SoundLevels::Quietest(t, t + 300), kGameHeard) << "after full screen";
+    EXPECT_GT(SoundLevels::Quietest(t, t + 300), kGameHeard) << "silent after full screen";
   }
   const long long pressed = SoundLevels::NowMs();
   ClickAt(rc.right - kButtonSize * kBossKeyButtonFromRight + kButtonSize / 2, rc.top + kButtonSize / 2);

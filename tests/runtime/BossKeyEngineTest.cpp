@@ -45,7 +45,11 @@ class EngineEnvironment : public testing::Environment {
 bool EngineEnvironment::up = false;
 testing::Environment* const g_engine = testing::AddGlobalTestEnvironment(new EngineEnvironment);
 
-const char kGamePage[] = R"(<html><body style="margin:0;height:100%"><script>
+// Its policy allows no scripts but its own (blob: and data: ones included), as games'
+// sites often do.
+const char kGamePage[] = R"(<html><head>
+<meta http-equiv="Content-Security-Policy" content="default-src 'self'; script-src 'self' 'unsafe-inline'">
+</head><body style="margin:0;height:100%"><script>
 var ticks = 0; setInterval(function () { ticks++; }, 20);
 document.addEventListener('mousedown', function () {
   if (window.ac) return;

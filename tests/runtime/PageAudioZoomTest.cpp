@@ -62,12 +62,12 @@ class PageAudioZoomTest : public testing::Test {
     });
     browser->SetSession(std::unique_ptr<PageSession>(new PageSession(browser.get(), &engine, L"about:blank")));
     browser->Session()->AttachTarget(&engine, "MAIN", "S1");
-    // A cross-site frame in a session of its own, and a worker of the page.
+    // A cross-site frame in a session of its own, and an audio worklet of the page.
     browser->Session()->HandleEvent("S1", "Target.attachedToTarget",
                                     {{"sessionId", "S2"}, {"targetInfo", {{"targetId", "F1"}, {"type", "iframe"}}},
                                      {"waitingForDebugger", true}});
     browser->Session()->HandleEvent("S1", "Target.attachedToTarget",
-                                    {{"sessionId", "W1"}, {"targetInfo", {{"targetId", "K1"}, {"type", "worker"}}},
+                                    {{"sessionId", "W1"}, {"targetInfo", {{"targetId", "K1"}, {"type", "worklet"}}},
                                      {"waitingForDebugger", true}});
   }
   void TearDown() override { browser->CloseNow(); }
@@ -76,18 +76,27 @@ class PageAudioZoomTest : public testing::Test {
   CefRefPtr<BrowserImpl> browser;
 };
 
-TEST_F(PageAudioZoomTest, WorkersStayAttachedAndRunAndAWorkerMadeWhileMutedIsTold) {
-  bool resumed = false;
-  for (const Sent& s : engine.sent) resumed |= s.session == "W1" && s.method == "Runtime.runIfWaitingForDebugger";
-  EXPECT_TRUE(resumed);
+TEST_F(PageAudioZoomTest, AnAudioWorkletGetsTheGatesProcessorAndTheStateBeforeItRuns) {
+  // Set up at attach: the state, the processor, then it may run; it stays attached.
+  std::vector<std::string> order;
+  for (const Sent& s : engine.sent) {
+    if (s.session != "W1") continue;
+    order.push_back(s.method == "Runtime.evaluate" ? s.params.value("expression", "").substr(0, 24) : s.method);
+  }
+  ASSERT_EQ(order.size(), 3u);
+  EXPECT_EQ(order[0], "globalThis.varnholtMuted");
+  EXPECT_NE(order[1].find("(function"), std::string::npos);
+  EXPECT_EQ(order[2], "Runtime.runIfWaitingForDebugger");
   for (const Sent& s : engine.sent) EXPECT_NE(s.method, "Target.detachFromTarget");
+
+  // One made while muted starts silent.
   browser->SetAudioMuted(true);
   engine.sent.clear();
   browser->Session()->HandleEvent("S1", "Target.attachedToTarget",
-                                  {{"sessionId", "W2"}, {"targetInfo", {{"targetId", "K2"}, {"type", "worker"}}},
+                                  {{"sessionId", "W2"}, {"targetInfo", {{"targetId", "K2"}, {"type", "worklet"}}},
                                    {"waitingForDebugger", true}});
   ASSERT_FALSE(engine.Evaluated("W2").empty());
-  EXPECT_NE(engine.Evaluated("W2").back().find("(true)"), std::string::npos);
+  EXPECT_EQ(engine.Evaluated("W2").front(), "globalThis.varnholtMuted = true");
 }
 
 TEST_F(PageAudioZoomTest, EverySessionGetsTheAudioGateBeforeThePageRuns) {
@@ -105,11 +114,12 @@ TEST_F(PageAudioZoomTest, EverySessionGetsTheAudioGateBeforeThePageRuns) {
 TEST_F(PageAudioZoomTest, MutingReachesEveryFrameAndEveryNewDocumentUntilUnmuted) {
   browser->SetAudioMuted(true);
   EXPECT_TRUE(browser->IsAudioMuted());
-  // The worker too: the gate listens to it while the page's thread waits on a dialog.
-  for (const char* session : {"S1", "S2", "W1"}) {
+  for (const char* session : {"S1", "S2"}) {
     ASSERT_FALSE(engine.Evaluated(session).empty()) << session;
     EXPECT_NE(engine.Evaluated(session).back().find("(true)"), std::string::npos) << session;
   }
+  // The worklet too: it answers while the page's thread waits on a dialog.
+  EXPECT_EQ(engine.Evaluated("W1").back(), "globalThis.varnholtMuted = true");
   // A reloaded document's main world starts with its sound: it is muted at once. Isolated
   // worlds are not the page's.
   engine.sent.clear();
