@@ -14,9 +14,11 @@ mkdir -p "$state"
 
 site_pid=
 env_started=
+sound_started=
 cleanup() {
   [ -n "$site_pid" ] && kill "$site_pid" 2>/dev/null && wait "$site_pid" 2>/dev/null
   [ -n "$env_started" ] && "$root/tests/harness/wine-env.sh" stop "$state/wine" >/dev/null 2>&1
+  [ -n "$sound_started" ] && "$root/tests/harness/sound-server.sh" stop "$state/sound" >/dev/null 2>&1
   return 0
 }
 trap cleanup EXIT INT TERM
@@ -60,6 +62,13 @@ shortcut="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/
 tour_args=(--full --display "$DISPLAY" --out "$out" --installer "$installer" --shortcut "$shortcut"
            --client-log "$state/client.log")
 for a in "${client_args[@]}"; do tour_args+=("--client-arg=$a"); done
+# The game's sound goes to a sound server of the run's own, so that the tour hears the
+# boss key silence it.
+if "$root/tests/harness/sound-server.sh" start "$state/sound" >/dev/null; then
+  sound_started=1
+  export PULSE_SERVER="unix:$state/sound/native"
+  tour_args+=(--sound-levels "$state/sound/levels")
+fi
 
 status=0
 python3 "$root/demo/tour.py" "${tour_args[@]}" || status=$?

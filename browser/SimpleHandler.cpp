@@ -6,6 +6,7 @@
 #include "browser/CustomMessages.h"
 #include "browser/ErrorPage.h"
 #include "browser/GameAddress.h"
+#include "browser/GameKeys.h"
 #include "browser/UiThreadCheck.h"
 #include "cef/CefBrowserHost.h"
 #include "cef/CefErrorCode.h"
@@ -61,6 +62,8 @@ CefRefPtr<CefRequestHandler> SimpleHandler::GetRequestHandler() {
   VARNHOLT_CHECK_UI_THREAD("SimpleHandler::GetRequestHandler");
   return this;
 }
+
+CefRefPtr<CefKeyboardHandler> SimpleHandler::GetKeyboardHandler() { return new GameKeys; }
 
 // Runtime's UI thread, which owns the browser's window; the skinned captions stay as they are.
 void SimpleHandler::OnTitleChange(CefRefPtr<CefBrowser> browser, const CefString& title) {

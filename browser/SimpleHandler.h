@@ -31,12 +31,14 @@ class SimpleHandler : public CefClient,
   // Pop-ups go through the given opener instead of the shell (tests).
   explicit SimpleHandler(const PopupOpener& popupOpener);
 
-  // CefClient: this object for display, life-span, load and request; the runtime's
-  // defaults for the rest.
+  // CefClient: this object for display, life-span, load and request; its own keys; the
+  // runtime's defaults for the rest.
   CefRefPtr<CefDisplayHandler> GetDisplayHandler() override;
   CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override;
   CefRefPtr<CefLoadHandler> GetLoadHandler() override;
   CefRefPtr<CefRequestHandler> GetRequestHandler() override;
+  // The keys the client handles before the page (reload, zoom).
+  CefRefPtr<CefKeyboardHandler> GetKeyboardHandler() override;
 
   // CefDisplayHandler
   void OnTitleChange(CefRefPtr<CefBrowser> browser, const CefString& title) override;

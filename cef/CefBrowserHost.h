@@ -9,6 +9,8 @@
 
 class CefClient;
 
+enum cef_zoom_command_t { CEF_ZOOM_COMMAND_OUT, CEF_ZOOM_COMMAND_RESET, CEF_ZOOM_COMMAND_IN };
+
 // The window side of a browser.
 class CefBrowserHost : public virtual CefBase {
  public:
@@ -28,4 +30,15 @@ class CefBrowserHost : public virtual CefBase {
   virtual CefRefPtr<CefClient> GetClient() = 0;
   virtual void WasResized() = 0;
   virtual void WasHidden(bool hidden) = 0;
+  // Silences the browser's sound, or lets it play again; the page keeps running.
+  // Any thread: the change reaches the page shortly after the call returns.
+  virtual void SetAudioMuted(bool mute) = 0;
+  virtual bool IsAudioMuted() = 0;
+  // The page zoom on CEF's scale: 0 is 100 %, each step of 1 multiplies by 1.2. It lasts
+  // for the browser's life, across navigations. Any thread.
+  virtual void SetZoomLevel(double zoomLevel) = 0;
+  virtual double GetZoomLevel() = 0;
+  // One step of the browser's own zoom steps (90 %, 110 %, 125 % ...) in or out, or back
+  // to 100 %; the same steps as Ctrl and the mouse wheel in the browser's window.
+  virtual void Zoom(cef_zoom_command_t command) = 0;
 };

@@ -22,6 +22,27 @@ function(varnholt_demo_site_fixture)
   set_tests_properties(demo_site_stop PROPERTIES FIXTURES_CLEANUP demo_site TIMEOUT 30)
 endfunction()
 
+# A sound server with one null sink whose sound is metered (tests/harness/sound-server.sh),
+# for the tests that listen to the engine.
+set(VARNHOLT_SOUND_STATE ${CMAKE_BINARY_DIR}/sound-server)
+function(varnholt_sound_server_fixture)
+  add_test(NAME sound_server_start COMMAND ${VARNHOLT_HARNESS}/sound-server.sh start ${VARNHOLT_SOUND_STATE})
+  set_tests_properties(sound_server_start PROPERTIES FIXTURES_SETUP sound_server TIMEOUT 60)
+  add_test(NAME sound_server_stop COMMAND ${VARNHOLT_HARNESS}/sound-server.sh stop ${VARNHOLT_SOUND_STATE})
+  set_tests_properties(sound_server_stop PROPERTIES FIXTURES_CLEANUP sound_server TIMEOUT 30)
+endfunction()
+
+# The given tests (and the engine they start) play into the sound server; SOUND_LEVELS
+# names its meter's file.
+function(varnholt_hear_sound)
+  foreach(t ${ARGN})
+    get_test_property(${t} FIXTURES_REQUIRED fixtures)
+    set_tests_properties(${t} PROPERTIES
+      FIXTURES_REQUIRED "${fixtures};sound_server"
+      ENVIRONMENT "PULSE_SERVER=unix:${VARNHOLT_SOUND_STATE}/native;SOUND_LEVELS=${VARNHOLT_SOUND_STATE}/levels")
+  endforeach()
+endfunction()
+
 # varnholt_add_wine_test(NAME name COMMAND target [args...] [TIMEOUT s] [SERIAL] [FIXTURES f...])
 # SERIAL: the test takes the screen or the mouse, so it runs alone.
 # FIXTURES: more fixtures than the Wine environment (demo_site).

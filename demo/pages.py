@@ -83,9 +83,9 @@ def game_page(player, server, client):
   <a href="{GO_PATH}?server={other}">切换到 {other} 区</a>
   <a href="{UNREACHABLE_URL}">备用线路</a>
 </nav>
-<p class="help">鼠标或 ← → 移动 · 空格暂停 · 接住星星，躲开陨石</p>
+<p class="help">鼠标或 ← → 移动 · 空格暂停 · Q 退出本局 · 接住星星，躲开陨石</p>
 <div id="data" data-server="{esc(server)}" data-client="{esc(client)}" hidden></div>"""
-    return _page(f"{GAME_TITLE} — 得分 0", "game-body", body, ["game.js"])
+    return _page(f"{GAME_TITLE} — 得分 0", "game-body", body, ["game.js", "game-sound.js"])
 
 
 NEWS = [

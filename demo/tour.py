@@ -13,7 +13,9 @@ draw. Each step waits with a timeout, prints one line, and the tour exits 1
 at the first step that fails (its screenshot then ends in -failed.png).
 
 --full adds full-screen mode (the overlay hiding and coming back), leaving
-it, the boss key and the way back through the tray icon.
+it, the boss key and the way back through the tray icon. With --sound-levels
+(the meter file of tests/harness/sound-server.sh, which the client plays into)
+the boss key must also silence the game's sound, and the tray icon bring it back.
 
 --installer EXE first shows the installer's first two pages (its texts in
 Chinese) and leaves it cancelled. --shortcut LNK starts with the installed
@@ -312,6 +314,26 @@ def read_shortcut(path):
     return target, strings.get("folder", ""), strings.get("arguments", "")
 
 
+# ---------------------------------------------------------------- sound
+
+GAME_SOUND = 0.02    # the demo game's drone measures about 0.06
+SILENCE = 0.005
+
+
+def loudest(levels_path, start, end):
+    """The loudest level the meter wrote between two times.time() moments."""
+    wait = end + 0.3 - time.time()
+    if wait > 0:
+        time.sleep(wait)
+    values = []
+    with open(levels_path) as f:
+        for line in f:
+            ms, _, rms = line.partition(" ")
+            if start * 1000 <= int(ms) <= end * 1000:
+                values.append(float(rms))
+    return max(values) if values else None
+
+
 def boat_x(shot, view):
     """Centre of the boat (its cyan hull) in view coordinates, or None."""
     xs = []
@@ -606,11 +628,24 @@ class Tour:
 
     def boss_key(self):
         self.move(*GAME_VIEW.at(GAME_VIEW.w // 2, GAME_VIEW.h // 2))
+        levels = self.opts.sound_levels
+        if levels:
+            now = time.time()
+            before = loudest(levels, now - 1.0, now)
+            if before is None or before < GAME_SOUND:
+                raise StepFailed(f"the game's sound is not heard before the boss key (level {before})")
         self.click(*GAME_BOSSKEY)
+        pressed = time.time()   # xdotool has sent the click
         shot = self.wait_for(lambda s: not game_shown(s) and self.find_tray_icon(s),
                              self.opts.step_timeout, "hidden game with an icon in the tray")
         self.tray_icon = self.find_tray_icon(shot)
-        return shot, f"the game hid; its tray icon at {self.tray_icon[0]},{self.tray_icon[1]}"
+        note = f"the game hid; its tray icon at {self.tray_icon[0]},{self.tray_icon[1]}"
+        if levels:
+            after = loudest(levels, pressed + 0.2, pressed + 1.2)
+            if after is None or after > SILENCE:
+                raise StepFailed(f"the game is still heard after the boss key (level {after})")
+            note += f"; the game went silent (level {before:.3f} before, {after:.3f} after)"
+        return shot, note
 
     def find_tray_icon(self, shot):
         """Centre of the tray icon: on the Wine desktop's taskbar, the
@@ -629,8 +664,15 @@ class Tour:
 
     def tray_back(self):
         self.click(*self.tray_icon)
+        clicked = time.time()
         shot = self.wait_for(game_shown, self.opts.step_timeout, "game window back from the tray")
-        return shot, "a click on the tray icon brought the game back"
+        note = "a click on the tray icon brought the game back"
+        if self.opts.sound_levels:
+            back = loudest(self.opts.sound_levels, clicked + 0.5, clicked + 1.5)
+            if back is None or back < GAME_SOUND:
+                raise StepFailed(f"the game's sound did not come back (level {back})")
+            note += f" with its sound (level {back:.3f})"
+        return shot, note
 
     # -- the end
 
@@ -691,6 +733,7 @@ def main(argv=None):
     parser.add_argument("--client-log", default=os.devnull, help="where the started client's output goes")
     parser.add_argument("--full", action="store_true",
                         help="also full screen, its overlay, the boss key and the tray icon")
+    parser.add_argument("--sound-levels", help="the sound meter's file: the boss key must silence the game")
     parser.add_argument("--account", default="player01")
     parser.add_argument("--password", default="demo-pass")
     parser.add_argument("--play-seconds", type=float, default=6)

@@ -1,15 +1,13 @@
 #pragma once
-// Lines its children up left to right: fixed widths first, the rest of the width shared
-// evenly by the children without one. Each child spans the inner height unless it has a
-// fixed height, and is then centred vertically.
-#include "duilib/CContainerUI.h"
+// Lines its children up left to right (CBoxLayoutUI along the horizontal axis).
+#include "duilib/CBoxLayoutUI.h"
 
 namespace DuiLib {
 
-class CHorizontalLayoutUI : public CContainerUI {
+class CHorizontalLayoutUI : public CBoxLayoutUI {
  public:
+  CHorizontalLayoutUI() : CBoxLayoutUI(Axis::Horizontal) {}
   LPCTSTR GetClass() const override;
-  void SetPos(RECT rc, bool bNeedInvalidate = true) override;
 };
 
 }  // namespace DuiLib

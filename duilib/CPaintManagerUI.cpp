@@ -524,6 +524,13 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
       // Everything is painted from the back buffer: erasing would only flicker.
       lRes = 1;
       return true;
+    case WM_SHOWWINDOW:
+      // A tooltip is a window of its own: it would stay on the screen without its window.
+      if (!wParam) {
+        HideToolTip();
+        m_pToolTipOwner = nullptr;
+      }
+      return false;
     case WM_SIZE:
       UpdateLayout();
       ::InvalidateRect(m_hWndPaint, nullptr, FALSE);

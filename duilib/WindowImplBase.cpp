@@ -39,36 +39,15 @@ void WindowImplBase::OnClick(TNotifyUI& msg) {
 
 LRESULT WindowImplBase::ResponseDefaultKeyEvent(WPARAM) { return FALSE; }
 
-LRESULT WindowImplBase::OnClose(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-  bHandled = FALSE;  // the default destroys the window
-  return 0;
-}
-
-LRESULT WindowImplBase::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-  bHandled = FALSE;
-  return 0;
-}
-
-LRESULT WindowImplBase::OnNcActivate(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
-  if (::IsIconic(m_hWnd)) {
-    bHandled = FALSE;
-    return 0;
-  }
-  // The activation state changes as usual, but no standard frame is painted over the skin.
-  return ::DefWindowProcW(m_hWnd, WM_NCACTIVATE, wParam, -1);
-}
-
-LRESULT WindowImplBase::OnNcCalcSize(UINT, WPARAM, LPARAM, BOOL&) {
-  // For both forms of the message: the client area is the whole window.
-  return 0;
-}
-
-LRESULT WindowImplBase::OnWindowPosChanging(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-  bHandled = FALSE;
-  return 0;
-}
-
-LRESULT WindowImplBase::OnNcPaint(UINT, WPARAM, LPARAM, BOOL&) { return 0; }
+void WindowImplBase::OnMoved() {}
+void WindowImplBase::OnSized(UINT) {}
+void WindowImplBase::OnActivated(bool) {}
+void WindowImplBase::OnRestacked() {}
+void WindowImplBase::OnKeyDown(UINT) {}
+void WindowImplBase::OnTimer(UINT_PTR) {}
+void WindowImplBase::OnMouseMove(POINT) {}
+void WindowImplBase::OnDestroy() {}
+bool WindowImplBase::OnMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
 
 LRESULT WindowImplBase::OnNcHitTest(UINT, WPARAM, LPARAM lParam, BOOL&) {
   POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
@@ -87,8 +66,7 @@ LRESULT WindowImplBase::OnNcHitTest(UINT, WPARAM, LPARAM lParam, BOOL&) {
   return lRes == HTNOWHERE ? HTCLIENT : lRes;
 }
 
-LRESULT WindowImplBase::OnGetMinMaxInfo(UINT, WPARAM, LPARAM lParam, BOOL&) {
-  auto* pInfo = reinterpret_cast<MINMAXINFO*>(lParam);
+LRESULT WindowImplBase::MinMaxInfo(MINMAXINFO* pInfo) {
   MONITORINFO mi = {};
   mi.cbSize = sizeof(mi);
   if (::GetMonitorInfoW(::MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST), &mi)) {
@@ -109,37 +87,14 @@ LRESULT WindowImplBase::OnGetMinMaxInfo(UINT, WPARAM, LPARAM lParam, BOOL&) {
   return 0;
 }
 
-LRESULT WindowImplBase::OnMouseWheel(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-  bHandled = FALSE;
-  return 0;
-}
-
-LRESULT WindowImplBase::OnMouseHover(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-  bHandled = FALSE;
-  return 0;
-}
-
-LRESULT WindowImplBase::OnSize(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
-  if (wParam == SIZE_MAXIMIZED || wParam == SIZE_RESTORED) UpdateCaptionButtons();
-  bHandled = FALSE;  // the paint manager lays the controls out again
-  return 0;
-}
-
-LRESULT WindowImplBase::OnChar(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-  bHandled = FALSE;
-  return 0;
-}
-
 LRESULT WindowImplBase::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL&) {
-  // The system carries the command out (move, size, minimise, maximise, restore, close,
-  // the window menu); WM_SIZE then updates the caption buttons.
+  // WM_SIZE then updates the caption buttons.
   return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
 }
 
-LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
+void WindowImplBase::CreateFromSkin() {
   ::SetWindowLongW(m_hWnd, GWL_STYLE, GetStyle());
   m_PaintManager.Init(m_hWnd);
-  m_PaintManager.AddMessageFilter(this);
   m_PaintManager.AddNotifier(this);
 
   CDuiString sFolder = GetSkinFolder();
@@ -159,42 +114,6 @@ LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
   }
   UpdateCaptionButtons();
   InitWindow();
-  return 0;
-}
-
-LRESULT WindowImplBase::OnKeyDown(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-  bHandled = FALSE;
-  return 0;
-}
-
-LRESULT WindowImplBase::OnKillFocus(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-  bHandled = FALSE;
-  return 0;
-}
-
-LRESULT WindowImplBase::OnSetFocus(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-  bHandled = FALSE;
-  return 0;
-}
-
-LRESULT WindowImplBase::OnLButtonDown(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-  bHandled = FALSE;
-  return 0;
-}
-
-LRESULT WindowImplBase::OnLButtonUp(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-  bHandled = FALSE;
-  return 0;
-}
-
-LRESULT WindowImplBase::OnMouseMove(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-  bHandled = FALSE;
-  return 0;
-}
-
-LRESULT WindowImplBase::HandleCustomMessage(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-  bHandled = FALSE;
-  return 0;
 }
 
 LONG WindowImplBase::GetStyle() {
@@ -202,37 +121,87 @@ LONG WindowImplBase::GetStyle() {
   return ::GetWindowLongW(m_hWnd, GWL_STYLE) | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
 }
 
-LRESULT WindowImplBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  LRESULT lRes = 0;
+bool WindowImplBase::HandleFrameMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
   BOOL bHandled = TRUE;
   switch (uMsg) {
-    case WM_CREATE: lRes = OnCreate(uMsg, wParam, lParam, bHandled); break;
-    case WM_CLOSE: lRes = OnClose(uMsg, wParam, lParam, bHandled); break;
-    case WM_DESTROY: lRes = OnDestroy(uMsg, wParam, lParam, bHandled); break;
-    case WM_NCACTIVATE: lRes = OnNcActivate(uMsg, wParam, lParam, bHandled); break;
-    case WM_NCCALCSIZE: lRes = OnNcCalcSize(uMsg, wParam, lParam, bHandled); break;
-    case WM_WINDOWPOSCHANGING: lRes = OnWindowPosChanging(uMsg, wParam, lParam, bHandled); break;
-    case WM_NCPAINT: lRes = OnNcPaint(uMsg, wParam, lParam, bHandled); break;
-    case WM_NCHITTEST: lRes = OnNcHitTest(uMsg, wParam, lParam, bHandled); break;
-    case WM_GETMINMAXINFO: lRes = OnGetMinMaxInfo(uMsg, wParam, lParam, bHandled); break;
-    case WM_MOUSEWHEEL: lRes = OnMouseWheel(uMsg, wParam, lParam, bHandled); break;
-    case WM_MOUSEHOVER: lRes = OnMouseHover(uMsg, wParam, lParam, bHandled); break;
-    case WM_SIZE: lRes = OnSize(uMsg, wParam, lParam, bHandled); break;
-    case WM_CHAR: lRes = OnChar(uMsg, wParam, lParam, bHandled); break;
-    case WM_SYSCOMMAND: lRes = OnSysCommand(uMsg, wParam, lParam, bHandled); break;
-    case WM_KEYDOWN: lRes = OnKeyDown(uMsg, wParam, lParam, bHandled); break;
-    case WM_KILLFOCUS: lRes = OnKillFocus(uMsg, wParam, lParam, bHandled); break;
-    case WM_SETFOCUS: lRes = OnSetFocus(uMsg, wParam, lParam, bHandled); break;
-    case WM_LBUTTONDOWN: lRes = OnLButtonDown(uMsg, wParam, lParam, bHandled); break;
-    case WM_LBUTTONUP: lRes = OnLButtonUp(uMsg, wParam, lParam, bHandled); break;
-    case WM_MOUSEMOVE: lRes = OnMouseMove(uMsg, wParam, lParam, bHandled); break;
-    default: bHandled = FALSE; break;
+    case WM_CREATE:
+      CreateFromSkin();
+      lRes = 0;
+      return true;
+    case WM_NCACTIVATE:
+      if (::IsIconic(m_hWnd)) return false;
+      // The activation state changes as usual, but no standard frame is painted over the skin.
+      lRes = ::DefWindowProcW(m_hWnd, WM_NCACTIVATE, wParam, -1);
+      return true;
+    case WM_NCCALCSIZE:
+      // For both forms of the message: the client area is the whole window.
+      lRes = 0;
+      return true;
+    case WM_NCPAINT:
+      lRes = 0;
+      return true;
+    case WM_NCHITTEST:
+      lRes = OnNcHitTest(uMsg, wParam, lParam, bHandled);
+      return true;
+    case WM_GETMINMAXINFO:
+      lRes = MinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam));
+      return true;
+    case WM_SYSCOMMAND:
+      lRes = OnSysCommand(uMsg, wParam, lParam, bHandled);
+      return true;
+    case WM_KEYDOWN:
+      if ((wParam == VK_RETURN || wParam == VK_ESCAPE) && ResponseDefaultKeyEvent(wParam)) {
+        lRes = 0;
+        return true;
+      }
+      return false;
+    default:
+      return false;
   }
-  if (bHandled) return lRes;
-  lRes = HandleCustomMessage(uMsg, wParam, lParam, bHandled);
-  if (bHandled) return lRes;
-  if (m_PaintManager.MessageHandler(uMsg, wParam, lParam, lRes)) return lRes;
-  return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
+}
+
+void WindowImplBase::CallWindowHandler(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  switch (uMsg) {
+    case WM_MOVE: OnMoved(); break;
+    case WM_SIZE: OnSized(static_cast<UINT>(wParam)); break;
+    case WM_ACTIVATE: OnActivated(LOWORD(wParam) != WA_INACTIVE); break;
+    case WM_WINDOWPOSCHANGED: {
+      const auto* pPos = reinterpret_cast<const WINDOWPOS*>(lParam);
+      if (pPos && !(pPos->flags & SWP_NOZORDER)) OnRestacked();
+      break;
+    }
+    case WM_KEYDOWN: OnKeyDown(static_cast<UINT>(wParam)); break;
+    case WM_TIMER: OnTimer(static_cast<UINT_PTR>(wParam)); break;
+    case WM_MOUSEMOVE: OnMouseMove(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); break;
+    case WM_DESTROY: OnDestroy(); break;
+    default: break;
+  }
+}
+
+namespace {
+
+// The messages that reach the window through a named call rather than OnMessage.
+bool HasNamedCall(UINT uMsg) {
+  switch (uMsg) {
+    case WM_CREATE: case WM_NCACTIVATE: case WM_NCCALCSIZE: case WM_NCPAINT: case WM_NCHITTEST:
+    case WM_GETMINMAXINFO: case WM_SYSCOMMAND: case WM_MOVE: case WM_SIZE: case WM_ACTIVATE:
+    case WM_WINDOWPOSCHANGED: case WM_KEYDOWN: case WM_TIMER: case WM_MOUSEMOVE: case WM_DESTROY:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+LRESULT WindowImplBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  LRESULT lRes = 0;
+  if (HandleFrameMessage(uMsg, wParam, lParam, lRes)) return lRes;
+  if (!HasNamedCall(uMsg) && OnMessage(uMsg, wParam, lParam, lRes)) return lRes;
+  if (uMsg == WM_SIZE && (wParam == SIZE_MAXIMIZED || wParam == SIZE_RESTORED)) UpdateCaptionButtons();
+  if (!m_PaintManager.MessageHandler(uMsg, wParam, lParam, lRes)) lRes = CWindowWnd::HandleMessage(uMsg, wParam, lParam);
+  CallWindowHandler(uMsg, wParam, lParam);
+  return lRes;
 }
 
 void WindowImplBase::Notify(TNotifyUI& msg) { NotifyPump(msg); }

@@ -6,9 +6,11 @@
 // sizing edges resize it. A click on "closebtn", "minbtn", "maxbtn" or "restorebtn" has
 // its caption meaning, and of "maxbtn" and "restorebtn" only the one that applies shows.
 //
-// HandleMessage gives each message to its On... handler below; a handler that leaves
-// bHandled FALSE lets the message go on to HandleCustomMessage, the paint manager and
-// finally the system's default processing.
+// The base turns the window's raw messages into the calls below. Each named call comes
+// after the base has processed its message (the skin laid out, hot states and tooltips
+// updated, the system's default done); a message without a call of its own goes to
+// OnMessage first, which decides its result when it handles it. Overriding these calls is
+// the one way a window adds handling.
 #include <windows.h>
 
 #include "duilib/CDuiString.h"
@@ -42,37 +44,40 @@ class WindowImplBase : public CWindowWnd,
   // any other control changes nothing.
   virtual void OnClick(TNotifyUI& msg);
   virtual CDuiString GetSkinFile() = 0;
+  virtual CDuiString GetSkinFolder() = 0;
   // Enter and Escape: TRUE when handled. The base handles neither, so they go on to the
   // window's own key handling.
   virtual LRESULT ResponseDefaultKeyEvent(WPARAM wParam);
-  virtual LRESULT OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
-  virtual LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
-  virtual LRESULT OnNcActivate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
-  virtual LRESULT OnNcCalcSize(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
-  virtual LRESULT OnWindowPosChanging(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
-  virtual LRESULT OnNcPaint(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
-  virtual LRESULT OnNcHitTest(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
-  virtual LRESULT OnGetMinMaxInfo(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
-  virtual LRESULT OnMouseWheel(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
-  virtual LRESULT OnMouseHover(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
-  virtual LRESULT OnSize(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
-  virtual LRESULT OnChar(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
+  // The system carries the command out (move, size, minimise, maximise, restore, close,
+  // the window menu).
   virtual LRESULT OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
-  virtual LRESULT OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
-  virtual LRESULT OnKeyDown(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
-  virtual LRESULT OnKillFocus(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
-  virtual LRESULT OnSetFocus(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
-  virtual LRESULT OnLButtonDown(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
-  virtual LRESULT OnLButtonUp(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
-  // Setting bHandled = FALSE lets the base go on with its own handling (hot states, tooltips).
-  virtual LRESULT OnMouseMove(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
-  virtual LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
+  // The skin's caption band, sizing edges and controls, for a point in screen coordinates.
+  virtual LRESULT OnNcHitTest(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
   // The window style applied once the window exists: the given one, with children and
   // siblings clipped out of the window's painting.
   virtual LONG GetStyle();
-  virtual CDuiString GetSkinFolder() = 0;
 
-  // The default processing that every override calls first.
+  // The window's own handling; each does nothing in the base.
+  // WM_MOVE: the window's place changed.
+  virtual void OnMoved();
+  // WM_SIZE: nType is SIZE_RESTORED, SIZE_MINIMIZED, SIZE_MAXIMIZED and so on.
+  virtual void OnSized(UINT nType);
+  // WM_ACTIVATE.
+  virtual void OnActivated(bool bActive);
+  // WM_WINDOWPOSCHANGED that changed the window's place in the z-order.
+  virtual void OnRestacked();
+  // WM_KEYDOWN, after Enter and Escape were offered to ResponseDefaultKeyEvent.
+  virtual void OnKeyDown(UINT vk);
+  virtual void OnTimer(UINT_PTR nId);
+  // WM_MOUSEMOVE, in client coordinates.
+  virtual void OnMouseMove(POINT pt);
+  // WM_DESTROY: the window is going; its children still exist.
+  virtual void OnDestroy();
+  // Messages without a call of their own (the program's, registered ones, WM_HOTKEY):
+  // true when handled, with lRes the result; false leaves them to the default processing.
+  virtual bool OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
+
+  // The base's processing of every message, then the calls above.
   LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
   // Dispatches through the window's message map.
   void Notify(TNotifyUI& msg) override;
@@ -84,8 +89,17 @@ class WindowImplBase : public CWindowWnd,
   // Shows "maxbtn" or "restorebtn" according to whether the window is maximised.
   void UpdateCaptionButtons();
 
+
   CPaintManagerUI m_PaintManager;
   DUI_DECLARE_MESSAGE_MAP()
+
+ private:
+  // The frameless window's own answers; each returns true when it decided the message.
+  bool HandleFrameMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
+  void CreateFromSkin();
+  LRESULT MinMaxInfo(MINMAXINFO* pInfo);
+  // After the base's processing: the window's own call for the message.
+  void CallWindowHandler(UINT uMsg, WPARAM wParam, LPARAM lParam);
 };
 
 }  // namespace DuiLib

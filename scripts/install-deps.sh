@@ -16,6 +16,7 @@ packages=(
   python3 openssl                   # the demo operator site and its certificate
   procps                            # pkill, to stop what a run started
   nsis                              # makensis: the installer
+  pulseaudio pulseaudio-utils sox   # a sound server, its recorder and a meter for the sound tests
 )
 
 missing=()

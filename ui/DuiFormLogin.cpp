@@ -10,10 +10,6 @@
 #include "ui/WindowGuard.h"
 #include "ui/game/DuiFormGame.h"
 
-DUI_BEGIN_MESSAGE_MAP(CDuiFormLogin)
-  DUI_ON_MSGTYPE(DUI_MSGTYPE_CLICK, OnClick)
-DUI_END_MESSAGE_MAP()
-
 CDuiFormLogin::CDuiFormLogin() : CXMLWnd(L"FormLogin.xml") {}
 
 CDuiFormLogin::~CDuiFormLogin() { FreeClosedGames(); }
@@ -45,36 +41,32 @@ void CDuiFormLogin::InitWindow() {
   m_pLoginBrowser->ShowWindow(true, true);
 }
 
-LRESULT CDuiFormLogin::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  const LRESULT lRes = WindowImplBase::HandleMessage(uMsg, wParam, lParam);
+void CDuiFormLogin::OnMoved() {
+  RunGuarded(L"CDuiFormLogin::OnMoved", [&] { KeepPaneInPlace(); });
+}
+
+void CDuiFormLogin::OnRestacked() {
+  RunGuarded(L"CDuiFormLogin::OnRestacked", [&] { KeepPaneAbove(); });
+}
+
+void CDuiFormLogin::OnActivated(bool bActive) {
+  if (bActive) RunGuarded(L"CDuiFormLogin::OnActivated", [&] { KeepPaneAbove(); });
+}
+
+bool CDuiFormLogin::OnMessage(UINT uMsg, WPARAM, LPARAM lParam, LRESULT& lRes) {
+  lRes = 0;
   switch (uMsg) {
-    case WM_MOVE:
-      RunGuarded(L"CDuiFormLogin WM_MOVE", [&] { KeepPaneInPlace(); });
-      break;
-    case WM_WINDOWPOSCHANGED: {
-      const auto* pPos = reinterpret_cast<const WINDOWPOS*>(lParam);
-      if (pPos && !(pPos->flags & SWP_NOZORDER)) {
-        RunGuarded(L"CDuiFormLogin WM_WINDOWPOSCHANGED", [&] { KeepPaneAbove(); });
-      }
-      break;
-    }
-    case WM_ACTIVATE:
-      if (LOWORD(wParam) != WA_INACTIVE) {
-        RunGuarded(L"CDuiFormLogin WM_ACTIVATE", [&] { KeepPaneAbove(); });
-      }
-      break;
     case UM_SHOW_LOGIN:
       RunGuarded(L"CDuiFormLogin UM_SHOW_LOGIN", [&] { ShowLogin(); });
-      break;
+      return true;
     case UM_ENTER_GAME:
       // Sent from the runtime's thread, which waits: nothing here may wait for it.
       RunGuarded(L"CDuiFormLogin UM_ENTER_GAME",
                  [&] { EnterGame(reinterpret_cast<const wchar_t*>(lParam)); });
-      break;
+      return true;
     default:
-      break;
+      return false;
   }
-  return lRes;
 }
 
 void CDuiFormLogin::OnClick(DuiLib::TNotifyUI& msg) {

@@ -21,13 +21,18 @@ class CDuiFormLogin : public CXMLWnd {
   ~CDuiFormLogin() override;
 
   void InitWindow() override;
-  LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
   void OnClick(DuiLib::TNotifyUI& msg) override;
 
   // The pane, built in InitWindow and kept for the whole run.
   CDuiFormLoginBrowser* GetLoginBrowser() const { return m_pLoginBrowser; }
   // The game window while the game is on, else null.
   CDuiFormGame* GetGameWindow() const { return m_pGameWnd; }
+
+ protected:
+  void OnMoved() override;
+  void OnRestacked() override;
+  void OnActivated(bool bActive) override;
+  bool OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) override;
 
  private:
   void KeepPaneInPlace();
@@ -42,6 +47,4 @@ class CDuiFormLogin : public CXMLWnd {
   CDuiFormLoginBrowser* m_pLoginBrowser = nullptr;
   CDuiFormGame* m_pGameWnd = nullptr;
   std::vector<CDuiFormGame*> m_closedGames;
-
-  DUI_DECLARE_MESSAGE_MAP()
 };

@@ -4,10 +4,6 @@
 #include "ui/BrowserEmbedding.h"
 #include "ui/LoginPageAddress.h"
 
-DUI_BEGIN_MESSAGE_MAP(CDuiFormLoginBrowser)
-  DUI_ON_MSGTYPE(DUI_MSGTYPE_CLICK, OnClick)
-DUI_END_MESSAGE_MAP()
-
 namespace {
 constexpr UINT kFollowFlags = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
 static_assert(kFollowFlags == 0x0015, "the pane moves without resizing, reordering or activating");
@@ -29,10 +25,3 @@ void CDuiFormLoginBrowser::FollowParent(int x, int y) {
 void CDuiFormLoginBrowser::InitWindow() {
   BrowserEmbedding::CreateChildBrowser(m_hWnd, kBrowserBox, g_loginHandler, kLoginPageAddress);
 }
-
-LRESULT CDuiFormLoginBrowser::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
-}
-
-// The pane names no control of its own.
-void CDuiFormLoginBrowser::OnClick(DuiLib::TNotifyUI& msg) { WindowImplBase::OnClick(msg); }

@@ -30,8 +30,4 @@ class CDuiFormLoginBrowser : public CXMLWnd {
   void FollowParent(int x, int y);
 
   void InitWindow() override;
-  LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
-  void OnClick(DuiLib::TNotifyUI& msg) override;
-
-  DUI_DECLARE_MESSAGE_MAP()
 };

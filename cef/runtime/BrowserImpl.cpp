@@ -3,6 +3,7 @@
 #include "cef/CefRuntime.h"
 #include "cef/ThreadCheck.h"
 #include "cef/runtime/PageSession.h"
+#include "cef/runtime/PageZoom.h"
 
 BrowserImpl::BrowserImpl(int identifier, CefRefPtr<CefClient> client, bool isPopup, Poster post)
     : m_identifier(identifier),
@@ -14,6 +15,8 @@ BrowserImpl::BrowserImpl(int identifier, CefRefPtr<CefClient> client, bool isPop
       m_loading(false),
       m_canGoBack(false),
       m_canGoForward(false),
+      m_audioMuted(false),
+      m_zoomLevel(0),
       m_nextFrameId(2) {
   m_mainFrame = new FrameImpl(this, true, 1);
 }
@@ -191,4 +194,29 @@ void BrowserImpl::WasResized() {
 
 void BrowserImpl::WasHidden(bool hidden) {
   if (!hidden) OnSession([](PageSession* s) { s->OnViewShown(); });
+}
+
+void BrowserImpl::SetAudioMuted(bool mute) {
+  m_audioMuted = mute;
+  OnSession([mute](PageSession* s) { s->SetAudioMuted(mute); });
+}
+
+void BrowserImpl::SetZoomLevel(double zoomLevel) {
+  const double level = PageZoom::Clamp(zoomLevel);
+  m_zoomLevel = level;
+  OnSession([level](PageSession* s) { s->SetZoomLevel(level); });
+}
+
+void BrowserImpl::Zoom(cef_zoom_command_t command) {
+  if (command == CEF_ZOOM_COMMAND_RESET) {
+    SetZoomLevel(0);
+    return;
+  }
+  // Stepped from the level last asked for, so that quick presses each take a step.
+  double level = m_zoomLevel;
+  double next;
+  do {
+    next = PageZoom::StepLevel(level, command == CEF_ZOOM_COMMAND_IN ? 1 : -1);
+  } while (!m_zoomLevel.compare_exchange_weak(level, next));
+  OnSession([next](PageSession* s) { s->SetZoomLevel(next); });
 }

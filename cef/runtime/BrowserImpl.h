@@ -80,6 +80,11 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   CefRefPtr<CefClient> GetClient() override { return m_client; }
   void WasResized() override;
   void WasHidden(bool hidden) override;
+  void SetAudioMuted(bool mute) override;
+  bool IsAudioMuted() override { return m_audioMuted; }
+  void SetZoomLevel(double zoomLevel) override;
+  double GetZoomLevel() override { return m_zoomLevel; }
+  void Zoom(cef_zoom_command_t command) override;
 
  private:
   void OnSession(std::function<void(PageSession*)> work);
@@ -93,6 +98,8 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   std::atomic<bool> m_loading;
   std::atomic<bool> m_canGoBack;
   std::atomic<bool> m_canGoForward;
+  std::atomic<bool> m_audioMuted;
+  std::atomic<double> m_zoomLevel;
   std::unique_ptr<BrowserWindow> m_window;
   std::unique_ptr<PageSession> m_session;
   std::function<void(BrowserImpl*)> m_onClosed;

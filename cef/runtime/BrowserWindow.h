@@ -24,6 +24,9 @@ class BrowserWindow {
   // Replaces the page with one line of text (the engine cannot be started, keeps failing).
   // Empty text goes back to showing frames.
   virtual void ShowMessageLine(const std::wstring& text) = 0;
+  // The page is zoomed by scale: its frames come that much smaller than the window and
+  // are painted enlarged to fill it.
+  virtual void SetPageScale(double scale) { (void)scale; }
   // The channel is gone: no more calls into it (the window may outlive the page).
   virtual void Detach() = 0;
 };

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cef/CefKeyboardHandler.h"
+
 class PageChannel {
  public:
   typedef std::function<void(bool ok, const nlohmann::json& result)> Reply;
@@ -21,6 +23,17 @@ class PageChannel {
   virtual void OnViewFocusChanged(bool focused) = 0;
   // Shown again after being hidden or minimised: the page repaints its current frame.
   virtual void OnViewShown() = 0;
+  // A key in the window before the page gets it: true when the client took it.
+  virtual bool OnViewPreKey(const CefKeyEvent& event) {
+    (void)event;
+    return false;
+  }
+  // The wheel turned with Ctrl held, in notches (positive away from the user): the page
+  // zoom steps in or out instead of the page scrolling. False leaves it to the page.
+  virtual bool OnViewZoomWheel(int notches) {
+    (void)notches;
+    return false;
+  }
   // The window is being destroyed (WM_DESTROY, as with its parent): the page closes.
   virtual void OnViewDestroyed() = 0;
 };

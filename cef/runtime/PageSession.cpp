@@ -129,8 +129,7 @@ void PageSession::AttachTarget(ProtocolSender* sender, const std::string& target
   m_host->RegisterSession(sessionId, this);
   SetUpSession(sessionId, true);
   if (m_viewWidth > 0 && m_viewHeight > 0)
-    Send(sessionId, "Emulation.setDeviceMetricsOverride",
-         {{"width", m_viewWidth}, {"height", m_viewHeight}, {"deviceScaleFactor", 1}, {"mobile", false}});
+    Send(sessionId, "Emulation.setDeviceMetricsOverride", m_zoom.Metrics(m_viewWidth, m_viewHeight));
   Send(sessionId, "Runtime.runIfWaitingForDebugger", json::object());
   StartScreencast();
   std::string url = m_pendingUrl.empty() ? std::string(kAboutBlank) : m_pendingUrl;
@@ -155,12 +154,16 @@ void PageSession::SetUpSession(const std::string& sessionId, bool mainPage) {
     // A headless page is never focused on its own: carets and focus events need it.
     Send(sessionId, "Emulation.setFocusEmulationEnabled", {{"enabled", true}});
   }
+  // Before the page's own scripts, in every document: the sound can be muted.
+  Send(sessionId, "Page.addScriptToEvaluateOnNewDocument", PageAudio::DocumentScript());
 }
 
 void PageSession::DetachEngine() {
   if (!m_sessionId.empty()) m_host->UnregisterSession(m_sessionId);
   for (const std::string& child : m_childSessions) m_host->UnregisterSession(child);
+  for (const std::string& worklet : m_workletSessions) m_host->UnregisterSession(worklet);
   m_childSessions.clear();
+  m_workletSessions.clear();
   if (m_pendingUrl.empty()) m_pendingUrl = Narrow(AddressToRestore());
   m_sender = nullptr;
   m_sessionId.clear();
@@ -193,7 +196,7 @@ void PageSession::CaptureStill() {
   unsigned seen = m_framesSeen;
   int width = m_viewWidth, height = m_viewHeight;
   BrowserImpl* browser = m_browser;
-  Send(m_sessionId, "Page.captureScreenshot", {{"format", "jpeg"}, {"quality", kFrameQuality}},
+  Send(m_sessionId, "Page.captureScreenshot", m_zoom.StillParams(width, height, kFrameQuality),
        [this, browser, seen, width, height](bool ok, const json& result) {
          if (!ok || seen != m_framesSeen || !browser->Window()) return;
          auto data = result.find("data");
@@ -280,6 +283,7 @@ const std::unordered_map<std::string, PageSession::EventHandler>& PageSession::E
       {"Page.javascriptDialogOpening", &PageSession::OnDialogOpening},
       {"Target.attachedToTarget", &PageSession::OnChildAttached},
       {"Target.detachedFromTarget", &PageSession::OnChildDetached},
+      {"Runtime.executionContextCreated", &PageSession::OnContextCreated},
       {"Inspector.targetCrashed", &PageSession::OnTargetCrashed},
   };
   return handlers;
@@ -361,7 +365,7 @@ void PageSession::OnBindingCalled(const std::string& sessionId, const json& para
 void PageSession::OnChildDetached(const std::string& sessionId, const json& params) {
   (void)sessionId;
   std::string child = JsonFields::String(params, "sessionId");
-  if (m_childSessions.erase(child)) m_host->UnregisterSession(child);
+  if (m_childSessions.erase(child) + m_workletSessions.erase(child)) m_host->UnregisterSession(child);
 }
 
 void PageSession::OnTargetCrashed(const std::string& sessionId, const json& params) {
@@ -433,8 +437,7 @@ void PageSession::OnFrameNavigated(const std::string& sessionId, const json& par
   // A navigation may have moved the page into another renderer, which ends the stream
   // and may drop a size given while it was under way.
   if (m_viewWidth > 0 && m_viewHeight > 0)
-    Send(m_sessionId, "Emulation.setDeviceMetricsOverride",
-         {{"width", m_viewWidth}, {"height", m_viewHeight}, {"deviceScaleFactor", 1}, {"mobile", false}});
+    Send(m_sessionId, "Emulation.setDeviceMetricsOverride", m_zoom.Metrics(m_viewWidth, m_viewHeight));
   StartScreencast();
   BrowserImpl* browser = m_browser;
   Send(m_sessionId, "Page.getNavigationHistory", json::object(), [browser](bool ok, const json& result) {
@@ -530,6 +533,15 @@ void PageSession::OnChildAttached(const std::string& parentSessionId, const json
   std::string child = JsonFields::String(params, "sessionId");
   const json& info = JsonFields::Object(params, "targetInfo");
   if (child.empty()) return;
+  if (JsonFields::String(info, "type") == "worklet") {
+    // Before it runs: the sound gate's processor, in the state the browser is in.
+    m_workletSessions.insert(child);
+    m_host->RegisterSession(child, this);
+    Send(child, "Runtime.evaluate", m_audio.WorkletCommand());
+    Send(child, "Runtime.evaluate", PageAudio::WorkletSetUp());
+    Send(child, "Runtime.runIfWaitingForDebugger", json::object());
+    return;
+  }
   if (JsonFields::String(info, "type") != "iframe") {
     // Workers and the like: nothing of ours to watch.
     m_sender->Send(child, "Runtime.runIfWaitingForDebugger", json::object());
@@ -566,7 +578,7 @@ void PageSession::OnCrashed() {
 
 void PageSession::SendPageCommand(const std::string& method, const json& params, Reply reply) {
   VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "PageSession::SendPageCommand (UI thread)");
-  Send(m_sessionId, method, params, reply);
+  Send(m_sessionId, method, m_zoom.ToPage(method, params), reply);
 }
 
 void PageSession::OnViewResized(int width, int height) {
@@ -577,12 +589,48 @@ void PageSession::OnViewResized(int width, int height) {
   if (!IsAttached()) return;
   // A frame whose surface size changed is dropped by the engine, and a still page sends
   // no other: one still, once the page has its new size.
-  Send(m_sessionId, "Emulation.setDeviceMetricsOverride",
-       {{"width", width}, {"height", height}, {"deviceScaleFactor", 1}, {"mobile", false}},
+  Send(m_sessionId, "Emulation.setDeviceMetricsOverride", m_zoom.Metrics(width, height),
        [this](bool, const json&) { CaptureStill(); });
 }
 
 void PageSession::OnViewFocusChanged(bool focused) { (void)focused; }
+
+void PageSession::SetAudioMuted(bool muted) {
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "PageSession::SetAudioMuted (UI thread)");
+  m_audio.SetMuted(muted);
+  // The worklets first: they answer even while the page waits on a dialog.
+  for (const std::string& worklet : m_workletSessions) Send(worklet, "Runtime.evaluate", m_audio.WorkletCommand());
+  Send(m_sessionId, "Runtime.evaluate", m_audio.ApplyCommand());
+  for (const std::string& child : m_childSessions) Send(child, "Runtime.evaluate", m_audio.ApplyCommand());
+}
+
+void PageSession::SetZoomLevel(double level) {
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "PageSession::SetZoomLevel (UI thread)");
+  m_zoom.SetLevel(level);
+  if (BrowserWindow* window = m_browser->Window()) window->SetPageScale(m_zoom.Factor());
+  if (!IsAttached() || m_viewWidth <= 0 || m_viewHeight <= 0) return;
+  Send(m_sessionId, "Emulation.setDeviceMetricsOverride", m_zoom.Metrics(m_viewWidth, m_viewHeight),
+       [this](bool, const json&) { CaptureStill(); });
+}
+
+// A new document starts with its sound: while muted it is told at once.
+void PageSession::OnContextCreated(const std::string& sessionId, const json& params) {
+  const int contextId = static_cast<int>(JsonFields::Number(JsonFields::Object(params, "context"), "id"));
+  if (m_audio.NeedsApply(params)) Send(sessionId, "Runtime.evaluate", m_audio.ApplyCommand(contextId));
+}
+
+bool PageSession::OnViewPreKey(const CefKeyEvent& event) {
+  CefRefPtr<CefClient> client = m_browser->Client();
+  CefRefPtr<CefKeyboardHandler> keys = client ? client->GetKeyboardHandler() : nullptr;
+  bool shortcut = false;
+  return keys && keys->OnPreKeyEvent(m_browser, event, nullptr, &shortcut);
+}
+
+bool PageSession::OnViewZoomWheel(int notches) {
+  if (notches == 0) return true;
+  m_browser->Zoom(notches > 0 ? CEF_ZOOM_COMMAND_IN : CEF_ZOOM_COMMAND_OUT);
+  return true;
+}
 
 void PageSession::OnViewShown() { CaptureStill(); }
 

@@ -13,7 +13,9 @@
 
 #include "cef/runtime/FrameImpl.h"
 #include "cef/runtime/JsDialogPolicy.h"
+#include "cef/runtime/PageAudio.h"
 #include "cef/runtime/PageChannel.h"
+#include "cef/runtime/PageZoom.h"
 #include "cef/runtime/ProtocolSender.h"
 #include "cef/runtime/RestartPolicy.h"
 
@@ -49,6 +51,8 @@ class PageSession : public PageChannel {
   void GoInHistory(int delta);
   void Reload(bool ignoreCache);
   void StopLoading();
+  void SetAudioMuted(bool muted);
+  void SetZoomLevel(double level);
 
   // PageChannel
   void SendPageCommand(const std::string& method, const nlohmann::json& params, Reply reply = nullptr) override;
@@ -56,6 +60,8 @@ class PageSession : public PageChannel {
   void OnViewFocusChanged(bool focused) override;
   void OnViewShown() override;
   void OnViewDestroyed() override;
+  bool OnViewPreKey(const CefKeyEvent& event) override;
+  bool OnViewZoomWheel(int notches) override;
 
  private:
   struct PendingDocument {
@@ -94,6 +100,7 @@ class PageSession : public PageChannel {
   void OnChildAttached(const std::string& sessionId, const nlohmann::json& params);
   void OnChildDetached(const std::string& sessionId, const nlohmann::json& params);
   void OnTargetCrashed(const std::string& sessionId, const nlohmann::json& params);
+  void OnContextCreated(const std::string& sessionId, const nlohmann::json& params);
   void OnCrashed();
   // Whether the session behind alive still exists and is open: for code that runs after
   // a client's callback (which may close the browser) and for answers that come later.
@@ -105,6 +112,8 @@ class PageSession : public PageChannel {
   std::string m_targetId;
   std::string m_sessionId;
   std::set<std::string> m_childSessions;
+  // The page's audio worklets, kept attached: the sound's gate ends in them.
+  std::set<std::string> m_workletSessions;
   std::string m_pendingUrl;    // where the page goes once it is attached
   std::string m_committedUrl;  // the main frame's last committed address
   int m_viewWidth;
@@ -117,6 +126,8 @@ class PageSession : public PageChannel {
   RestartPolicy m_crashReloads;
   JsDialogPolicy m_dialogs;
   bool m_bCrashLineShown = false;
+  PageAudio m_audio;
+  PageZoom m_zoom;
   // False once the page is closed; replies and dialog answers that arrive after that,
   // or after this object is gone, find it so (IsOpen).
   std::shared_ptr<bool> m_alive;

@@ -19,8 +19,15 @@ class FakeBrowserHost : public CefBrowserHost {
   CefRefPtr<CefClient> GetClient() override { return nullptr; }
   void WasResized() override {}
   void WasHidden(bool) override {}
+  void SetAudioMuted(bool mute) override { m_bMuted = mute; }
+  bool IsAudioMuted() override { return m_bMuted; }
+  void SetZoomLevel(double level) override { m_zoomLevel = level; }
+  double GetZoomLevel() override { return m_zoomLevel; }
+  void Zoom(cef_zoom_command_t) override {}
 
  private:
+  bool m_bMuted = false;
+  double m_zoomLevel = 0;
   HWND m_hWnd;
   IMPLEMENT_REFCOUNTING(FakeBrowserHost);
 };

@@ -52,7 +52,7 @@ TEST_F(SimpleHandlerTest, HandsOutItselfForItsFourRolesAndNullForTheRest) {
   EXPECT_EQ(client->GetFocusHandler(), nullptr);
   EXPECT_EQ(client->GetGeolocationHandler(), nullptr);
   EXPECT_EQ(client->GetJSDialogHandler(), nullptr);
-  EXPECT_EQ(client->GetKeyboardHandler(), nullptr);
+  EXPECT_NE(client->GetKeyboardHandler(), nullptr);
   EXPECT_EQ(client->GetRenderHandler(), nullptr);
   EXPECT_FALSE(client->OnProcessMessageReceived(nullptr, PID_RENDERER, nullptr));
   EXPECT_FALSE(handler->DoClose(new FakeBrowser(1)));

@@ -59,11 +59,12 @@ TEST(Layout, VerticalAndHorizontal) {
        "<VerticalLayout><Control name='a'/><Control name='b'/></VerticalLayout>",
        {0, 0, 10, 101},
        {{L"a", {0, 0, 10, 50}}, {L"b", {0, 50, 10, 101}}}},
-      {"vertical: inset, child padding, padding and a fixed width",
+      {"vertical: inset, child padding, padding and a fixed width centred across",
        "<VerticalLayout inset='10,5,10,5' childpadding='4'><Control name='a' height='20' "
-       "padding='2,1,3,1'/><Control name='b' width='50'/></VerticalLayout>",
+       "padding='2,1,3,1'/><Control name='b' width='50'/><Control name='c' width='40' "
+       "padding='20,0,0,0' height='10'/></VerticalLayout>",
        {100, 100, 300, 200},
-       {{L"a", {112, 106, 287, 126}}, {L"b", {110, 131, 160, 195}}}},
+       {{L"a", {112, 106, 287, 126}}, {L"b", {175, 131, 225, 181}}, {L"c", {190, 185, 230, 195}}}},
       {"horizontal: caption buttons pushed right by a stretching title, centred when shorter",
        "<HorizontalLayout><Label name='title'/><Button name='minbtn' width='46'/>"
        "<Button name='maxbtn' width='46' height='20'/><Button name='closebtn' width='46'/></HorizontalLayout>",

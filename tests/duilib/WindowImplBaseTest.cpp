@@ -291,10 +291,9 @@ TEST_F(WindowImplBaseTest, BadSkinsStillGiveAWindowAndOneReportLine) {
 TEST_F(WindowImplBaseTest, AnExceptionInAHandlerStopsAtTheWindowProcedure) {
   struct CThrowingWnd : CRecordingWnd {
     using CRecordingWnd::CRecordingWnd;
-    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
-      LRESULT lRes = WindowImplBase::HandleMessage(uMsg, wParam, lParam);
+    bool OnMessage(UINT uMsg, WPARAM, LPARAM, LRESULT&) override {
       if (uMsg == WM_APP + 7) throw std::runtime_error("broken handler");
-      return lRes;
+      return false;
     }
   };
   auto wnd = Make<CThrowingWnd>();
@@ -303,6 +302,44 @@ TEST_F(WindowImplBaseTest, AnExceptionInAHandlerStopsAtTheWindowProcedure) {
   ASSERT_EQ(trace.Lines().size(), 1u);
   EXPECT_NE(trace.Lines()[0].find(L"broken handler"), std::wstring::npos);
   EXPECT_TRUE(::IsWindow(*wnd));
+}
+
+TEST_F(WindowImplBaseTest, AWindowsOwnCallsComeAfterTheBaseAndDecideItsOwnMessages) {
+  struct CHandlingWnd : CRecordingWnd {
+    using CRecordingWnd::CRecordingWnd;
+    bool OnMessage(UINT uMsg, WPARAM wParam, LPARAM, LRESULT& lRes) override {
+      if (uMsg != WM_APP + 3) return false;
+      lRes = static_cast<LRESULT>(wParam) * 2;
+      return true;
+    }
+    void OnSized(UINT nType) override {
+      if (nType != SIZE_MAXIMIZED) return;
+      // The base has already swapped the caption buttons and laid the skin out.
+      m_bRestoreShownAtMaximise = Find(L"restorebtn")->IsVisible();
+      RECT rcClient{};
+      ::GetClientRect(m_hWnd, &rcClient);
+      m_bLaidOutAtMaximise = Manager().GetRoot()->GetPos().right == rcClient.right;
+    }
+    void OnMoved() override { ++m_nMoves; }
+    void OnKeyDown(UINT vk) override { m_keys.push_back(vk); }
+    bool m_bRestoreShownAtMaximise = false;
+    bool m_bLaidOutAtMaximise = false;
+    int m_nMoves = 0;
+    std::vector<UINT> m_keys;
+  };
+  auto wnd = Make<CHandlingWnd>();
+  EXPECT_EQ(::SendMessageW(*wnd, WM_APP + 3, 21, 0), 42) << "the window's own result";
+  EXPECT_EQ(::SendMessageW(*wnd, WM_APP + 4, 21, 0), 0) << "not handled: the default's";
+  ::ShowWindow(*wnd, SW_MAXIMIZE);
+  EXPECT_TRUE(wnd->m_bRestoreShownAtMaximise);
+  EXPECT_TRUE(wnd->m_bLaidOutAtMaximise);
+  ::ShowWindow(*wnd, SW_RESTORE);
+  const int moves = wnd->m_nMoves;
+  ::SetWindowPos(*wnd, nullptr, 33, 44, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(wnd->m_nMoves, moves + 1);
+  ::SendMessageW(*wnd, WM_KEYDOWN, VK_ESCAPE, 0);
+  ::SendMessageW(*wnd, WM_KEYDOWN, 'A', 0);
+  EXPECT_EQ(wnd->m_keys, (std::vector<UINT>{VK_ESCAPE, 'A'})) << "Escape goes on when the default keys leave it";
 }
 
 TEST_F(WindowImplBaseTest, EnterAndEscapeDoNotCloseTheWindow) {

@@ -152,16 +152,17 @@ TEST_F(BossKeyTest, TheHotkeyHidesAndBringsBack) {
   EXPECT_TRUE(Shown());
   EXPECT_EQ(m_tray.Count(NIM_DELETE), 1);
 
-  // In full screen it leaves the mode first, so that no overlay stays on the screen.
+  // In full screen it hides the overlay with the game and comes back full screen.
   Click(kFullScreenButton);
   ASSERT_TRUE(PumpUntil([&] { return m_pGame->IsFullScreen(); }));
   const HWND hOverlay = m_pGame->GetFullScreenWnd()->GetHWND();
   Hotkey();
-  EXPECT_FALSE(m_pGame->IsFullScreen());
-  EXPECT_FALSE(IsWindow(hOverlay));
   EXPECT_TRUE(Hidden());
+  EXPECT_FALSE(IsWindowVisible(hOverlay));
   Hotkey();
   EXPECT_TRUE(Shown());
+  EXPECT_TRUE(m_pGame->IsFullScreen());
+  EXPECT_TRUE(IsWindowVisible(hOverlay));
 }
 
 // The shell itself, as the program calls it.

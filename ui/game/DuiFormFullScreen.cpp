@@ -4,10 +4,6 @@
 #include "ui/ControlNames.h"
 #include "ui/WindowGuard.h"
 
-DUI_BEGIN_MESSAGE_MAP(CDuiFormFullScreen)
-  DUI_ON_MSGTYPE(DUI_MSGTYPE_CLICK, OnClick)
-DUI_END_MESSAGE_MAP()
-
 static_assert(CDuiFormFullScreen::kWindowStyle == 0x96CF0000, "the overlay's style");
 static_assert(CDuiFormFullScreen::kWindowExStyle == 0x00000180, "the overlay's extended style");
 static_assert(CDuiFormFullScreen::kHiddenOffset == -33, "only the bottom row stays on the screen");
@@ -48,37 +44,27 @@ void CDuiFormFullScreen::Slide(int dy) {
   UpdateWindow(m_hWnd);
 }
 
-LRESULT CDuiFormFullScreen::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  const LRESULT lRes = WindowImplBase::HandleMessage(uMsg, wParam, lParam);
-  RunGuarded(L"CDuiFormFullScreen::HandleMessage", [&] {
-    switch (uMsg) {
-      case WM_KEYDOWN:
-        if (wParam == VK_ESCAPE) ::PostMessageW(m_hParentWnd, UM_EXIT_FULLSCREEN, 0, 0);
-        break;
-      case WM_TIMER:
-        // Each start runs once: the mouse starts it again when it reveals the overlay.
-        KillTimer(m_hWnd, kHideTimerId);
-        Slide(kHiddenOffset);
-        m_bShown = false;
-        break;
-      default:
-        break;
-    }
-  });
-  return lRes;
+void CDuiFormFullScreen::OnKeyDown(UINT vk) {
+  if (vk == VK_ESCAPE) ::PostMessageW(m_hParentWnd, UM_EXIT_FULLSCREEN, 0, 0);
 }
 
-// The base goes on with its own handling (hover, tooltips). Moves over a revealed overlay
-// do not extend its three seconds.
-LRESULT CDuiFormFullScreen::OnMouseMove(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-  bHandled = FALSE;
-  if (m_bShown) return 0;
+void CDuiFormFullScreen::OnTimer(UINT_PTR) {
+  RunGuarded(L"CDuiFormFullScreen::OnTimer", [&] {
+    // Each start runs once: the mouse starts it again when it reveals the overlay.
+    KillTimer(m_hWnd, kHideTimerId);
+    Slide(kHiddenOffset);
+    m_bShown = false;
+  });
+}
+
+// Moves over a revealed overlay do not extend its three seconds.
+void CDuiFormFullScreen::OnMouseMove(POINT) {
+  if (m_bShown) return;
   RunGuarded(L"CDuiFormFullScreen::OnMouseMove", [&] {
     Slide(kRevealedOffset);
     m_bShown = true;
     SetTimer(m_hWnd, kHideTimerId, kHideDelayMs, nullptr);
   });
-  return 0;
 }
 
 void CDuiFormFullScreen::OnClick(DuiLib::TNotifyUI& msg) {

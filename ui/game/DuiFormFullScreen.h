@@ -35,9 +35,7 @@ class CDuiFormFullScreen : public CXMLWnd {
   bool IsShown() const { return m_bShown; }
 
   void InitWindow() override;
-  LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
   void OnClick(DuiLib::TNotifyUI& msg) override;
-  LRESULT OnMouseMove(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
   // Geometry, in plain numbers.
   // Where the overlay first goes on a primary screen screenWidth wide.
@@ -45,11 +43,15 @@ class CDuiFormFullScreen : public CXMLWnd {
   // The overlay slid by dy, centred on the work area by its right edge.
   static WindowBox SlideBox(const RECT& rcWork, int dy);
 
+ protected:
+  void OnKeyDown(UINT vk) override;
+  void OnTimer(UINT_PTR nId) override;
+  // After the base's own handling (hover, tooltips).
+  void OnMouseMove(POINT pt) override;
+
  private:
   void Slide(int dy);
 
   HWND m_hParentWnd = nullptr;
   bool m_bShown = false;
-
-  DUI_DECLARE_MESSAGE_MAP()
 };

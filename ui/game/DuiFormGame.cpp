@@ -15,10 +15,6 @@
 #include "ui/game/DuiFormFullScreen.h"
 #include "ui/game/TrayNotifier.h"
 
-DUI_BEGIN_MESSAGE_MAP(CDuiFormGame)
-  DUI_ON_MSGTYPE(DUI_MSGTYPE_CLICK, OnClick)
-DUI_END_MESSAGE_MAP()
-
 static_assert(CDuiFormGame::kWindowStyle == 0x96CF0000, "the game window's style");
 static_assert(CDuiFormGame::kFullScreenStyle == 0x86000000, "the full-screen style");
 
@@ -100,10 +96,12 @@ void CDuiFormGame::UpdateLayout() {
   const int h = rc.bottom - rc.top;
   int cx = 0;
   int cy = 0;
-  if (m_bFullScreen) {
+  const bool bFullScreen = IsFullScreen();
+  if (bFullScreen) {
     cx = GetSystemMetrics(SM_CXSCREEN);
     cy = GetSystemMetrics(SM_CYSCREEN);
-    SetWindowLongW(m_hWnd, GWL_STYLE, static_cast<LONG>(kFullScreenStyle));
+    const LONG visible = GetWindowLongW(m_hWnd, GWL_STYLE) & WS_VISIBLE;
+    SetWindowLongW(m_hWnd, GWL_STYLE, static_cast<LONG>(kFullScreenStyle) | visible);
     SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, cx, cy, 0);
   } else if (m_pTopBg) {
     // Before the library's first layout the bar has no height yet: the skin's fixed one.
@@ -114,91 +112,106 @@ void CDuiFormGame::UpdateLayout() {
   }
 
   // Until the runtime has made the browser, it keeps its creation rectangle.
-  if (m_handler) {
-    if (CefRefPtr<CefBrowser> browser = m_handler->GetFirstBrowser()) {
-      CefRefPtr<CefBrowserHost> host = browser->GetHost();
-      const HWND hBrowser = host ? host->GetWindowHandle() : nullptr;
-      if (hBrowser) {
-        if (m_bFullScreen) {
-          MoveWindow(hBrowser, 0, 0, cx, cy, TRUE);
-        } else {
-          const WindowBox box = BrowserBox(w, h);
-          MoveWindow(hBrowser, box.x, box.y, box.width, box.height, TRUE);
-        }
-        UpdateWindow(m_hWnd);
+  if (CefRefPtr<CefBrowserHost> host = BrowserHost()) {
+    if (const HWND hBrowser = host->GetWindowHandle()) {
+      if (bFullScreen) {
+        MoveWindow(hBrowser, 0, 0, cx, cy, TRUE);
+      } else {
+        const WindowBox box = BrowserBox(w, h);
+        MoveWindow(hBrowser, box.x, box.y, box.width, box.height, TRUE);
       }
     }
   }
-
-  // Every layout leaves the window shown.
   InvalidateRect(m_hWnd, &rc, TRUE);
-  ::ShowWindow(m_hWnd, SW_SHOW);
   UpdateWindow(m_hWnd);
 }
 
-LRESULT CDuiFormGame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  const LRESULT lRes = WindowImplBase::HandleMessage(uMsg, wParam, lParam);
-  RunGuarded(L"CDuiFormGame::HandleMessage", [&] {
-    const bool canLayOut = m_pTopBg && m_handler;
+CefRefPtr<CefBrowserHost> CDuiFormGame::BrowserHost() const {
+  if (!m_handler) return nullptr;
+  CefRefPtr<CefBrowser> browser = m_handler->GetFirstBrowser();
+  return browser ? browser->GetHost() : nullptr;
+}
+
+void CDuiFormGame::OnMoved() {
+  RunGuarded(L"CDuiFormGame::OnMoved", [&] {
+    if (m_pTopBg && m_handler) UpdateLayout();
+  });
+}
+
+void CDuiFormGame::OnSized(UINT nType) {
+  RunGuarded(L"CDuiFormGame::OnSized", [&] {
+    // The system maximises and restores, however it is asked (buttons, caption, keys).
+    if (nType == SIZE_MAXIMIZED) Trigger(GameTrigger::MaximiseButton);
+    if (nType == SIZE_RESTORED && !IsZoomed(m_hWnd)) Trigger(GameTrigger::RestoreButton);
+    if (m_pTopBg && m_handler && !IsFullScreen() && nType != SIZE_MINIMIZED) UpdateLayout();
+  });
+}
+
+void CDuiFormGame::OnActivated(bool) {
+  RunGuarded(L"CDuiFormGame::OnActivated", [&] {
+    if (m_pTopBg && m_handler && !IsHiddenToTray() && !IsFullScreen() && !IsIconic(m_hWnd)) UpdateLayout();
+  });
+}
+
+void CDuiFormGame::OnKeyDown(UINT vk) {
+  RunGuarded(L"CDuiFormGame::OnKeyDown", [&] {
+    if (vk == VK_ESCAPE) Trigger(GameTrigger::Escape);
+  });
+}
+
+void CDuiFormGame::OnTimer(UINT_PTR nId) {
+  RunGuarded(L"CDuiFormGame::OnTimer", [&] {
+    if (nId == kHiddenWatchTimerId && IsHiddenToTray()) m_ownedHidden.HideAll(m_hWnd);
+    if (nId == kBrowserArrivalTimerId && m_handler && m_handler->GetFirstBrowser()) {
+      KillTimer(m_hWnd, kBrowserArrivalTimerId);
+      UpdateLayout();
+    }
+  });
+}
+
+void CDuiFormGame::OnDestroy() {
+  RunGuarded(L"CDuiFormGame::OnDestroy", [&] {
+    KillTimer(m_hWnd, kBrowserArrivalTimerId);
+    KillTimer(m_hWnd, kHiddenWatchTimerId);
+    UnregisterHotkeys();
+    // A window closed while hidden leaves no icon behind in the notification area.
+    if (IsHiddenToTray()) DeleteTrayIcon();
+    m_state = GameModes::Next(m_state, GameTrigger::Close);
+    // However the window goes, the login window comes back.
+    AskForLogin();
+  });
+}
+
+bool CDuiFormGame::OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
+  lRes = 0;
+  bool bHandled = true;
+  RunGuarded(L"CDuiFormGame::OnMessage", [&] {
     switch (uMsg) {
-      case WM_MOVE:
-        if (canLayOut) UpdateLayout();
-        break;
-      case WM_SIZE:
-        if (canLayOut && !m_bFullScreen) UpdateLayout();
-        // Lays out again once the change is complete (ignored while full screen).
-        ::PostMessageW(m_hWnd, WM_ACTIVATE, 0, 0);
-        break;
-      case WM_ACTIVATE:
-        // Hiding and full screen change activation too; neither may be undone by it.
-        if (canLayOut && !m_bHidden && !m_bFullScreen) UpdateLayout();
-        break;
-      case WM_KEYDOWN:
-        if (wParam == VK_ESCAPE && m_bFullScreen) {
-          ExitFullScreen();
-          m_bFullScreen = false;
-        }
-        break;
-      case WM_TIMER:
-        if (wParam == kBrowserArrivalTimerId && m_handler && m_handler->GetFirstBrowser()) {
-          KillTimer(m_hWnd, kBrowserArrivalTimerId);
-          // A layout shows the window: the boss key's hiding stays until the tray brings it back.
-          if (!m_bHidden) UpdateLayout();
-        }
-        break;
       case WM_HOTKEY:
         if (wParam == static_cast<WPARAM>(kHotkeyExitFullScreen)) {
-          if (m_bFullScreen) ExitFullScreen();
+          Trigger(GameTrigger::ExitFullScreen);
         } else if (wParam == static_cast<WPARAM>(kHotkeyBossKey)) {
-          ToggleBossKey();
+          Trigger(GameTrigger::BossKeyHotkey);
         }
-        break;
-      case WM_DESTROY:
-        KillTimer(m_hWnd, kBrowserArrivalTimerId);
-        UnregisterHotkeys();
-        // A window closed while hidden leaves no icon behind in the notification area.
-        if (m_bHidden && m_bTrayIconAdded) {
-          m_nid.uFlags = 0;
-          TrayNotifier::Notify(NIM_DELETE, &m_nid);
-        }
-        // However the window goes, the login window comes back.
-        AskForLogin();
         break;
       case UM_TRAY_ICON:
-        if (lParam == WM_LBUTTONUP || lParam == WM_LBUTTONDBLCLK) BringBackFromTray();
+        if (lParam == WM_LBUTTONUP || lParam == WM_LBUTTONDBLCLK) Trigger(GameTrigger::TrayClick);
         break;
       case UM_EXIT_FULLSCREEN:
-        ExitFullScreen();
+        Trigger(GameTrigger::ExitFullScreen);
         break;
       default:
-        // A restarted taskbar has forgotten the icon: add it again while the game is hidden.
-        if (uMsg != 0 && uMsg == TaskbarCreatedMessage() && m_bHidden && !AddTrayIcon()) {
-          BringBackFromTray();
+        // A restarted taskbar has forgotten the icon: add it again while the game is hidden,
+        // or bring the game back when it refuses.
+        if (uMsg != 0 && uMsg == TaskbarCreatedMessage()) {
+          if (IsHiddenToTray() && !AddTrayIcon()) Trigger(GameTrigger::TrayClick);
+        } else {
+          bHandled = false;
         }
         break;
     }
   });
-  return lRes;
+  return bHandled;
 }
 
 void CDuiFormGame::OnClick(DuiLib::TNotifyUI& msg) {
@@ -207,30 +220,43 @@ void CDuiFormGame::OnClick(DuiLib::TNotifyUI& msg) {
     const DuiLib::CDuiString name = msg.pSender->GetName();
     if (name == ControlNames::kCloseButton) {
       AskForLogin();
-    } else if (name == ControlNames::kMaximizeButton || name == ControlNames::kRestoreButton) {
-      // The window base maximises and restores; WM_SIZE lays the window out again.
     } else if (name == ControlNames::kBossKeyButton) {
-      m_bHidden = true;
-      HideToTray();
+      Trigger(GameTrigger::BossKeyButton);
     } else if (name == ControlNames::kFullScreenButton) {
-      EnterFullScreen();
+      Trigger(GameTrigger::FullScreenButton);
     }
+    // "maxbtn" and "restorebtn": the window base asks the system, whose WM_SIZE follows.
   });
   WindowImplBase::OnClick(msg);
 }
 
-LRESULT CDuiFormGame::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-  // Arrives after the command (maximise, restore, minimise, move) has taken effect.
-  if (m_pTopBg) ::PostMessageW(m_hWnd, WM_ACTIVATE, 0, 0);
-  return WindowImplBase::OnSysCommand(uMsg, wParam, lParam, bHandled);
+void CDuiFormGame::Trigger(GameTrigger trigger) {
+  const GameModeState next = GameModes::Next(m_state, trigger);
+  if (next == m_state) return;
+  const GameModeState from = m_state;
+  // The mode changes first: the Win32 calls below bring messages that read it.
+  m_state = next;
+  if (!Apply(from, next)) m_state = from;
 }
 
-void CDuiFormGame::EnterFullScreen() {
-  // A second entry would save the full-screen placement and leave an overlay behind.
-  if (m_bFullScreen) return;
+bool CDuiFormGame::Apply(const GameModeState& from, const GameModeState& to) {
+  if (to.mode == GameMode::Hidden) return HideEverything();
+  if (from.mode == GameMode::Hidden) {
+    ShowEverything();
+    return true;
+  }
+  if (to.mode == GameMode::FullScreen) {
+    ApplyFullScreen();
+  } else if (from.mode == GameMode::FullScreen) {
+    ApplyWindowed();
+  }
+  // Normal and maximised: the system has already made the change.
+  return true;
+}
+
+void CDuiFormGame::ApplyFullScreen() {
   RECT rcWork{};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &rcWork, 0);
-  m_bFullScreen = true;
 
   // A maximised window is saved as maximised and comes back so.
   m_wpSaved = WINDOWPLACEMENT{};
@@ -260,11 +286,8 @@ void CDuiFormGame::EnterFullScreen() {
   m_pFullScreenWnd->ShowWindow(true, true);
 }
 
-void CDuiFormGame::ExitFullScreen() {
-  // The overlay's button and Escape may both be on their way: the first one leaves.
-  if (!m_bFullScreen) return;
+void CDuiFormGame::ApplyWindowed() {
   SetWindowLongW(m_hWnd, GWL_STYLE, static_cast<LONG>(kWindowStyle));
-  m_bFullScreen = false;
   SetWindowPlacement(m_hWnd, &m_wpSaved);
   UpdateLayout();
   if (CDuiFormFullScreen* pOverlay = m_pFullScreenWnd) {
@@ -273,6 +296,36 @@ void CDuiFormGame::ExitFullScreen() {
     // none of its code is running now and the object can go with its window.
     ::SendMessageW(pOverlay->GetHWND(), WM_CLOSE, 0, 0);
     if (!::IsWindow(pOverlay->GetHWND())) delete pOverlay;
+  }
+}
+
+bool CDuiFormGame::HideEverything() {
+  // With no icon there would be no way back: the game stays on screen.
+  if (!AddTrayIcon()) {
+    DebugOutput::Write(L"CDuiFormGame: the tray icon could not be added; the game stays shown\n");
+    return false;
+  }
+  // The window library takes its tooltip away with the window.
+  ShowWindow(false, true);
+  // Owned windows stay on the screen when their owner is hidden: the overlay, a page's dialog.
+  m_ownedHidden.HideAll(m_hWnd);
+  SetTimer(m_hWnd, kHiddenWatchTimerId, kHiddenWatchMs, nullptr);
+  // The page goes on running; only its sound stops, and comes back as it was.
+  if (CefRefPtr<CefBrowserHost> host = BrowserHost()) {
+    m_bMutedBeforeHiding = host->IsAudioMuted();
+    host->SetAudioMuted(true);
+  }
+  return true;
+}
+
+void CDuiFormGame::ShowEverything() {
+  KillTimer(m_hWnd, kHiddenWatchTimerId);
+  ShowWindow(true, true);
+  m_ownedHidden.ShowAll();
+  DeleteTrayIcon();
+  if (CefRefPtr<CefBrowserHost> host = BrowserHost()) {
+    host->SetAudioMuted(m_bMutedBeforeHiding);
+    host->SetFocus(true);
   }
 }
 
@@ -290,34 +343,10 @@ bool CDuiFormGame::AddTrayIcon() {
   return m_bTrayIconAdded;
 }
 
-void CDuiFormGame::HideToTray() {
-  // With no icon there would be no way back: the game stays on screen.
-  if (!AddTrayIcon()) {
-    m_bHidden = false;
-    DebugOutput::Write(L"CDuiFormGame: the tray icon could not be added; the game stays shown\n");
-    return;
-  }
-  ShowWindow(false, true);
-}
-
-void CDuiFormGame::BringBackFromTray() {
-  m_bHidden = false;
-  ShowWindow(true, true);
-  if (m_bTrayIconAdded) {
-    m_nid.uFlags = 0;
-    TrayNotifier::Notify(NIM_DELETE, &m_nid);  // found by hWnd and uID; result not needed
-  }
-}
-
-void CDuiFormGame::ToggleBossKey() {
-  if (IsWindowVisible(m_hWnd)) {
-    // The overlay is a window of its own over the screen: leave the mode before hiding.
-    if (m_bFullScreen) ExitFullScreen();
-    m_bHidden = true;
-    HideToTray();
-  } else if (m_bHidden) {
-    BringBackFromTray();
-  }
+void CDuiFormGame::DeleteTrayIcon() {
+  if (!m_bTrayIconAdded) return;
+  m_nid.uFlags = 0;
+  TrayNotifier::Notify(NIM_DELETE, &m_nid);  // found by hWnd and uID; result not needed
 }
 
 void CDuiFormGame::AskForLogin() {

@@ -14,8 +14,11 @@
 #include "duilib/UIlib.h"
 #include "ui/WindowBox.h"
 #include "ui/XMLWnd.h"
+#include "ui/game/GameModes.h"
+#include "ui/game/OwnedWindows.h"
 
 class CDuiFormFullScreen;
+class CefBrowserHost;
 
 class CDuiFormGame : public CXMLWnd {
  public:
@@ -23,7 +26,7 @@ class CDuiFormGame : public CXMLWnd {
   static constexpr DWORD kWindowStyle =  // 0x96CF0000
       WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_OVERLAPPEDWINDOW;
   static constexpr DWORD kWindowExStyle = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;  // 0x00040100
-  // While full screen: no caption, frame or WS_VISIBLE bit.
+  // While full screen: no caption or frame. A layout keeps the window's visibility as it is.
   static constexpr DWORD kFullScreenStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;  // 0x86000000
 
   // The client area it opens with, and the window's size when centred.
@@ -41,12 +44,15 @@ class CDuiFormGame : public CXMLWnd {
   static constexpr UINT kTrayIconId = 102;
   static constexpr const wchar_t* kTrayTip = L"微端";
 
-  // Global hotkeys: the first leaves full screen, the second hides the game and, pressed
-  // again, brings it back. Three modifiers, so that games and common programs keep theirs.
   // The browser arrives after the first layout: until it does, a short timer waits for it
   // so that it fills the window at once instead of keeping its creation rectangle.
   static constexpr UINT_PTR kBrowserArrivalTimerId = 0x5642;
   static constexpr UINT kBrowserArrivalPollMs = 50;
+  // While hidden, windows that appear owned by the game (a page's new dialog) go too.
+  static constexpr UINT_PTR kHiddenWatchTimerId = 0x5643;
+  static constexpr UINT kHiddenWatchMs = 100;
+  // Global hotkeys: the first leaves full screen, the second hides the game and, pressed
+  // again, brings it back. Three modifiers, so that games and common programs keep theirs.
   static constexpr int kHotkeyExitFullScreen = 1;
   static constexpr int kHotkeyBossKey = 2;
   static constexpr UINT kHotkeyModifiers = MOD_CONTROL | MOD_ALT | MOD_SHIFT;
@@ -65,20 +71,21 @@ class CDuiFormGame : public CXMLWnd {
   void SetParentWnd(HWND hParentWnd) { m_hParentWnd = hParentWnd; }
 
   void InitWindow() override;
-  LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
   void OnClick(DuiLib::TNotifyUI& msg) override;
-  LRESULT OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
   // Fits the top bar and the browser to the window (or the window to the screen, while
-  // full screen) and leaves the window shown.
+  // full screen). It never shows or hides the window.
   void UpdateLayout();
-  void EnterFullScreen();
-  void ExitFullScreen();
-  // Adds the tray icon and hides the window; expects m_bHidden set by the caller.
-  void HideToTray();
+  // The triggers of the buttons, as the window's own code and tests reach them.
+  void EnterFullScreen() { Trigger(GameTrigger::FullScreenButton); }
+  void ExitFullScreen() { Trigger(GameTrigger::ExitFullScreen); }
+  void HideToTray() { Trigger(GameTrigger::BossKeyButton); }
+  // Moves the window to the mode that trigger makes of the current one.
+  void Trigger(GameTrigger trigger);
 
-  bool IsFullScreen() const { return m_bFullScreen; }
-  bool IsHiddenToTray() const { return m_bHidden; }
+  GameMode Mode() const { return m_state.mode; }
+  bool IsFullScreen() const { return m_state.mode == GameMode::FullScreen; }
+  bool IsHiddenToTray() const { return m_state.mode == GameMode::Hidden; }
   bool IsTrayIconAdded() const { return m_bTrayIconAdded; }
   CDuiFormFullScreen* GetFullScreenWnd() const { return m_pFullScreenWnd; }
   CefRefPtr<SimpleHandler> GetHandler() const { return m_handler; }
@@ -96,11 +103,28 @@ class CDuiFormGame : public CXMLWnd {
   // placement is measured from the work area's corner.
   static RECT FullScreenNormalPosition(const RECT& rcWork, int cx, int cy);
 
+ protected:
+  void OnMoved() override;
+  void OnSized(UINT nType) override;
+  void OnActivated(bool bActive) override;
+  void OnKeyDown(UINT vk) override;
+  void OnTimer(UINT_PTR nId) override;
+  void OnDestroy() override;
+  bool OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) override;
+
  private:
+  // The Win32 side of a change of mode; false when it could not be made.
+  bool Apply(const GameModeState& from, const GameModeState& to);
   void CenterAndShow();
+  void ApplyFullScreen();
+  void ApplyWindowed();
   bool AddTrayIcon();
-  void BringBackFromTray();
-  void ToggleBossKey();
+  void DeleteTrayIcon();
+  // Hides the window, what it owns and the game's sound; false (and nothing hidden) when
+  // no tray icon could be added, as there would be no way back.
+  bool HideEverything();
+  void ShowEverything();
+  CefRefPtr<CefBrowserHost> BrowserHost() const;
   void AskForLogin();
   void RegisterHotkeys();
   void UnregisterHotkeys();
@@ -109,15 +133,16 @@ class CDuiFormGame : public CXMLWnd {
   std::wstring m_strUrl;
   NOTIFYICONDATAW m_nid{};
   bool m_bTrayIconAdded = false;
-  bool m_bHidden = false;
-  bool m_bFullScreen = false;
+  GameModeState m_state;
   WINDOWPLACEMENT m_wpSaved{};
   CDuiFormFullScreen* m_pFullScreenWnd = nullptr;
   CefRefPtr<SimpleHandler> m_handler;
   DuiLib::CControlUI* m_pTopBg = nullptr;
+  // Hidden with the game by the boss key, and shown again with it.
+  OwnedWindows m_ownedHidden;
+  // The game's sound as it was before the boss key silenced it.
+  bool m_bMutedBeforeHiding = false;
   // UM_SHOW_LOGIN goes once per window, however it is closed.
   bool m_bLoginAsked = false;
   bool m_bHotkeysRegistered[2] = {false, false};
-
-  DUI_DECLARE_MESSAGE_MAP()
 };

@@ -7,6 +7,7 @@
 
 #include "cef/CefString.h"
 #include "cef/ThreadCheck.h"
+#include "cef/runtime/window/ClientKeyEvent.h"
 #include "cef/runtime/window/ClipboardText.h"
 #include "cef/runtime/window/ScopedWindowDc.h"
 
@@ -161,6 +162,12 @@ void PageWindow::PresentFrame(const std::string& base64Jpeg, int width, int heig
   (void)width;
   (void)height;
   if (m_pDecoder && m_hWnd) m_pDecoder->Submit(base64Jpeg);
+}
+
+void PageWindow::SetPageScale(double scale) {
+  assert(GetCurrentThreadId() == m_uiThreadId);
+  m_pageScale = scale > 0 ? scale : 1.0;
+  if (m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
 void PageWindow::ShowMessageLine(const std::wstring& text) {
@@ -332,16 +339,26 @@ void PageWindow::Paint(HDC dc) {
   bmi.bmiHeader.biPlanes = 1;
   bmi.bmiHeader.biBitCount = 32;
   bmi.bmiHeader.biCompression = BI_RGB;
-  SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(frame.width), static_cast<DWORD>(frame.height),
-                    0, 0, 0, static_cast<UINT>(frame.height), frame.pixels.data(), &bmi,
-                    DIB_RGB_COLORS);
+  int paintedWidth = frame.width;
+  int paintedHeight = frame.height;
+  if (m_pageScale == 1.0) {
+    SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(frame.width), static_cast<DWORD>(frame.height),
+                      0, 0, 0, static_cast<UINT>(frame.height), frame.pixels.data(), &bmi,
+                      DIB_RGB_COLORS);
+  } else {
+    paintedWidth = static_cast<int>(frame.width * m_pageScale + 0.5);
+    paintedHeight = static_cast<int>(frame.height * m_pageScale + 0.5);
+    SetStretchBltMode(dc, HALFTONE);
+    StretchDIBits(dc, 0, 0, paintedWidth, paintedHeight, 0, 0, frame.width, frame.height,
+                  frame.pixels.data(), &bmi, DIB_RGB_COLORS, SRCCOPY);
+  }
   // Whatever the frame does not cover (the window grew before the page did).
-  if (client.right > frame.width) {
-    RECT right = {frame.width, 0, client.right, client.bottom};
+  if (client.right > paintedWidth) {
+    RECT right = {paintedWidth, 0, client.right, client.bottom};
     FillRect(dc, &right, background.Get());
   }
-  if (client.bottom > frame.height) {
-    RECT below = {0, frame.height, std::min<LONG>(frame.width, client.right), client.bottom};
+  if (client.bottom > paintedHeight) {
+    RECT below = {0, paintedHeight, std::min<LONG>(paintedWidth, client.right), client.bottom};
     FillRect(dc, &below, background.Get());
   }
 }
@@ -410,6 +427,10 @@ void PageWindow::OnMouse(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void PageWindow::OnWheel(UINT message, WPARAM wParam, LPARAM lParam) {
   (void)lParam;
+  // Ctrl with the wheel zooms the page, as in a browser.
+  if (message == WM_MOUSEWHEEL && (GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL) && m_pChannel &&
+      m_pChannel->OnViewZoomWheel(GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA))
+    return;
   // The pointer's place when the message was made; Wine gives client rather than screen
   // coordinates in WM_MOUSEHWHEEL's lParam.
   DWORD position = GetMessagePos();
@@ -439,6 +460,9 @@ void PageWindow::OnKey(UINT message, WPARAM wParam, LPARAM lParam) {
     scanCode = mapped & 0xFF;
   }
   int modifiers = KeyboardModifiers();
+  // The client's keys (reload, zoom) never reach the page.
+  if (m_pChannel && m_pChannel->OnViewPreKey(ClientKeyEvent::From(message, wParam, lParam, modifiers)))
+    return;
   auto command = InputTranslator::Key(message, wParam, lParam, modifiers,
                                       CharacterForKey(vk, scanCode));
   if (!command) return;
@@ -504,7 +528,9 @@ void PageWindow::OnImeComposition(LPARAM lParam) {
 void PageWindow::AskCursor() {
   m_cursorQuery.OnQuerySent(GetTickCount());
   std::weak_ptr<PageWindow*> weak = m_self;
-  EvaluateInOwnWorld(PageCursor::QueryScript(m_cursorQuery.X(), m_cursorQuery.Y()),
+  // The page's CSS pixels: the window's divided by the page's zoom.
+  EvaluateInOwnWorld(PageCursor::QueryScript(static_cast<int>(m_cursorQuery.X() / m_pageScale),
+                                             static_cast<int>(m_cursorQuery.Y() / m_pageScale)),
                      [weak](bool ok, const nlohmann::json& value) {
                        std::shared_ptr<PageWindow*> self = weak.lock();
                        if (self && *self) (*self)->OnCursorAnswer(ok, value);

@@ -38,6 +38,7 @@ class PageWindow : public BrowserWindow {
   HWND GetHWND() const override { return m_hWnd; }
   void PresentFrame(const std::string& base64Jpeg, int width, int height) override;
   void ShowMessageLine(const std::wstring& text) override;
+  void SetPageScale(double scale) override;
   void Detach() override;
 
   PaintStats GetPaintStats() const { return m_paintStats; }
@@ -86,6 +87,7 @@ class PageWindow : public BrowserWindow {
   ScopedGdiObject<HFONT> m_messageFont;
   PaintStats m_paintStats;
   SIZE m_reportedSize = {0, 0};
+  double m_pageScale = 1.0;  // the page's zoom: frames are painted this much larger
   bool m_bOnScreen = false;
 
   InputTranslator m_input;

@@ -7,14 +7,23 @@ class FakeBrowser::Host : public CefBrowserHost {
   Host(FakeBrowser* pBrowser, HWND hWindow) : m_pBrowser(pBrowser), m_hWindow(hWindow) {}
   CefRefPtr<CefBrowser> GetBrowser() override { return m_pBrowser; }
   void CloseBrowser(bool) override {}
-  void SetFocus(bool) override {}
+  // The stand-in window is the test's own: the focus goes there at once.
+  void SetFocus(bool focus) override {
+    if (focus) ::SetFocus(m_hWindow);
+  }
   CefWindowHandle GetWindowHandle() override { return m_hWindow; }
   CefWindowHandle GetOpenerWindowHandle() override { return nullptr; }
   CefRefPtr<CefClient> GetClient() override { return nullptr; }
   void WasResized() override {}
   void WasHidden(bool) override {}
+  void SetAudioMuted(bool mute) override { m_pBrowser->m_bMuted = mute; }
+  bool IsAudioMuted() override { return m_pBrowser->m_bMuted; }
+  void SetZoomLevel(double level) override { m_zoomLevel = level; }
+  double GetZoomLevel() override { return m_zoomLevel; }
+  void Zoom(cef_zoom_command_t) override {}
 
  private:
+  double m_zoomLevel = 0;
   FakeBrowser* m_pBrowser;  // the browser holds the host, not the other way round
   HWND m_hWindow;
   IMPLEMENT_REFCOUNTING(Host);

@@ -21,6 +21,8 @@ class FakeBrowser : public CefBrowser {
   // The addresses LoadURL was given, oldest first.
   const std::vector<std::wstring>& LoadedUrls() const;
   HWND Window() const { return m_hWindow; }
+  // What the host was last told of the sound.
+  bool Muted() const { return m_bMuted; }
 
   CefRefPtr<CefBrowserHost> GetHost() override;
   bool CanGoBack() override { return false; }
@@ -45,6 +47,7 @@ class FakeBrowser : public CefBrowser {
   class Frame;
 
   HWND m_hWindow;
+  bool m_bMuted = false;
   CefRefPtr<Host> m_host;
   CefRefPtr<Frame> m_frame;
   IMPLEMENT_REFCOUNTING(FakeBrowser);

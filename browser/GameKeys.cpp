@@ -1,0 +1,50 @@
+#include "browser/GameKeys.h"
+
+#include "browser/UiThreadCheck.h"
+#include "cef/CefBrowserHost.h"
+
+GameKeys::Action GameKeys::ActionFor(const CefKeyEvent& event) {
+  if (event.type != KEYEVENT_RAWKEYDOWN && event.type != KEYEVENT_KEYDOWN) return Action::None;
+  const bool ctrl = (event.modifiers & EVENTFLAG_CONTROL_DOWN) != 0;
+  const bool alt = (event.modifiers & EVENTFLAG_ALT_DOWN) != 0;
+  if (alt) return Action::None;
+  switch (event.windows_key_code) {
+    case VK_F5: return ctrl ? Action::ReloadIgnoringCache : Action::Reload;
+    case '0':
+    case VK_NUMPAD0: return ctrl ? Action::ZoomReset : Action::None;
+    case VK_OEM_PLUS:  // the "=" key, "+" with Shift
+    case VK_ADD: return ctrl ? Action::ZoomIn : Action::None;
+    case VK_OEM_MINUS:
+    case VK_SUBTRACT: return ctrl ? Action::ZoomOut : Action::None;
+    default: return Action::None;
+  }
+}
+
+bool GameKeys::Perform(Action action, CefRefPtr<CefBrowser> browser) {
+  if (action == Action::None || !browser) return false;
+  CefRefPtr<CefBrowserHost> host = browser->GetHost();
+  switch (action) {
+    case Action::Reload: browser->Reload(); break;
+    case Action::ReloadIgnoringCache: browser->ReloadIgnoreCache(); break;
+    case Action::ZoomReset:
+      if (host) host->SetZoomLevel(0);
+      break;
+    case Action::ZoomIn:
+      if (host) host->Zoom(CEF_ZOOM_COMMAND_IN);
+      break;
+    case Action::ZoomOut:
+      if (host) host->Zoom(CEF_ZOOM_COMMAND_OUT);
+      break;
+    case Action::None: break;
+  }
+  return true;
+}
+
+// Runtime's UI thread, from the browser's window before the key goes to the page.
+bool GameKeys::OnPreKeyEvent(CefRefPtr<CefBrowser> browser, const CefKeyEvent& event,
+                             CefEventHandle, bool* is_keyboard_shortcut) {
+  VARNHOLT_DCHECK_UI_THREAD(L"GameKeys::OnPreKeyEvent");
+  const Action action = ActionFor(event);
+  if (is_keyboard_shortcut) *is_keyboard_shortcut = action != Action::None;
+  return Perform(action, browser);
+}

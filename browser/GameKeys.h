@@ -1,0 +1,23 @@
+#pragma once
+// The keys the client handles in its browsers' windows before the page sees them: F5
+// reloads, Ctrl+F5 reloads past the cache, Ctrl+0 resets the zoom, Ctrl+= (or Ctrl++ on
+// the keypad) zooms in and Ctrl+- zooms out. Every other key goes to the page.
+
+#include "cef/CefKeyboardHandler.h"
+
+class GameKeys : public CefKeyboardHandler {
+ public:
+  enum class Action { None, Reload, ReloadIgnoringCache, ZoomReset, ZoomIn, ZoomOut };
+
+  // What a key-down means; key-ups and characters mean nothing here.
+  static Action ActionFor(const CefKeyEvent& event);
+  // Carries the action out on browser (any thread); false for Action::None.
+  static bool Perform(Action action, CefRefPtr<CefBrowser> browser);
+
+  // CefKeyboardHandler, on the runtime's UI thread.
+  bool OnPreKeyEvent(CefRefPtr<CefBrowser> browser, const CefKeyEvent& event,
+                     CefEventHandle os_event, bool* is_keyboard_shortcut) override;
+
+ private:
+  IMPLEMENT_REFCOUNTING(GameKeys);
+};
