@@ -43,7 +43,7 @@ bool GameKeys::Perform(Action action, CefRefPtr<CefBrowser> browser) {
 // Runtime's UI thread, from the browser's window before the key goes to the page.
 bool GameKeys::OnPreKeyEvent(CefRefPtr<CefBrowser> browser, const CefKeyEvent& event,
                              CefEventHandle, bool* is_keyboard_shortcut) {
-  VARNHOLT_DCHECK_UI_THREAD(L"GameKeys::OnPreKeyEvent");
+  VARNHOLT_CHECK_UI_THREAD("GameKeys::OnPreKeyEvent");
   const Action action = ActionFor(event);
   if (is_keyboard_shortcut) *is_keyboard_shortcut = action != Action::None;
   return Perform(action, browser);

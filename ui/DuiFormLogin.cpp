@@ -39,6 +39,7 @@ void CDuiFormLogin::InitWindow() {
                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr);
   m_pLoginBrowser->FollowParent(rc.left, rc.top);
   m_pLoginBrowser->ShowWindow(true, true);
+  SetTimer(m_hWnd, kStackingWatchTimerId, kStackingWatchMs, nullptr);
 }
 
 void CDuiFormLogin::OnMoved() {
@@ -51,6 +52,13 @@ void CDuiFormLogin::OnRestacked() {
 
 void CDuiFormLogin::OnActivated(bool bActive) {
   if (bActive) RunGuarded(L"CDuiFormLogin::OnActivated", [&] { KeepPaneAbove(); });
+}
+
+void CDuiFormLogin::OnTimer(UINT_PTR nId) {
+  if (nId != kStackingWatchTimerId || !IsWindowVisible(m_hWnd)) return;
+  RunGuarded(L"CDuiFormLogin::OnTimer", [&] {
+    if (!PaneIsAbove()) KeepPaneAbove();
+  });
 }
 
 bool CDuiFormLogin::OnMessage(UINT uMsg, WPARAM, LPARAM lParam, LRESULT& lRes) {
@@ -104,6 +112,15 @@ void CDuiFormLogin::KeepPaneAbove() {
     hAbove = HWND_TOP;
   }
   SetWindowPos(hPane, hAbove, 0, 0, 0, 0, kRestackFlags);
+}
+
+bool CDuiFormLogin::PaneIsAbove() const {
+  if (!m_pLoginBrowser) return true;
+  const HWND hPane = m_pLoginBrowser->GetHWND();
+  if (!IsWindowVisible(hPane)) return true;  // nothing to keep above
+  for (HWND h = GetWindow(hPane, GW_HWNDNEXT); h; h = GetWindow(h, GW_HWNDNEXT))
+    if (h == m_hWnd) return true;
+  return false;
 }
 
 // The game window is forgotten, not deleted: its window is closing on its own.

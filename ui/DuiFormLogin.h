@@ -16,6 +16,11 @@ class CDuiFormGame;
 
 class CDuiFormLogin : public CXMLWnd {
  public:
+  // Wine may restack the login window over its pane without a word to either (seen
+  // when another program's windows go as it starts): a timer looks, while it shows.
+  static constexpr UINT_PTR kStackingWatchTimerId = 0x4C53;
+  static constexpr UINT kStackingWatchMs = 250;
+
   CDuiFormLogin();
   // Deletes neither the pane nor the game window: their windows go with this one.
   ~CDuiFormLogin() override;
@@ -32,11 +37,14 @@ class CDuiFormLogin : public CXMLWnd {
   void OnMoved() override;
   void OnRestacked() override;
   void OnActivated(bool bActive) override;
+  void OnTimer(UINT_PTR nId) override;
   bool OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) override;
 
  private:
   void KeepPaneInPlace();
   void KeepPaneAbove();
+  // The pane is visible and somewhere above the login window.
+  bool PaneIsAbove() const;
   void ShowLogin();
   void EnterGame(const wchar_t* pszAddress);
 

@@ -7,6 +7,7 @@
 #include "browser/GameKeys.h"
 #include "cef/CefBrowserHost.h"
 #include "cef/CefClient.h"
+#include "cef/ThreadCheck.h"
 
 namespace {
 
@@ -89,6 +90,7 @@ class RecordingHost : public CefBrowserHost, public CefBrowser {
 };
 
 TEST(GameKeys, EachActionReachesTheBrowserAndOnlyTakenKeysAreConsumed) {
+  ThreadCheck::ScopedUiThread asRuntime;  // where the runtime asks
   CefRefPtr<RecordingHost> browser = new RecordingHost;
   CefRefPtr<GameKeys> keys = new GameKeys;
   const uint32_t ctrl = EVENTFLAG_CONTROL_DOWN;

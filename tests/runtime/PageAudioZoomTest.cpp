@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cef/CefClient.h"
+#include "cef/ThreadCheck.h"
 #include "cef/runtime/BrowserImpl.h"
 #include "cef/runtime/PageSession.h"
 #include "cef/runtime/PageSessionHost.h"
@@ -53,8 +54,10 @@ json ContextCreated(int id, bool isDefault, const std::string& frameId) {
   return {{"context", {{"id", id}, {"auxData", {{"isDefault", isDefault}, {"frameId", frameId}}}}}};
 }
 
+// The test's thread plays the runtime's UI thread.
 class PageAudioZoomTest : public testing::Test {
  protected:
+  ThreadCheck::ScopedUiThread asRuntime;
   void SetUp() override {
     browser = new BrowserImpl(3, new EmptyClient(), false, [this](std::function<void()> task) {
       task();  // the test's thread stands in for the UI thread
