@@ -1,7 +1,7 @@
 #include "ClickLatency.h"
 
-#include "bench/common/DevToolsWaiter.h"
-#include "bench/startup/Stopwatch.h"
+#include "tests/support/DevToolsWaiter.h"
+#include "tests/support/Stopwatch.h"
 #include "cef/CefString.h"
 #include "cef/runtime/EngineProcess.h"
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "Stopwatch.h"
+#include "tests/support/Stopwatch.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "EngineBaseline.h"
 
-#include "Stopwatch.h"
-#include "bench/common/DevToolsWaiter.h"
+#include "tests/support/Stopwatch.h"
+#include "tests/support/DevToolsWaiter.h"
 #include "cef/CefString.h"
 #include "cef/runtime/DevToolsConnection.h"
 #include "cef/runtime/EngineProcess.h"

@@ -21,6 +21,8 @@ class PageChannel {
   virtual void OnViewFocusChanged(bool focused) = 0;
   // Shown again after being hidden or minimised: the page repaints its current frame.
   virtual void OnViewShown() = 0;
+  // Hidden or minimised (itself or a window it is inside): the page sends no frames.
+  virtual void OnViewHidden() = 0;
   // The window is being destroyed (WM_DESTROY, as with its parent): the page closes.
   virtual void OnViewDestroyed() = 0;
 };

@@ -15,7 +15,6 @@ const char PageSession::kTitleBinding[] = "varnholtTitleChanged";
 const char PageSession::kObserverWorld[] = "varnholt-observer";
 
 namespace {
-const int kFrameQuality = 80;
 const char kAboutBlank[] = "about:blank";
 const char kErrorPageUrl[] = "chrome-error://chromewebdata/";
 
@@ -82,7 +81,9 @@ PageSession::PageSession(BrowserImpl* browser, PageSessionHost* host, const std:
       m_viewWidth(0),
       m_viewHeight(0),
       m_closed(false),
-      m_framesSeen(0),
+      m_screencast([browser](const std::string& data, int width, int height) {
+        if (BrowserWindow* window = browser->Window()) window->PresentFrame(data, width, height);
+      }),
       m_alive(std::make_shared<bool>(true)) {}
 
 PageSession::~PageSession() {
@@ -112,7 +113,6 @@ void PageSession::AttachTarget(ProtocolSender* sender, const std::string& target
   m_sender = sender;
   m_targetId = targetId;
   m_sessionId = sessionId;
-  m_framesSeen = 0;
   CefRefPtr<FrameImpl> main = m_browser->MainFrameImpl();
   if (main) main->Bind(targetId, sessionId);
   m_host->RegisterSession(sessionId, this);
@@ -121,7 +121,7 @@ void PageSession::AttachTarget(ProtocolSender* sender, const std::string& target
     Send(sessionId, "Emulation.setDeviceMetricsOverride",
          {{"width", m_viewWidth}, {"height", m_viewHeight}, {"deviceScaleFactor", 1}, {"mobile", false}});
   Send(sessionId, "Runtime.runIfWaitingForDebugger", json::object());
-  StartScreencast();
+  m_screencast.Attach(sender, sessionId);
   std::string url = m_pendingUrl.empty() ? std::string(kAboutBlank) : m_pendingUrl;
   m_pendingUrl.clear();
   if (main) NavigateFrame(main, url);
@@ -151,6 +151,7 @@ void PageSession::DetachEngine() {
   for (const std::string& child : m_childSessions) m_host->UnregisterSession(child);
   m_childSessions.clear();
   if (m_pendingUrl.empty()) m_pendingUrl = Narrow(AddressToRestore());
+  m_screencast.Detach();
   m_sender = nullptr;
   m_sessionId.clear();
   m_targetId.clear();
@@ -168,26 +169,6 @@ void PageSession::Close() {
   m_closed = true;
   if (m_sender && !m_targetId.empty()) m_sender->Send("", "Target.closeTarget", {{"targetId", m_targetId}});
   DetachEngine();
-}
-
-void PageSession::StartScreencast() {
-  Send(m_sessionId, "Page.startScreencast",
-       {{"format", "jpeg"}, {"quality", kFrameQuality}, {"everyNthFrame", 1}});
-}
-
-void PageSession::CaptureStill() {
-  BrowserWindow* window = m_browser->Window();
-  if (!window || m_viewWidth <= 0 || m_viewHeight <= 0) return;
-  unsigned seen = m_framesSeen;
-  int width = m_viewWidth, height = m_viewHeight;
-  BrowserImpl* browser = m_browser;
-  Send(m_sessionId, "Page.captureScreenshot", {{"format", "jpeg"}, {"quality", kFrameQuality}},
-       [this, browser, seen, width, height](bool ok, const json& result) {
-         if (!ok || seen != m_framesSeen || !browser->Window()) return;
-         auto data = result.find("data");
-         if (data != result.end() && data->is_string())
-           browser->Window()->PresentFrame(data->get<std::string>(), width, height);
-       });
 }
 
 void PageSession::NavigateFrame(CefRefPtr<FrameImpl> frame, const std::string& url) {
@@ -249,14 +230,7 @@ void PageSession::StopLoading() { Send(m_sessionId, "Page.stopLoading", json::ob
 void PageSession::HandleEvent(const std::string& sessionId, const std::string& method, const json& params) {
   if (m_closed) return;
   if (method == "Page.screencastFrame") {
-    BrowserWindow* window = m_browser->Window();
-    const json& metadata = JsonFields::Object(params, "metadata");
-    int width = static_cast<int>(JsonFields::Number(metadata, "deviceWidth") + 0.5);
-    int height = static_cast<int>(JsonFields::Number(metadata, "deviceHeight") + 0.5);
-    // Only a frame of the current size makes a pending still out of date.
-    if (width == m_viewWidth && height == m_viewHeight) ++m_framesSeen;
-    if (window && JsonFields::Field(params, "data").is_string())
-      window->PresentFrame(JsonFields::Field(params, "data").get<std::string>(), width, height);
+    m_screencast.OnFrame(params);
   } else if (method == "Fetch.requestPaused") {
     OnRequestPaused(sessionId, params);
   } else if (method == "Page.frameNavigated") {
@@ -273,7 +247,7 @@ void PageSession::HandleEvent(const std::string& sessionId, const std::string& m
     // A frame moving into a process of its own is detached here and attached there.
     if (JsonFields::String(params, "reason") != "swap") m_browser->ForgetFrame(JsonFields::String(params, "frameId"));
   } else if (method == "Page.loadEventFired") {
-    if (sessionId == m_sessionId) CaptureStill();
+    if (sessionId == m_sessionId) m_screencast.CaptureStill();
   } else if (method == "Page.frameStartedLoading" || method == "Page.frameStoppedLoading") {
     if (JsonFields::String(params, "frameId") == m_targetId) m_browser->SetLoading(method == "Page.frameStartedLoading");
   } else if (method == "Network.requestWillBeSent") {
@@ -365,7 +339,7 @@ void PageSession::OnFrameNavigated(const std::string& sessionId, const json& fra
   if (m_viewWidth > 0 && m_viewHeight > 0)
     Send(m_sessionId, "Emulation.setDeviceMetricsOverride",
          {{"width", m_viewWidth}, {"height", m_viewHeight}, {"deviceScaleFactor", 1}, {"mobile", false}});
-  StartScreencast();
+  m_screencast.OnNavigated();
   BrowserImpl* browser = m_browser;
   Send(m_sessionId, "Page.getNavigationHistory", json::object(), [browser](bool ok, const json& result) {
     if (!ok) return;
@@ -472,7 +446,7 @@ void PageSession::OnCrashed() {
   if (!*alive || m_closed) return;
   std::string url = m_committedUrl.empty() ? std::string(kAboutBlank) : m_committedUrl;
   Send(m_sessionId, "Page.navigate", {{"url", url}});
-  StartScreencast();
+  m_screencast.OnNavigated();
 }
 
 void PageSession::SendPageCommand(const std::string& method, const json& params, Reply reply) {
@@ -483,17 +457,20 @@ void PageSession::OnViewResized(int width, int height) {
   if (width <= 0 || height <= 0 || (width == m_viewWidth && height == m_viewHeight)) return;
   m_viewWidth = width;
   m_viewHeight = height;
+  m_screencast.SetViewSize(width, height);
   if (!IsAttached()) return;
   // A frame whose surface size changed is dropped by the engine, and a still page sends
   // no other: one still, once the page has its new size.
   Send(m_sessionId, "Emulation.setDeviceMetricsOverride",
        {{"width", width}, {"height", height}, {"deviceScaleFactor", 1}, {"mobile", false}},
-       [this](bool, const json&) { CaptureStill(); });
+       [this](bool, const json&) { m_screencast.CaptureStill(); });
 }
 
 void PageSession::OnViewFocusChanged(bool focused) { (void)focused; }
 
-void PageSession::OnViewShown() { CaptureStill(); }
+void PageSession::OnViewShown() { m_screencast.OnViewShown(); }
+
+void PageSession::OnViewHidden() { m_screencast.OnViewHidden(); }
 
 void PageSession::OnViewDestroyed() {
   CefRefPtr<BrowserImpl> browser(m_browser);

@@ -12,6 +12,7 @@
 
 #include "cef/runtime/FrameImpl.h"
 #include "cef/runtime/PageChannel.h"
+#include "cef/runtime/PageScreencast.h"
 #include "cef/runtime/ProtocolSender.h"
 
 class BrowserImpl;
@@ -50,6 +51,7 @@ class PageSession : public PageChannel {
   void OnViewResized(int width, int height) override;
   void OnViewFocusChanged(bool focused) override;
   void OnViewShown() override;
+  void OnViewHidden() override;
   void OnViewDestroyed() override;
 
  private:
@@ -65,8 +67,6 @@ class PageSession : public PageChannel {
   void Send(const std::string& sessionId, const std::string& method, const nlohmann::json& params,
             ProtocolSender::Reply reply = nullptr);
   void SetUpSession(const std::string& sessionId, bool mainPage);
-  void StartScreencast();
-  void CaptureStill();
   void NavigateFrame(CefRefPtr<FrameImpl> frame, const std::string& url);
 
   void OnRequestPaused(const std::string& sessionId, const nlohmann::json& params);
@@ -88,8 +88,7 @@ class PageSession : public PageChannel {
   int m_viewWidth;
   int m_viewHeight;
   bool m_closed;
-  // Frames of the view's size painted: a still asked for before the last of them is older.
-  unsigned m_framesSeen;
+  PageScreencast m_screencast;
   std::map<std::string, PendingDocument> m_pendingDocuments;  // by frame id
   std::map<std::string, DocumentRequest> m_documentRequests;  // by request id
   // Replies and dialog answers that arrive after this session is gone find it false.
