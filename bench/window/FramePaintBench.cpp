@@ -141,6 +141,11 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(r.decode.failed),
               static_cast<unsigned long long>(r.decode.dropped),
               r.decode.decoded ? r.decode.decodeMicroseconds / 1000.0 / r.decode.decoded : 0.0);
+  if (r.paint.framesShown)
+    std::printf("from PresentFrame to painted: mean %.2f ms, of which from decoded to painted (the hand-over "
+                "to the window's thread and the paint) %.2f ms\n",
+                r.paint.presentToPaintMicroseconds / 1000.0 / r.paint.framesShown,
+                r.paint.decodedToPaintMicroseconds / 1000.0 / r.paint.framesShown);
   std::printf("painted %llu frames (%.1f a second): %.3f of those presented, %.3f of 60 Hz\n",
               static_cast<unsigned long long>(r.paint.framesShown), shownPerSecond,
               r.presented ? static_cast<double>(r.paint.framesShown) / r.presented : 0.0,

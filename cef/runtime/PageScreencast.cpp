@@ -1,15 +1,22 @@
 #include "cef/runtime/PageScreencast.h"
 
+#include <windows.h>
+
+#include <cassert>
+
 #include "cef/runtime/JsonFields.h"
 
 using nlohmann::json;
 
 PageScreencast::PageScreencast(Presenter present)
-    : m_present(std::move(present)), m_alive(std::make_shared<bool>(true)) {}
+    : m_threadId(GetCurrentThreadId()), m_present(std::move(present)), m_alive(std::make_shared<bool>(true)) {}
+
+void PageScreencast::CheckThread() const { assert(GetCurrentThreadId() == m_threadId); }
 
 PageScreencast::~PageScreencast() { *m_alive = false; }
 
 void PageScreencast::Attach(ProtocolSender* sender, const std::string& sessionId) {
+  CheckThread();
   m_sender = sender;
   m_sessionId = sessionId;
   m_framesSeen = 0;
@@ -18,22 +25,26 @@ void PageScreencast::Attach(ProtocolSender* sender, const std::string& sessionId
 }
 
 void PageScreencast::Detach() {
+  CheckThread();
   m_sender = nullptr;
   m_sessionId.clear();
   m_bStreaming = false;
 }
 
 void PageScreencast::SetViewSize(int width, int height) {
+  CheckThread();
   m_viewWidth = width;
   m_viewHeight = height;
 }
 
 void PageScreencast::OnNavigated() {
+  CheckThread();
   // A new renderer ends the old stream without a word: start it again.
   if (m_bShown) Start();
 }
 
 void PageScreencast::OnViewShown() {
+  CheckThread();
   if (m_bShown) return;
   m_bShown = true;
   Start();
@@ -42,12 +53,14 @@ void PageScreencast::OnViewShown() {
 }
 
 void PageScreencast::OnViewHidden() {
+  CheckThread();
   if (!m_bShown) return;
   m_bShown = false;
   Stop();
 }
 
 void PageScreencast::OnFrame(const json& params) {
+  CheckThread();
   const json& metadata = JsonFields::Object(params, "metadata");
   int width = static_cast<int>(JsonFields::Number(metadata, "deviceWidth") + 0.5);
   int height = static_cast<int>(JsonFields::Number(metadata, "deviceHeight") + 0.5);
@@ -60,6 +73,7 @@ void PageScreencast::OnFrame(const json& params) {
 }
 
 void PageScreencast::CaptureStill() {
+  CheckThread();
   if (!m_sender || m_sessionId.empty() || !m_bShown || m_viewWidth <= 0 || m_viewHeight <= 0)
     return;
   unsigned seen = m_framesSeen;

@@ -45,6 +45,9 @@ class PageScreencast {
   void Start();
   void Stop();
 
+  void CheckThread() const;
+
+  unsigned long m_threadId;  // the thread that made it: the only one that may use it
   Presenter m_present;
   ProtocolSender* m_sender = nullptr;
   std::string m_sessionId;

@@ -24,6 +24,10 @@ void SystemInput::MoveTo(int x, int y) {
 
 void SystemInput::Click(int x, int y, DWORD buttonDown, DWORD buttonUp) {
   MoveTo(x, y);
+  Buttons(x, y, buttonDown, buttonUp);
+}
+
+void SystemInput::Buttons(int x, int y, DWORD buttonDown, DWORD buttonUp) {
   INPUT in[2] = {AbsoluteMouse(buttonDown, x, y), AbsoluteMouse(buttonUp, x, y)};
   SendInput(2, in, sizeof(INPUT));
 }

@@ -42,7 +42,7 @@ uint64_t FrameDecoder::Submit(std::string base64Jpeg) {
     sequence = m_nextSequence++;
     ++m_stats.submitted;
     if (m_pending) ++m_stats.dropped;
-    m_pending.reset(new Job{sequence, std::move(base64Jpeg)});
+    m_pending.reset(new Job{sequence, std::move(base64Jpeg), DecodedFrame::Clock::now()});
   }
   m_wake.notify_one();
   return sequence;
@@ -97,6 +97,7 @@ void FrameDecoder::Run() {
     const uint64_t sequence = job->sequence;
     std::unique_ptr<DecodedFrame> frame = SpareFrame();
     frame->sequence = sequence;
+    frame->submitted = job->submitted;
     std::string why;
     bool ok = false;
     if (job->base64.empty())
@@ -106,9 +107,8 @@ void FrameDecoder::Run() {
     else
       ok = decoder.Decode(jpeg.data(), jpeg.size(), maxWidth, maxHeight, *frame, &why);
     job.reset();
-    auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
-                      std::chrono::steady_clock::now() - started)
-                      .count();
+    frame->decoded = DecodedFrame::Clock::now();
+    auto micros = std::chrono::duration_cast<std::chrono::microseconds>(frame->decoded - started).count();
     bool notify = false;
     {
       std::lock_guard<std::mutex> lock(m_mutex);

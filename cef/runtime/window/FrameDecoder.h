@@ -61,6 +61,7 @@ class FrameDecoder {
   struct Job {
     uint64_t sequence;
     std::string base64;
+    DecodedFrame::Clock::time_point submitted;
   };
 
   void Run();

@@ -1,15 +1,24 @@
 #include "cef/runtime/window/IsolatedWorld.h"
 
+#include <windows.h>
+
+#include <cassert>
+
 #include "cef/runtime/JsonFields.h"
 
 using nlohmann::json;
 
 IsolatedWorld::IsolatedWorld(std::string worldName)
-    : m_worldName(std::move(worldName)), m_self(std::make_shared<IsolatedWorld*>(this)) {}
+    : m_threadId(GetCurrentThreadId()),
+      m_worldName(std::move(worldName)),
+      m_self(std::make_shared<IsolatedWorld*>(this)) {}
+
+void IsolatedWorld::CheckThread() const { assert(GetCurrentThreadId() == m_threadId); }
 
 IsolatedWorld::~IsolatedWorld() { *m_self = nullptr; }
 
 void IsolatedWorld::SetChannel(PageChannel* channel) {
+  CheckThread();
   m_pChannel = channel;
   if (!channel) {
     m_waiting.clear();
@@ -18,6 +27,7 @@ void IsolatedWorld::SetChannel(PageChannel* channel) {
 }
 
 void IsolatedWorld::Evaluate(const std::string& script, ValueReply reply) {
+  CheckThread();
   if (!m_pChannel) return;
   if (m_contextId == 0) {
     m_waiting.emplace_back(script, std::move(reply));

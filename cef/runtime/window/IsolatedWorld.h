@@ -35,6 +35,9 @@ class IsolatedWorld {
   void Make();
   void Finish(int contextId);
 
+  void CheckThread() const;
+
+  unsigned long m_threadId;  // the thread that made it: the only one that may use it
   std::string m_worldName;
   PageChannel* m_pChannel = nullptr;
   int m_contextId = 0;

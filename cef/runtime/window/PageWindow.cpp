@@ -374,6 +374,12 @@ void PageWindow::OnFrameReady() {
   }
   ValidateRect(m_hWnd, nullptr);
   ++m_paintStats.framesShown;
+  DecodedFrame::Clock::time_point painted = DecodedFrame::Clock::now();
+  auto micros = [painted](DecodedFrame::Clock::time_point from) {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(painted - from).count());
+  };
+  m_paintStats.presentToPaintMicroseconds += micros(m_pFrame->submitted);
+  m_paintStats.decodedToPaintMicroseconds += micros(m_pFrame->decoded);
 }
 
 void PageWindow::OnSize() {

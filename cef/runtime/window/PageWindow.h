@@ -30,6 +30,10 @@ class PageWindow : public BrowserWindow {
   struct PaintStats {
     uint64_t framesShown = 0;  // decoded frames that reached the screen
     uint64_t paints = 0;       // WM_PAINT and frame paints together
+    // Summed over the frames shown: from PresentFrame to painted, and from decoded to
+    // painted (the hand-over to the UI thread and the paint itself).
+    uint64_t presentToPaintMicroseconds = 0;
+    uint64_t decodedToPaintMicroseconds = 0;
   };
 
   // Null when the window could not be made. The channel hears nothing before it returns.
