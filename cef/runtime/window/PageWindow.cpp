@@ -8,6 +8,7 @@
 #include <cassert>
 
 #include "cef/CefString.h"
+#include "cef/runtime/RuntimeTrace.h"
 #include "cef/runtime/window/ClipboardText.h"
 #include "cef/runtime/window/ScopedWindowDc.h"
 
@@ -402,6 +403,11 @@ void PageWindow::CheckShown() {
   if (onScreen == m_bOnScreen || !m_bCreated) return;
   m_bOnScreen = onScreen;
   if (onScreen) InvalidateRect(m_hWnd, nullptr, FALSE);
+  // Tests from outside count the frames that came while the window was away.
+  RuntimeTrace::Write((std::string(onScreen ? "view-shown " : "view-hidden ") +
+                       std::to_string(reinterpret_cast<uintptr_t>(m_hWnd)) + " frames " +
+                       std::to_string(GetDecodeStats().submitted))
+                          .c_str());
   if (!m_pChannel) return;
   if (onScreen)
     m_pChannel->OnViewShown();
