@@ -25,11 +25,14 @@ class FrameDecoder {
     uint64_t decodeMicroseconds = 0;  // summed over decoded frames, base64 included
   };
 
+  // Larger than any screen: a frame this large is taken as corrupt whatever the limits.
+  static constexpr int kMaxSide = 16384;
+
   struct Options {
     int threads = 0;  // 0: ThreadsFor(the machine's cores)
     // Frames larger than this on either side are refused (SetLimits changes it).
-    int maxWidth = 0;
-    int maxHeight = 0;
+    int maxWidth = kMaxSide;
+    int maxHeight = kMaxSide;
     // One line for each frame that fails; the debugger's output when not given.
     std::function<void(const std::string& line)> report;
   };
