@@ -9,8 +9,9 @@
 #include "cef/runtime/window/JpegDecoder.h"
 
 namespace {
-// Buffers kept for reuse: one being painted, one being decoded, one handed over.
-constexpr size_t kMaxSpares = 3;
+// A buffer kept for the next decode (with the one shown and the one handed over, a
+// steady stream needs no other): a fresh one costs its page faults again.
+constexpr size_t kMaxSpares = 1;
 
 void ReportToDebugger(const std::string& line) { OutputDebugStringA((line + "\n").c_str()); }
 }  // namespace
@@ -64,6 +65,14 @@ void FrameDecoder::Recycle(std::unique_ptr<DecodedFrame> frame) {
   if (!frame) return;
   std::lock_guard<std::mutex> lock(m_mutex);
   if (m_spares.size() < kMaxSpares) m_spares.push_back(std::move(frame));
+}
+
+void FrameDecoder::ReleaseSpares() {
+  std::vector<std::unique_ptr<DecodedFrame>> spares;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    spares.swap(m_spares);
+  }
 }
 
 FrameDecoder::Stats FrameDecoder::GetStats() const {

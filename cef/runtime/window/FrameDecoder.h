@@ -58,6 +58,8 @@ class FrameDecoder {
   void SetLimits(int maxWidth, int maxHeight);
   // A frame no longer shown: its buffer serves a later decode.
   void Recycle(std::unique_ptr<DecodedFrame> frame);
+  // Frees the buffers kept for reuse (nothing is coming for a while).
+  void ReleaseSpares();
   Stats GetStats() const;
 
  private:

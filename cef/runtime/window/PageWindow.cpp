@@ -402,7 +402,10 @@ void PageWindow::CheckShown() {
   bool onScreen = IsWindowVisible(m_hWnd) && !IsIconic(GetAncestor(m_hWnd, GA_ROOT));
   if (onScreen == m_bOnScreen || !m_bCreated) return;
   m_bOnScreen = onScreen;
-  if (onScreen) InvalidateRect(m_hWnd, nullptr, FALSE);
+  if (onScreen)
+    InvalidateRect(m_hWnd, nullptr, FALSE);
+  else if (m_pDecoder)
+    m_pDecoder->ReleaseSpares();  // no frames come while away; the one shown stays
   // Tests from outside count the frames that came while the window was away.
   RuntimeTrace::Write((std::string(onScreen ? "view-shown " : "view-hidden ") +
                        std::to_string(reinterpret_cast<uintptr_t>(m_hWnd)) + " frames " +
