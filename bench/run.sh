@@ -20,10 +20,13 @@ switches=(--ignore-certificate-errors-spki-list="$(cat "$state/demo/spki.txt")")
 [ "$(id -u)" -eq 0 ] && switches+=(--no-sandbox)
 run() { "$root/tests/harness/wine-run.sh" "$state/wine" "$@" 2>/dev/null; }
 
+echo "== decode time per frame for each candidate decoder, one core (bench/decode)"
+run "$build/bench/decode/bench_decode.exe" 5
+echo
 echo "== frames painted into a browser window (bench/window)"
 run "$build/bench/window/bench_window_frames.exe" 10
 echo
-echo "== frames from the real engine into a browser window (bench/engine)"
+echo "== the real engine's frames in a browser window against a bare engine (bench/engine)"
 run "$build/bench/engine/bench_engine_frames.exe" 10 "${switches[@]}"
 echo
 echo "== start-up and sign-in against the engine's own times (bench/startup)"

@@ -71,9 +71,10 @@ def login_page(account="", error=""):
     return _page("Varnholt 登录", "login-body", body, ["login.js"])
 
 
-def game_page(player, server, client):
+def game_page(player, server, client, webgl=False):
     """The game: a canvas that fills the window, with a bar of links that show
-    the client's pop-up, load-error and game-address paths."""
+    the client's pop-up, load-error and game-address paths. webgl: the same game
+    drawn with WebGL, as the operator's games are."""
     other = 1 if server == 2 else 2
     body = f"""<canvas id="sky" aria-label="{GAME_TITLE}"></canvas>
 <nav class="hud">
@@ -85,7 +86,7 @@ def game_page(player, server, client):
 </nav>
 <p class="help">鼠标或 ← → 移动 · 空格暂停 · Q 退出本局 · 接住星星，躲开陨石</p>
 <div id="data" data-server="{esc(server)}" data-client="{esc(client)}" hidden></div>"""
-    return _page(f"{GAME_TITLE} — 得分 0", "game-body", body, ["game.js", "game-sound.js"])
+    return _page(f"{GAME_TITLE} — 得分 0", "game-body", body, ["game-gl.js" if webgl else "game.js", "game-sound.js"])
 
 
 NEWS = [

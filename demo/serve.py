@@ -282,7 +282,8 @@ class Handler(BaseHTTPRequestHandler):
             server = small_int(query.get("server", ["1"])[0], 1, 1, 99)
             client = small_int(query.get("client", ["2"])[0], 2, 2, 3)
             player = self.session_player() or "游客"
-            self.send_page(HTTPStatus.OK, pages.game_page(player, server, client))
+            webgl = query.get("gl", ["0"])[0] == "1"
+            self.send_page(HTTPStatus.OK, pages.game_page(player, server, client, webgl))
         elif path == pages.GO_PATH:
             server = small_int(query.get("server", ["2"])[0], 2, 1, 99)
             self.redirect(pages.game_url(3, server))

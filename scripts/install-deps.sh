@@ -17,16 +17,63 @@ packages=(
   procps                            # pkill, to stop what a run started
   nsis                              # makensis: the installer
   pulseaudio pulseaudio-utils sox   # a sound server, its recorder and a meter for the sound tests
+  nasm dpkg-dev                     # the JPEG decoder's SIMD code; unpacking its source
+  libstb-dev                        # stb_image, measured against it by the benchmarks
 )
+
+# The frame decoder is libjpeg-turbo, built by the cross toolchain from Debian's own
+# source package, unpacked here (as googletest's sources are in /usr/src/googletest).
+jpeg_source=/usr/src/libjpeg-turbo
+jpeg_package=libjpeg-turbo
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+[ ${#missing[@]} -eq 0 ] && [ -f "$jpeg_source/CMakeLists.txt" ] && exit 0
 
-echo "Installing: ${missing[*]}"
 sudo=
 [ "$(id -u)" -ne 0 ] && sudo=sudo
-$sudo apt-get update -q
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# Source packages need deb-src entries. Debian 12 keeps its entries in deb822 files:
+# a copy of each stanza of this release with the type deb-src goes into a file of ours,
+# unless some entry has deb-src already.
+enable_sources() {
+  local codename list=/etc/apt/sources.list.d/varnholt-deb-src.sources
+  [ -f "$list" ] && return 1
+  grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/ && return 1
+  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  local stanzas
+  stanzas=$(awk -v rel="$codename" '
+    function flush() { if (text != "" && deb && suites ~ rel) printf "%s\n", text; text = ""; deb = 0; suites = "" }
+    /^[ \t]*$/ { flush(); next }
+    /^Types:/ { deb = ($0 ~ /[ \t]deb([ \t]|$)/); text = text "Types: deb-src\n"; next }
+    /^Suites:/ { suites = $0 }
+    { text = text $0 "\n" }
+    END { flush() }' /etc/apt/sources.list.d/*.sources 2>/dev/null)
+  if [ -z "$stanzas" ] && [ -f /etc/apt/sources.list ]; then
+    # The older one-line format.
+    stanzas=$(awk -v rel="$codename" '$1 == "deb" && $0 ~ rel { $1 = "deb-src"; print }' /etc/apt/sources.list)
+    list=/etc/apt/sources.list.d/varnholt-deb-src.list
+  fi
+  [ -n "$stanzas" ] || { echo "no entry of Debian $codename in the apt sources" >&2; exit 1; }
+  printf '%s\n' "$stanzas" | $sudo tee "$list" >/dev/null
+}
+
+if [ ! -f "$jpeg_source/CMakeLists.txt" ]; then
+  echo "Unpacking the source package $jpeg_package into $jpeg_source"
+  enable_sources || true
+  $sudo apt-get update -q
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  (cd "$work" && apt-get source -q "$jpeg_package")
+  unpacked=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name "$jpeg_package-*" | head -n 1)
+  [ -f "$unpacked/CMakeLists.txt" ] || { echo "apt-get source $jpeg_package gave no source tree" >&2; exit 1; }
+  $sudo rm -rf "$jpeg_source"
+  $sudo mv "$unpacked" "$jpeg_source"
+fi

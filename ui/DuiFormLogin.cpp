@@ -104,8 +104,11 @@ void CDuiFormLogin::KeepPaneAbove() {
   const HWND hPane = m_pLoginBrowser->GetHWND();
   if (!IsWindowVisible(hPane)) return;
   constexpr UINT kRestackFlags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+  // The first window above the owner that shows, other than the pane: hidden ones (the
+  // runtime thread's input-method window, just above the owner) hold no place worth
+  // keeping, and with one as the anchor the pane was left under the owner.
   HWND hAbove = GetWindow(m_hWnd, GW_HWNDPREV);
-  if (hAbove == hPane) hAbove = GetWindow(hPane, GW_HWNDPREV);
+  while (hAbove && (hAbove == hPane || !IsWindowVisible(hAbove))) hAbove = GetWindow(hAbove, GW_HWNDPREV);
   // Behind a topmost window the pane would become topmost itself.
   if (!hAbove || (GetWindowLongW(hAbove, GWL_EXSTYLE) & WS_EX_TOPMOST)) {
     SetWindowPos(hPane, m_hWnd, 0, 0, 0, 0, kRestackFlags);

@@ -1,8 +1,14 @@
-// Prints how many frames of a page animating at 60 frames a second reach a browser
-// window, against the frames the engine delivers in the same run and the display's
-// 60 Hz, and the process's private memory with that one browser open.
-// Then the time from a click to the first painted frame that shows it, against a fresh
-// headless engine's own dispatch-to-frame time for the same page in the same run.
+// The real engine's frames in a browser window of ours, against the same engine with
+// nothing between, in one run:
+// - the 2D and the WebGL demo game at 1437 x 866: frames the engine delivers, frames
+//   painted, the page's own frame rate (its animation frames a second) in the client
+//   against the same page in a bare engine, and the client's CPU time per painted frame;
+// - the client's CPU time over the same span with the game hidden against shown;
+// - from showing a hidden game to its current state on screen, against the engine's own
+//   time from starting a stream to its first frame;
+// - the process's private memory with one browser open;
+// - a click to the first painted frame that shows it, against the engine's own
+//   dispatch-to-frame time.
 //   bench_engine_frames.exe [seconds] [engine switches...]
 #include <windows.h>
 #include <psapi.h>
@@ -18,21 +24,50 @@
 #include "cef/CefBrowserHost.h"
 #include "cef/CefClient.h"
 #include "cef/CefRuntime.h"
+#include "cef/CefString.h"
 #include "cef/runtime/window/PageWindow.h"
+#include "tests/support/BareEngine.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/PageCommand.h"
+#include "tests/support/Stopwatch.h"
+#include "tests/support/WindowPixels.h"
 
 namespace {
 
 constexpr int kWidth = 1437;
 constexpr int kHeight = 866;
-// A full-window canvas redrawn on every animation frame: colour, moving bars and text.
-constexpr const char kAnimatedPage[] =
+constexpr int kClicks = 50;
+constexpr int kReturns = 10;          // times the hidden game is shown again
+constexpr DWORD kSettleMs = 3000;     // a page comes up and its stream settles
+constexpr DWORD kStopGraceMs = 500;   // frames already on their way when hidden
+
+struct Page {
+  const char* name;
+  std::string url;
+};
+
+std::vector<Page> DemoPages() {
+  const std::string host = CefString(std::wstring(VARNHOLT_LOGIN_HOST_W)).ToString();
+  const std::string game = "https://" + host + "/vrhd/game/?client=2&server=1";
+  return {{"2D game (canvas)", game}, {"WebGL game", game + "&gl=1"}};
+}
+
+// Counts the page's animation frames from now on, whatever the page draws.
+const char kCountFrames[] =
+    "window.varnholtBenchFrames=0;(function f(){varnholtBenchFrames++;requestAnimationFrame(f)})();0";
+const char kReadFrames[] = "window.varnholtBenchFrames";
+
+// A page whose colour moves on each 600 ms of its own timer, painted on every animation
+// frame (%25 is a percent sign in the address): after a second away it has moved on.
+const char kColourPage[] =
     "data:text/html,<html><body style='margin:0;overflow:hidden'><canvas id=c></canvas><script>"
-    "const c=document.getElementById('c'),g=c.getContext('2d');let n=0;"
-    "function f(){c.width=innerWidth;c.height=innerHeight;n++;"
-    "g.fillStyle='hsl('+(n*3%25360)+',60%25,40%25)';g.fillRect(0,0,c.width,c.height);"
-    "g.fillStyle='%23fff';for(let i=0;i<20;i++)g.fillRect((n*7+i*73)%25c.width,i*40,60,30);"
-    "g.font='48px sans-serif';g.fillText('frame '+n,40,c.height-60);requestAnimationFrame(f)}"
-    "requestAnimationFrame(f)</script></body></html>";
+    "var p=['rgb(230,30,30)','rgb(30,200,40)','rgb(30,60,230)','rgb(240,220,20)','rgb(200,30,200)',"
+    "'rgb(20,210,210)','rgb(250,140,20)'];window.ticks=0;setInterval(function(){ticks++},10);"
+    "window.colour=function(){return Math.floor(ticks/60)%257};var c=document.getElementById('c'),"
+    "g=c.getContext('2d');function f(){c.width=innerWidth;c.height=innerHeight;g.fillStyle=p[colour()];"
+    "g.fillRect(0,0,c.width,c.height);requestAnimationFrame(f)}requestAnimationFrame(f)</script></body></html>";
+const COLORREF kPalette[] = {RGB(230, 30, 30),  RGB(30, 200, 40), RGB(30, 60, 230), RGB(240, 220, 20),
+                             RGB(200, 30, 200), RGB(20, 210, 210), RGB(250, 140, 20)};
 
 class BenchClient : public CefClient, public CefLifeSpanHandler {
  public:
@@ -50,51 +85,187 @@ class BenchApp : public CefApp {
   IMPLEMENT_REFCOUNTING(BenchApp);
 };
 
-struct Counts {
-  uint64_t delivered = 0;
-  uint64_t painted = 0;
+// The window's own figures and the process's CPU time at one moment.
+struct Sample {
+  FrameDecoder::Stats decode;
+  PageWindow::PaintStats paint;
+  double cpuSeconds = 0;
+  double pageFrames = 0;
+  Stopwatch at;
 };
 
-// The window's own figures; read from another thread, which is good enough to count.
-Counts Read(HWND browser) {
-  Counts c;
-  auto* page = reinterpret_cast<PageWindow*>(GetWindowLongPtrW(browser, GWLP_USERDATA));
-  if (!page) return c;
-  c.delivered = page->GetDecodeStats().submitted;
-  c.painted = page->GetPaintStats().framesShown;
-  return c;
+double ProcessCpuSeconds() {
+  FILETIME created, exited, kernel, user;
+  if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0;
+  auto seconds = [](const FILETIME& f) {
+    return (static_cast<double>(f.dwHighDateTime) * 4294967296.0 + f.dwLowDateTime) / 1e7;
+  };
+  return seconds(kernel) + seconds(user);
 }
 
-constexpr int kClicks = 50;
+// Read from this thread: good enough to count.
+Sample Take(HWND browser, CefRefPtr<CefBrowser> page, bool withPageFrames) {
+  Sample s;
+  if (withPageFrames) {
+    nlohmann::json n = PageCommand::Evaluate(page, kReadFrames);
+    s.pageFrames = n.is_number() ? n.get<double>() : 0;
+  }
+  auto* window = reinterpret_cast<PageWindow*>(GetWindowLongPtrW(browser, GWLP_USERDATA));
+  if (window) {
+    s.decode = window->GetDecodeStats();
+    s.paint = window->GetPaintStats();
+  }
+  s.cpuSeconds = ProcessCpuSeconds();
+  s.at = Stopwatch();
+  return s;
+}
 
-// Median and 95th percentile of the answered clicks; how many went unanswered.
-void PrintLatency(const char* what, std::vector<double> v) {
-  const size_t all = v.size();
+struct Rates {
+  double delivered = 0, painted = 0, page = 0, cpuMsPerFrame = 0, cpuPerSecond = 0;
+  double presentToPaintMs = 0, decodedToPaintMs = 0, decodeMs = 0;
+};
+
+Rates Between(const Sample& a, const Sample& b, double seconds) {
+  Rates r;
+  const double painted = static_cast<double>(b.paint.framesShown - a.paint.framesShown);
+  r.delivered = (b.decode.submitted - a.decode.submitted) / seconds;
+  r.painted = painted / seconds;
+  r.page = (b.pageFrames - a.pageFrames) / seconds;
+  r.cpuPerSecond = (b.cpuSeconds - a.cpuSeconds) / seconds;
+  if (painted > 0) {
+    r.cpuMsPerFrame = (b.cpuSeconds - a.cpuSeconds) * 1000 / painted;
+    r.presentToPaintMs = (b.paint.presentToPaintMicroseconds - a.paint.presentToPaintMicroseconds) / 1000.0 / painted;
+    r.decodedToPaintMs = (b.paint.decodedToPaintMicroseconds - a.paint.decodedToPaintMicroseconds) / 1000.0 / painted;
+  }
+  const double decoded = static_cast<double>(b.decode.decoded - a.decode.decoded);
+  if (decoded > 0) r.decodeMs = (b.decode.decodeMicroseconds - a.decode.decodeMicroseconds) / 1000.0 / decoded;
+  return r;
+}
+
+struct Percentiles {
+  double median = -1, p95 = -1;
+  size_t answered = 0, all = 0;
+};
+
+Percentiles Of(std::vector<double> v) {
+  Percentiles p;
+  p.all = v.size();
   v.erase(std::remove_if(v.begin(), v.end(), [](double x) { return x < 0; }), v.end());
   std::sort(v.begin(), v.end());
-  if (v.empty()) {
-    std::printf("%s: no click answered\n", what);
-    return;
+  p.answered = v.size();
+  if (!v.empty()) {
+    p.median = v[v.size() / 2];
+    p.p95 = v[std::min(v.size() - 1, v.size() * 95 / 100)];
   }
-  const double median = v[v.size() / 2];
-  const double p95 = v[std::min(v.size() - 1, v.size() * 95 / 100)];
-  std::printf("%s: median %.1f ms, p95 %.1f ms (%zu of %zu clicks)\n", what, median * 1000,
-              p95 * 1000, v.size(), all);
+  return p;
 }
 
-void Pump(DWORD ms) {
-  DWORD start = GetTickCount();
-  MSG msg;
-  while (GetTickCount() - start < ms) {
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-    Sleep(5);
+void PrintLatency(const char* what, const std::vector<double>& seconds) {
+  Percentiles p = Of(seconds);
+  if (p.answered == 0) {
+    std::printf("%s: none answered\n", what);
+    return;
   }
+  std::printf("%s: median %.1f ms, p95 %.1f ms (%zu of %zu)\n", what, p.median * 1000, p.p95 * 1000, p.answered,
+              p.all);
 }
+
+bool ShowsColour(HWND browser, int colour) {
+  HDC dc = GetDC(browser);
+  COLORREF c = GetPixel(dc, 20, 20);
+  ReleaseDC(browser, dc);
+  return WindowPixels::Near(c, kPalette[((colour % 7) + 7) % 7], 30);
+}
+
+int PageColour(CefRefPtr<CefBrowser> browser) {
+  nlohmann::json v = PageCommand::Evaluate(browser, "colour()");
+  return v.is_number() ? v.get<int>() : -100;
+}
+
+// Hides the parent, shows it again after a second, and times the page's current colour
+// (or the next) reaching the screen.
+std::vector<double> ShownToCurrentFrame(HWND parent, HWND browser, CefRefPtr<CefBrowser> page) {
+  std::vector<double> out;
+  for (int i = 0; i < kReturns; ++i) {
+    ShowWindow(parent, SW_HIDE);
+    PumpFor(1000);
+    int current = PageColour(page);
+    ShowWindow(parent, SW_SHOWNOACTIVATE);
+    Stopwatch clock;
+    bool seen = PumpUntil([&] { return ShowsColour(browser, current) || ShowsColour(browser, current + 1); }, 5000);
+    out.push_back(seen ? clock.Seconds() : -1);
+    PumpFor(300);
+  }
+  return out;
+}
+
+struct EngineFigures {
+  std::vector<Rates> pages;
+  std::vector<double> startToFrame;
+};
+
+// The same pages in a bare engine: frames it delivers and the page's own rate, then the
+// time from starting a stream to its first frame on the colour page.
+EngineFigures MeasureBareEngine(const std::vector<Page>& pages, const std::vector<std::wstring>& switches,
+                                double seconds, std::wstring* why) {
+  EngineFigures f;
+  BareEngine engine;
+  if (!engine.Start(switches, why)) return f;
+  const std::string session = engine.OpenPage(kWidth, kHeight);
+  DevToolsWaiter& events = engine.Events();
+  auto frames = [&](size_t from) {
+    size_t n = 0;
+    for (int i = static_cast<int>(from);
+         (i = events.WaitFor(i, [](const nlohmann::json& m) { return DevToolsWaiter::IsEvent(m, "Page.screencastFrame"); }, 0)) >= 0;
+         ++i)
+      ++n;
+    return n;
+  };
+  auto pageFrames = [&]() {
+    nlohmann::json r = engine.Call(session, "Runtime.evaluate", {{"expression", kReadFrames}, {"returnByValue", true}});
+    return r.is_object() ? r["result"].value("value", 0.0) : 0.0;
+  };
+  for (const Page& page : pages) {
+    size_t mark = events.Count();
+    engine.Call(session, "Page.navigate", {{"url", page.url}});
+    events.WaitFor(mark, [](const nlohmann::json& m) { return DevToolsWaiter::IsEvent(m, "Page.loadEventFired"); });
+    engine.Call(session, "Page.startScreencast", {{"format", "jpeg"}, {"quality", 80}, {"everyNthFrame", 1}});
+    Sleep(kSettleMs);
+    engine.Call(session, "Runtime.evaluate", {{"expression", kCountFrames}});
+    Sleep(200);
+    size_t from = events.Count();
+    double before = pageFrames();
+    Stopwatch span;
+    Sleep(static_cast<DWORD>(seconds * 1000));
+    double after = pageFrames();
+    double s = span.Seconds();
+    Rates r;
+    r.delivered = frames(from) / s;
+    r.page = (after - before) / s;
+    f.pages.push_back(r);
+    engine.Call(session, "Page.stopScreencast", nlohmann::json::object());
+  }
+  size_t mark = events.Count();
+  engine.Call(session, "Page.navigate", {{"url", kColourPage}});
+  events.WaitFor(mark, [](const nlohmann::json& m) { return DevToolsWaiter::IsEvent(m, "Page.loadEventFired"); });
+  for (int i = 0; i < kReturns; ++i) {
+    Sleep(1000);
+    mark = events.Count();
+    Stopwatch clock;
+    engine.Send(session, "Page.startScreencast", {{"format", "jpeg"}, {"quality", 80}, {"everyNthFrame", 1}});
+    int frame = events.WaitFor(mark, [](const nlohmann::json& m) { return DevToolsWaiter::IsEvent(m, "Page.screencastFrame"); }, 5000);
+    f.startToFrame.push_back(frame >= 0 ? clock.Seconds() : -1);
+    engine.Call(session, "Page.stopScreencast", nlohmann::json::object());
+  }
+  return f;
+}
+
+double Ratio(double a, double b) { return b > 0 ? a / b : 0; }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  const int seconds = argc > 1 ? _wtoi(argv[1]) : 10;
+  const double seconds = argc > 1 && _wtoi(argv[1]) > 0 ? _wtoi(argv[1]) : 10;
   CefMainArgs args(GetModuleHandleW(nullptr));
   CefRefPtr<BenchApp> app(new BenchApp);
   if (CefExecuteProcess(args, app.get(), nullptr) >= 0) return 0;
@@ -104,9 +275,12 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr, "the runtime did not start\n");
     return 1;
   }
+  SYSTEM_INFO system;
+  GetSystemInfo(&system);
+  std::printf("%lu cores seen by the process, %d decoding threads a browser\n", system.dwNumberOfProcessors,
+              FrameDecoder::ThreadsFor(system.dwNumberOfProcessors));
   PROCESS_MEMORY_COUNTERS_EX before{};
-  GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&before),
-                       sizeof(before));
+  GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&before), sizeof(before));
 
   HWND parent = CreateWindowExW(0, L"STATIC", L"bench", WS_POPUP | WS_VISIBLE, 0, 0, kWidth + 3,
                                 kHeight + 34, nullptr, nullptr, nullptr, nullptr);
@@ -117,52 +291,95 @@ int wmain(int argc, wchar_t** argv) {
   info.width = kWidth;
   info.height = kHeight;
   info.parent_window = parent;
+  const std::vector<Page> pages = DemoPages();
   CefRefPtr<BenchClient> client(new BenchClient);
-  CefBrowserHost::CreateBrowser(info, client.get(), kAnimatedPage, CefBrowserSettings(), nullptr);
+  CefBrowserHost::CreateBrowser(info, client.get(), pages[0].url, CefBrowserSettings(), nullptr);
+  PumpUntil([&] { return client->m_window != nullptr; }, 30000);
+  HWND browser = client->m_window;
+  CefRefPtr<CefBrowser> page = client->m_browser;
+  if (!browser || !page) {
+    std::fprintf(stderr, "no browser\n");
+    return 1;
+  }
 
-  // Let the page come up and its stream settle before counting.
-  for (int i = 0; i < 300 && !client->m_window; ++i) Pump(100);
-  Pump(3000);
-  const Counts start = Read(client->m_window);
-  const DWORD t0 = GetTickCount();
-  Pump(static_cast<DWORD>(seconds) * 1000);
-  const Counts end = Read(client->m_window);
-  const double s = (GetTickCount() - t0) / 1000.0;
+  std::vector<Rates> ours;
+  double shownCpuPerSecond = 0;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    if (i > 0) page->GetMainFrame()->LoadURL(pages[i].url);
+    PumpFor(kSettleMs);
+    PageCommand::Evaluate(page, kCountFrames);
+    PumpFor(200);
+    Sample a = Take(browser, page, true);
+    PumpFor(static_cast<DWORD>(seconds * 1000));
+    Sample b = Take(browser, page, true);
+    ours.push_back(Between(a, b, a.at.Seconds() - b.at.Seconds()));
+    shownCpuPerSecond = ours.back().cpuPerSecond;
+  }
+  // The WebGL game hidden, as the boss key or a minimised window leaves it.
+  ShowWindow(parent, SW_HIDE);
+  PumpFor(kStopGraceMs);
+  Sample h0 = Take(browser, page, false);
+  PumpFor(static_cast<DWORD>(seconds * 1000));
+  Sample h1 = Take(browser, page, false);
+  Rates hidden = Between(h0, h1, seconds);
+  ShowWindow(parent, SW_SHOWNOACTIVATE);
 
   PROCESS_MEMORY_COUNTERS_EX now{};
-  GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&now),
-                       sizeof(now));
-  const double delivered = (end.delivered - start.delivered) / s;
-  const double painted = (end.painted - start.painted) / s;
-  std::printf("page animating at 60 fps, %d x %d, over %.1f s\n", kWidth, kHeight, s);
-  std::printf("frames delivered by the engine: %.1f a second\n", delivered);
-  std::printf("frames painted into the window: %.1f a second (%.3f of delivered, %.3f of 60 Hz)\n",
-              painted, delivered > 0 ? painted / delivered : 0.0, painted / 60.0);
-  // Wine leaves PrivateUsage at zero; the commit charge counts the same private bytes.
-  const auto privateBytes = [](const PROCESS_MEMORY_COUNTERS_EX& m) {
-    return (m.PrivateUsage ? m.PrivateUsage : m.PagefileUsage) / 1048576.0;
-  };
-  std::printf("private memory of the process: %.1f MB with one browser open (%.1f MB before it); "
-              "working set %.1f MB\n",
-              privateBytes(now), privateBytes(before), now.WorkingSetSize / 1048576.0);
+  GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&now), sizeof(now));
 
-  // Click latency on a still page in the same window, then the engine's own.
-  if (client->m_browser) {
-    client->m_browser->GetMainFrame()->LoadURL(kClickPage);
-    Pump(3000);
-    PrintLatency("click to the first painted frame showing it, in our window",
-                 ClientClickToFrame(client->m_window, kClicks));
-  }
+  page->GetMainFrame()->LoadURL(kColourPage);
+  PumpFor(kSettleMs);
+  std::vector<double> shownToFrame = ShownToCurrentFrame(parent, browser, page);
+
+  page->GetMainFrame()->LoadURL(kClickPage);
+  PumpFor(kSettleMs);
+  std::vector<double> clicks = ClientClickToFrame(browser, kClicks);
   client->m_browser = nullptr;
+  page = nullptr;
   DestroyWindow(parent);
-  Pump(500);
+  PumpFor(500);
   CefShutdown();
 
   std::vector<std::wstring> switches;
   for (int i = 2; i < argc; ++i) switches.push_back(argv[i]);
   std::wstring why;
-  std::vector<double> engine = EngineClickToFrame(switches, kWidth, kHeight, kClicks, &why);
+  EngineFigures engine = MeasureBareEngine(pages, switches, seconds, &why);
   if (!why.empty()) std::fwprintf(stderr, L"engine: %ls\n", why.c_str());
-  PrintLatency("the engine's own dispatch to its first frame after it", engine);
+  std::vector<double> engineClicks = EngineClickToFrame(switches, kWidth, kHeight, kClicks, &why);
+
+  std::printf("\npages animating at 60 fps, %d x %d, %.0f s each, in our window and in a bare engine\n", kWidth,
+              kHeight, seconds);
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const Rates& r = ours[i];
+    const Rates e = i < engine.pages.size() ? engine.pages[i] : Rates();
+    std::printf("%s:\n", pages[i].name);
+    std::printf("  frames delivered %.1f/s, painted %.1f/s: %.3f of delivered, %.3f of 60 Hz\n", r.delivered,
+                r.painted, Ratio(r.painted, r.delivered), r.painted / 60.0);
+    std::printf("  the page's own rate: %.1f fps in our window, %.1f fps in a bare engine (%.1f frames/s "
+                "delivered): %.3f\n",
+                r.page, e.page, e.delivered, Ratio(r.page, e.page));
+    std::printf("  our CPU time per painted frame %.2f ms (%.0f%% of a core); decode %.2f ms, from the "
+                "engine's frame to painted %.2f ms, of which decoded to painted %.2f ms\n",
+                r.cpuMsPerFrame, r.cpuPerSecond * 100, r.decodeMs, r.presentToPaintMs, r.decodedToPaintMs);
+  }
+  std::printf("hidden WebGL game: %.0f frames delivered, our CPU %.3f s over %.0f s against %.3f s shown: %.3f\n",
+              hidden.delivered * seconds, hidden.cpuPerSecond * seconds, seconds, shownCpuPerSecond * seconds,
+              Ratio(hidden.cpuPerSecond, shownCpuPerSecond));
+  PrintLatency("shown again to the page's current state on screen, in our window", shownToFrame);
+  PrintLatency("the engine's own start of a stream to its first frame", engine.startToFrame);
+  if (Of(shownToFrame).median > 0 && Of(engine.startToFrame).median > 0)
+    std::printf("  ratio of medians %.2f\n", Of(shownToFrame).median / Of(engine.startToFrame).median);
+  // Wine leaves PrivateUsage at zero; the commit charge counts the same private bytes.
+  const auto privateBytes = [](const PROCESS_MEMORY_COUNTERS_EX& m) {
+    return (m.PrivateUsage ? m.PrivateUsage : m.PagefileUsage) / 1048576.0;
+  };
+  std::printf("private memory of the process: %.1f MB with one browser open (%.1f MB before it); working set "
+              "%.1f MB\n",
+              privateBytes(now), privateBytes(before), now.WorkingSetSize / 1048576.0);
+  PrintLatency("click to the first painted frame showing it, in our window", clicks);
+  PrintLatency("the engine's own dispatch to its first frame after it", engineClicks);
+  if (Of(clicks).median > 0 && Of(engineClicks).median > 0)
+    std::printf("  ratio of medians %.2f, of p95 %.2f\n", Of(clicks).median / Of(engineClicks).median,
+                Of(clicks).p95 / Of(engineClicks).p95);
   return 0;
 }

@@ -5,7 +5,9 @@
 #include <functional>
 #include <vector>
 
-#include "Stopwatch.h"
+#include "tests/support/Stopwatch.h"
+#include "tests/support/SystemInput.h"
+#include "tests/support/WindowPixels.h"
 
 namespace {
 
@@ -44,14 +46,6 @@ HWND VisibleWindow(DWORD pid, const wchar_t* text, HWND except = nullptr) {
   return s.found;
 }
 
-// What the screen shows at a point: what a person sees, whatever window is on top.
-COLORREF ScreenPixel(int x, int y) {
-  HDC dc = GetDC(nullptr);
-  COLORREF c = GetPixel(dc, x, y);
-  ReleaseDC(nullptr, dc);
-  return c;
-}
-
 bool IsOrange(COLORREF c) {
   return c != CLR_INVALID && GetRValue(c) > 200 && GetGValue(c) > 90 && GetGValue(c) < 180 &&
          GetBValue(c) < 110;
@@ -65,13 +59,13 @@ bool IsTeal(COLORREF c) {
 bool LoginPagePainted(HWND browser) {
   RECT rc;
   return browser && GetWindowRect(browser, &rc) &&
-         IsOrange(ScreenPixel(rc.left + kSignInButton.x, rc.top + kSignInButton.y));
+         IsOrange(WindowPixels::OnScreen(rc.left + kSignInButton.x, rc.top + kSignInButton.y));
 }
 
 bool GamePagePainted(HWND browser) {
   RECT rc;
   return browser && GetWindowRect(browser, &rc) &&
-         IsTeal(ScreenPixel((rc.left + rc.right) / 2, rc.bottom - kGroundFromBottom));
+         IsTeal(WindowPixels::OnScreen((rc.left + rc.right) / 2, rc.bottom - kGroundFromBottom));
 }
 
 bool PollUntil(const std::function<bool()>& pred) {
@@ -81,35 +75,6 @@ bool PollUntil(const std::function<bool()>& pred) {
     Sleep(2);
   }
   return false;
-}
-
-void Key(WORD vk, wchar_t ch = 0) {
-  INPUT in[2] = {};
-  in[0].type = in[1].type = INPUT_KEYBOARD;
-  in[0].ki.wVk = in[1].ki.wVk = ch ? 0 : vk;
-  in[0].ki.wScan = in[1].ki.wScan = ch;
-  in[0].ki.dwFlags = ch ? KEYEVENTF_UNICODE : 0;
-  in[1].ki.dwFlags = in[0].ki.dwFlags | KEYEVENTF_KEYUP;
-  SendInput(2, in, sizeof(INPUT));
-  Sleep(15);
-}
-
-void Click(int x, int y) {
-  INPUT in[3] = {};
-  for (INPUT& i : in) {
-    i.type = INPUT_MOUSE;
-    i.mi.dx = MulDiv(x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-    i.mi.dy = MulDiv(y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-  }
-  in[0].mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
-  in[1].mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTDOWN;
-  in[2].mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTUP;
-  SendInput(3, in, sizeof(INPUT));
-  Sleep(30);
-}
-
-void Type(const wchar_t* text) {
-  for (; *text; ++text) Key(0, *text);
 }
 
 }  // namespace
@@ -141,12 +106,14 @@ StartupTimes MeasureClient(const std::wstring& exePath, const std::wstring& args
     Sleep(1000);  // let the page settle, as a person reads it first
     RECT rc;
     GetWindowRect(loginBrowser, &rc);
-    Click(rc.left + kAccountField.x, rc.top + kAccountField.y);
-    Type(L"bench");
-    Click(rc.left + kPasswordField.x, rc.top + kPasswordField.y);
-    Type(L"secret");
+    SystemInput::Click(rc.left + kAccountField.x, rc.top + kAccountField.y);
+    SystemInput::Type(L"bench");
+    SystemInput::Click(rc.left + kPasswordField.x, rc.top + kPasswordField.y);
+    SystemInput::Type(L"secret");
+    Sleep(100);  // the typed text reaches the page before the key that sends it
     Stopwatch signIn;
-    Key(VK_RETURN);
+    SystemInput::Key(VK_RETURN, true);
+    SystemInput::Key(VK_RETURN, false);
     HWND game = nullptr;
     if (PollUntil([&] {
           game = VisibleWindow(pi.dwProcessId, L"Varnholt", login);

@@ -1,10 +1,7 @@
-// How many of the frames presented at 60 a second the browser window paints, and what a
-// decode costs, at the game's page size. Prints figures; asserts nothing.
+// How many of the frames presented at 60 a second the browser window paints at the game's
+// page size, and what the decoders' threads cost. Prints figures; asserts nothing.
 #include <windows.h>
 #include <objbase.h>
-#include <wincodec.h>
-#include <wincrypt.h>
-#include <wrl/client.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,10 +11,8 @@
 #include <vector>
 
 #include "cef/runtime/PageChannel.h"
-#include "cef/runtime/window/JpegDecoder.h"
 #include "cef/runtime/window/PageWindow.h"
-
-using Microsoft::WRL::ComPtr;
+#include "tests/support/JpegMaker.h"
 
 namespace {
 
@@ -33,91 +28,9 @@ class NullChannel : public PageChannel {
   void OnViewResized(int, int) override {}
   void OnViewFocusChanged(bool) override {}
   void OnViewShown() override {}
+  void OnViewHidden() override {}
   void OnViewDestroyed() override {}
 };
-
-// A frame like an animated game page: gradients, moving shapes and lines of text, about
-// the size of the engine's frames of such a page.
-std::vector<BYTE> DrawFrame(int index) {
-  BITMAPINFO bmi = {};
-  bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
-  bmi.bmiHeader.biWidth = kWidth;
-  bmi.bmiHeader.biHeight = -kHeight;
-  bmi.bmiHeader.biPlanes = 1;
-  bmi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bitmap = CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  BYTE* p = static_cast<BYTE*>(bits);
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) {
-      BYTE* px = p + (static_cast<size_t>(y) * kWidth + x) * 4;
-      px[0] = static_cast<BYTE>((x + index * 4) & 0xFF);
-      px[1] = static_cast<BYTE>((y * 255) / kHeight);
-      px[2] = static_cast<BYTE>(96 + ((x + y + index * 3) % 160) / 2);
-    }
-  SetBkMode(dc, TRANSPARENT);
-  for (int line = 0; line < 40; ++line) {
-    wchar_t text[128];
-    swprintf(text, 128, L"Frame %d, line %d: the stars fall and the score climbs", index, line);
-    SetTextColor(dc, RGB(255 - line * 5, 255, line * 6));
-    TextOutW(dc, 20 + (index * 7 + line * 13) % 400, line * 21, text, static_cast<int>(wcslen(text)));
-  }
-  HBRUSH brush = CreateSolidBrush(RGB(240, 200, 30));
-  RECT star = {100 + index * 20, 500, 180 + index * 20, 580};
-  FillRect(dc, &star, brush);
-  DeleteObject(brush);
-  GdiFlush();
-  std::vector<BYTE> pixels(p, p + static_cast<size_t>(kWidth) * kHeight * 4);
-  SelectObject(dc, old);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
-  return pixels;
-}
-
-std::string EncodeBase64Jpeg(const std::vector<BYTE>& bgrx) {
-  ComPtr<IWICImagingFactory> factory;
-  ComPtr<IStream> stream;
-  ComPtr<IWICBitmapEncoder> encoder;
-  ComPtr<IWICBitmapFrameEncode> frame;
-  ComPtr<IPropertyBag2> options;
-  if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                              IID_PPV_ARGS(factory.GetAddressOf()))) ||
-      FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stream.GetAddressOf())) ||
-      FAILED(factory->CreateEncoder(GUID_ContainerFormatJpeg, nullptr, encoder.GetAddressOf())) ||
-      FAILED(encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache)) ||
-      FAILED(encoder->CreateNewFrame(frame.GetAddressOf(), options.GetAddressOf())))
-    return std::string();
-  PROPBAG2 name = {};
-  name.pstrName = const_cast<LPOLESTR>(L"ImageQuality");
-  VARIANT value;
-  VariantInit(&value);
-  value.vt = VT_R4;
-  value.fltVal = kJpegQuality;
-  options->Write(1, &name, &value);
-  frame->Initialize(options.Get());
-  frame->SetSize(kWidth, kHeight);
-  WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGR;
-  frame->SetPixelFormat(&format);
-  frame->WritePixels(kHeight, kWidth * 4, static_cast<UINT>(bgrx.size()),
-                     const_cast<BYTE*>(bgrx.data()));
-  frame->Commit();
-  encoder->Commit();
-  HGLOBAL memory = nullptr;
-  GetHGlobalFromStream(stream.Get(), &memory);
-  STATSTG stat = {};
-  stream->Stat(&stat, STATFLAG_NONAME);
-  const BYTE* bytes = static_cast<const BYTE*>(GlobalLock(memory));
-  DWORD size = static_cast<DWORD>(stat.cbSize.QuadPart);
-  DWORD chars = 0;
-  CryptBinaryToStringA(bytes, size, CRYPT_STRING_BASE64 | CRYPT_STRING_NOCRLF, nullptr, &chars);
-  std::string out(chars, '\0');
-  CryptBinaryToStringA(bytes, size, CRYPT_STRING_BASE64 | CRYPT_STRING_NOCRLF, &out[0], &chars);
-  out.resize(chars);
-  GlobalUnlock(memory);
-  return out;
-}
 
 double Ms(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
@@ -191,27 +104,11 @@ int main(int argc, char** argv) {
   std::vector<std::string> frames;
   size_t bytes = 0;
   for (int i = 0; i < kDistinctFrames; ++i) {
-    frames.push_back(EncodeBase64Jpeg(DrawFrame(i)));
+    frames.push_back(JpegMaker::ToBase64(
+        JpegMaker::Encode(kWidth, kHeight, JpegMaker::GameLikeFrame(i, kWidth, kHeight), kJpegQuality)));
     bytes += frames.back().size() * 3 / 4;
   }
   std::printf("mean frame size: %.0f KB\n", bytes / 1024.0 / kDistinctFrames);
-
-  // One decode at a time, for the cost of a frame on one thread.
-  {
-    JpegDecoder decoder;
-    std::vector<uint8_t> jpeg;
-    std::vector<double> times;
-    for (const std::string& f : frames) {
-      auto t0 = std::chrono::steady_clock::now();
-      DecodedFrame frame;
-      if (JpegDecoder::DecodeBase64(f, jpeg) && decoder.Decode(jpeg, frame))
-        times.push_back(Ms(std::chrono::steady_clock::now() - t0));
-    }
-    std::sort(times.begin(), times.end());
-    if (!times.empty())
-      std::printf("decode on one thread (base64 + JPEG to BGRX): median %.1f ms, p95 %.1f ms\n",
-                  times[times.size() / 2], times[times.size() * 95 / 100]);
-  }
 
   WNDCLASSEXW wc = {};
   wc.cbSize = sizeof(wc);
@@ -244,6 +141,11 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(r.decode.failed),
               static_cast<unsigned long long>(r.decode.dropped),
               r.decode.decoded ? r.decode.decodeMicroseconds / 1000.0 / r.decode.decoded : 0.0);
+  if (r.paint.framesShown)
+    std::printf("from PresentFrame to painted: mean %.2f ms, of which from decoded to painted (the hand-over "
+                "to the window's thread and the paint) %.2f ms\n",
+                r.paint.presentToPaintMicroseconds / 1000.0 / r.paint.framesShown,
+                r.paint.decodedToPaintMicroseconds / 1000.0 / r.paint.framesShown);
   std::printf("painted %llu frames (%.1f a second): %.3f of those presented, %.3f of 60 Hz\n",
               static_cast<unsigned long long>(r.paint.framesShown), shownPerSecond,
               r.presented ? static_cast<double>(r.paint.framesShown) / r.presented : 0.0,

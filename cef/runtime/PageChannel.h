@@ -23,6 +23,8 @@ class PageChannel {
   virtual void OnViewFocusChanged(bool focused) = 0;
   // Shown again after being hidden or minimised: the page repaints its current frame.
   virtual void OnViewShown() = 0;
+  // Hidden or minimised (itself or a window it is inside): the page sends no frames.
+  virtual void OnViewHidden() = 0;
   // A key in the window before the page gets it: true when the client took it.
   virtual bool OnViewPreKey(const CefKeyEvent& event) {
     (void)event;

@@ -22,7 +22,6 @@ const char PageSession::kObserverWorld[] = "varnholt-observer";
 const wchar_t PageSession::kPageKeepsCrashing[] = L"The page keeps crashing.";
 
 namespace {
-const int kFrameQuality = 80;
 const char kAboutBlank[] = "about:blank";
 const char kErrorPageUrl[] = "chrome-error://chromewebdata/";
 
@@ -88,7 +87,9 @@ PageSession::PageSession(BrowserImpl* browser, PageSessionHost* host, const std:
       m_pendingUrl(Narrow(initialUrl)),
       m_viewWidth(0),
       m_viewHeight(0),
-      m_framesSeen(0),
+      m_screencast([browser](const std::string& data, int width, int height) {
+        if (BrowserWindow* window = browser->Window()) window->PresentFrame(data, width, height);
+      }),
       m_alive(std::make_shared<bool>(true)) {}
 
 bool PageSession::IsOpen(const std::weak_ptr<bool>& alive) {
@@ -123,7 +124,6 @@ void PageSession::AttachTarget(ProtocolSender* sender, const std::string& target
   m_sender = sender;
   m_targetId = targetId;
   m_sessionId = sessionId;
-  m_framesSeen = 0;
   CefRefPtr<FrameImpl> main = m_browser->MainFrameImpl();
   if (main) main->Bind(targetId, sessionId);
   m_host->RegisterSession(sessionId, this);
@@ -131,7 +131,7 @@ void PageSession::AttachTarget(ProtocolSender* sender, const std::string& target
   if (m_viewWidth > 0 && m_viewHeight > 0)
     Send(sessionId, "Emulation.setDeviceMetricsOverride", m_zoom.Metrics(m_viewWidth, m_viewHeight));
   Send(sessionId, "Runtime.runIfWaitingForDebugger", json::object());
-  StartScreencast();
+  m_screencast.Attach(sender, sessionId);
   std::string url = m_pendingUrl.empty() ? std::string(kAboutBlank) : m_pendingUrl;
   m_pendingUrl.clear();
   if (main) NavigateFrame(main, url);
@@ -183,26 +183,6 @@ void PageSession::Close() {
   *m_alive = false;
   if (m_sender && !m_targetId.empty()) m_sender->Send("", "Target.closeTarget", {{"targetId", m_targetId}});
   DetachEngine();
-}
-
-void PageSession::StartScreencast() {
-  Send(m_sessionId, "Page.startScreencast",
-       {{"format", "jpeg"}, {"quality", kFrameQuality}, {"everyNthFrame", 1}});
-}
-
-void PageSession::CaptureStill() {
-  BrowserWindow* window = m_browser->Window();
-  if (!window || m_viewWidth <= 0 || m_viewHeight <= 0) return;
-  unsigned seen = m_framesSeen;
-  int width = m_viewWidth, height = m_viewHeight;
-  BrowserImpl* browser = m_browser;
-  Send(m_sessionId, "Page.captureScreenshot", m_zoom.StillParams(width, height, kFrameQuality),
-       [this, browser, seen, width, height](bool ok, const json& result) {
-         if (!ok || seen != m_framesSeen || !browser->Window()) return;
-         auto data = result.find("data");
-         if (data != result.end() && data->is_string())
-           browser->Window()->PresentFrame(data->get<std::string>(), width, height);
-       });
 }
 
 void PageSession::NavigateFrame(CefRefPtr<FrameImpl> frame, const std::string& url) {
@@ -298,14 +278,7 @@ void PageSession::HandleEvent(const std::string& sessionId, const std::string& m
 
 void PageSession::OnScreencastFrame(const std::string& sessionId, const json& params) {
   (void)sessionId;
-  BrowserWindow* window = m_browser->Window();
-  const json& metadata = JsonFields::Object(params, "metadata");
-  int width = static_cast<int>(JsonFields::Number(metadata, "deviceWidth") + 0.5);
-  int height = static_cast<int>(JsonFields::Number(metadata, "deviceHeight") + 0.5);
-  // Only a frame of the current size makes a pending still out of date.
-  if (width == m_viewWidth && height == m_viewHeight) ++m_framesSeen;
-  if (window && JsonFields::Field(params, "data").is_string())
-    window->PresentFrame(JsonFields::Field(params, "data").get<std::string>(), width, height);
+  m_screencast.OnFrame(params);
 }
 
 void PageSession::OnNavigatedWithinDocument(const std::string& sessionId, const json& params) {
@@ -329,7 +302,7 @@ void PageSession::OnFrameDetached(const std::string& sessionId, const json& para
 
 void PageSession::OnLoadEventFired(const std::string& sessionId, const json& params) {
   (void)params;
-  if (sessionId == m_sessionId) CaptureStill();
+  if (sessionId == m_sessionId) m_screencast.CaptureStill();
 }
 
 void PageSession::OnFrameStartedLoading(const std::string& sessionId, const json& params) {
@@ -438,7 +411,7 @@ void PageSession::OnFrameNavigated(const std::string& sessionId, const json& par
   // and may drop a size given while it was under way.
   if (m_viewWidth > 0 && m_viewHeight > 0)
     Send(m_sessionId, "Emulation.setDeviceMetricsOverride", m_zoom.Metrics(m_viewWidth, m_viewHeight));
-  StartScreencast();
+  m_screencast.OnNavigated();
   BrowserImpl* browser = m_browser;
   Send(m_sessionId, "Page.getNavigationHistory", json::object(), [browser](bool ok, const json& result) {
     if (!ok) return;
@@ -573,7 +546,7 @@ void PageSession::OnCrashed() {
   }
   std::string url = m_committedUrl.empty() ? std::string(kAboutBlank) : m_committedUrl;
   Send(m_sessionId, "Page.navigate", {{"url", url}});
-  StartScreencast();
+  m_screencast.OnNavigated();
 }
 
 void PageSession::SendPageCommand(const std::string& method, const json& params, Reply reply) {
@@ -586,11 +559,12 @@ void PageSession::OnViewResized(int width, int height) {
   if (width <= 0 || height <= 0 || (width == m_viewWidth && height == m_viewHeight)) return;
   m_viewWidth = width;
   m_viewHeight = height;
+  FitScreencast();
   if (!IsAttached()) return;
   // A frame whose surface size changed is dropped by the engine, and a still page sends
   // no other: one still, once the page has its new size.
   Send(m_sessionId, "Emulation.setDeviceMetricsOverride", m_zoom.Metrics(width, height),
-       [this](bool, const json&) { CaptureStill(); });
+       [this](bool, const json&) { m_screencast.CaptureStill(); });
 }
 
 void PageSession::OnViewFocusChanged(bool focused) { (void)focused; }
@@ -607,10 +581,11 @@ void PageSession::SetAudioMuted(bool muted) {
 void PageSession::SetZoomLevel(double level) {
   VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "PageSession::SetZoomLevel (UI thread)");
   m_zoom.SetLevel(level);
+  FitScreencast();
   if (BrowserWindow* window = m_browser->Window()) window->SetPageScale(m_zoom.Factor());
   if (!IsAttached() || m_viewWidth <= 0 || m_viewHeight <= 0) return;
   Send(m_sessionId, "Emulation.setDeviceMetricsOverride", m_zoom.Metrics(m_viewWidth, m_viewHeight),
-       [this](bool, const json&) { CaptureStill(); });
+       [this](bool, const json&) { m_screencast.CaptureStill(); });
 }
 
 // A new document starts with its sound: while muted it is told at once.
@@ -632,7 +607,19 @@ bool PageSession::OnViewZoomWheel(int notches) {
   return true;
 }
 
-void PageSession::OnViewShown() { CaptureStill(); }
+void PageSession::OnViewShown() { m_screencast.OnViewShown(); }
+
+void PageSession::OnViewHidden() { m_screencast.OnViewHidden(); }
+
+// Frames and stills come at the page's CSS size, which the zoom makes smaller than the view.
+void PageSession::FitScreencast() {
+  if (m_viewWidth <= 0 || m_viewHeight <= 0) return;
+  const json metrics = m_zoom.Metrics(m_viewWidth, m_viewHeight);
+  m_screencast.SetViewSize(static_cast<int>(JsonFields::Number(metrics, "width")),
+                           static_cast<int>(JsonFields::Number(metrics, "height")));
+  const int width = m_viewWidth, height = m_viewHeight;
+  m_screencast.SetStillParams(m_zoom.StillParams(width, height, PageScreencast::kQuality));
+}
 
 void PageSession::OnViewDestroyed() {
   CefRefPtr<BrowserImpl> browser(m_browser);

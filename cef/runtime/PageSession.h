@@ -15,6 +15,7 @@
 #include "cef/runtime/JsDialogPolicy.h"
 #include "cef/runtime/PageAudio.h"
 #include "cef/runtime/PageChannel.h"
+#include "cef/runtime/PageScreencast.h"
 #include "cef/runtime/PageZoom.h"
 #include "cef/runtime/ProtocolSender.h"
 #include "cef/runtime/RestartPolicy.h"
@@ -59,6 +60,7 @@ class PageSession : public PageChannel {
   void OnViewResized(int width, int height) override;
   void OnViewFocusChanged(bool focused) override;
   void OnViewShown() override;
+  void OnViewHidden() override;
   void OnViewDestroyed() override;
   bool OnViewPreKey(const CefKeyEvent& event) override;
   bool OnViewZoomWheel(int notches) override;
@@ -76,8 +78,7 @@ class PageSession : public PageChannel {
   void Send(const std::string& sessionId, const std::string& method, const nlohmann::json& params,
             ProtocolSender::Reply reply = nullptr);
   void SetUpSession(const std::string& sessionId, bool mainPage);
-  void StartScreencast();
-  void CaptureStill();
+  void FitScreencast();
   void NavigateFrame(CefRefPtr<FrameImpl> frame, const std::string& url);
 
   typedef void (PageSession::*EventHandler)(const std::string& sessionId, const nlohmann::json& params);
@@ -118,8 +119,7 @@ class PageSession : public PageChannel {
   std::string m_committedUrl;  // the main frame's last committed address
   int m_viewWidth;
   int m_viewHeight;
-  // Frames of the view's size painted: a still asked for before the last of them is older.
-  unsigned m_framesSeen;
+  PageScreencast m_screencast;
   std::map<std::string, PendingDocument> m_pendingDocuments;  // by frame id
   std::map<std::string, DocumentRequest> m_documentRequests;  // by request id
   // A renderer that keeps crashing is brought back as often as the engine is, no more.

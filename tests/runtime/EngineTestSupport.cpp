@@ -5,6 +5,7 @@
 
 #include "cef/runtime/BrowserImpl.h"
 #include "cef/runtime/PageSession.h"
+#include "tests/support/PageCommand.h"
 #include "cef/runtime/Runtime.h"
 
 using nlohmann::json;
@@ -49,37 +50,11 @@ HWND EngineTestSupport::MakeParent(int width, int height) {
 
 json EngineTestSupport::Command(CefRefPtr<CefBrowser> browser, const std::string& method, const json& params,
                                 DWORD timeoutMs) {
-  struct Result {
-    std::mutex lock;
-    bool done = false;
-    json value;
-  };
-  auto result = std::make_shared<Result>();
-  CefRefPtr<BrowserImpl> impl(dynamic_cast<BrowserImpl*>(browser.get()));
-  if (!impl || !Runtime::Instance()) return json();
-  Runtime::Instance()->Post([impl, method, params, result]() {
-    if (!impl->Session()) return;
-    impl->Session()->SendPageCommand(method, params, [result](bool ok, const json& r) {
-      std::lock_guard<std::mutex> guard(result->lock);
-      result->done = true;
-      if (ok) result->value = r;
-    });
-  });
-  WaitFor([&]() {
-    std::lock_guard<std::mutex> guard(result->lock);
-    return result->done;
-  }, timeoutMs);
-  std::lock_guard<std::mutex> guard(result->lock);
-  return result->value;
+  return PageCommand::Send(browser, method, params, timeoutMs);
 }
 
 json EngineTestSupport::Evaluate(CefRefPtr<CefBrowser> browser, const std::string& expression, DWORD timeoutMs) {
-  json r = Command(browser, "Runtime.evaluate",
-                   {{"expression", expression}, {"returnByValue", true}, {"awaitPromise", true}}, timeoutMs);
-  if (!r.is_object() || r.contains("exceptionDetails")) return json();
-  auto value = r.find("result");
-  if (value == r.end() || !value->is_object()) return json();
-  return value->value("value", json());
+  return PageCommand::Evaluate(browser, expression, timeoutMs);
 }
 
 void EngineTestSupport::Click(CefRefPtr<CefBrowser> browser, int x, int y) {

@@ -1,5 +1,5 @@
 // What the runtime translates between the engine and the client: error names to
-// Chromium's codes, documents to base64 bodies.
+// Chromium's codes, documents to base64 bodies and frames back to bytes.
 #include <gtest/gtest.h>
 
 #include "cef/CefErrorCode.h"
@@ -41,6 +41,22 @@ TEST(Base64, EncodesEveryTailLength) {
   EXPECT_EQ(Base64::Encode("foob"), "Zm9vYg==");
   EXPECT_EQ(Base64::Encode(std::string("\xff\xfe\x00\x80", 4)), "//4AgA==");
   EXPECT_EQ(Base64::Encode("\xe4\xb8\xad"), "5Lit");  // UTF-8 text stays bytes
+}
+
+TEST(Base64, DecodesWhatItEncodesAndRefusesWhatIsNotBase64) {
+  std::string all;
+  for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
+  for (size_t length : {0u, 1u, 2u, 3u, 4u, 255u, 256u}) {
+    std::string bytes = all.substr(0, length);
+    std::vector<uint8_t> out{9, 9};
+    ASSERT_TRUE(Base64::Decode(Base64::Encode(bytes), out)) << length;
+    EXPECT_EQ(bytes, std::string(out.begin(), out.end())) << length;
+  }
+  const char* bad[] = {"Zg=", "Zg", "Z===", "Zg==Zg==", "Zm9v YmFy", "Zm9v\nYmFy", "Zm9-", "Zm9_", "====", "Zm\x80v"};
+  for (const char* b : bad) {
+    std::vector<uint8_t> out;
+    EXPECT_FALSE(Base64::Decode(b, out)) << b;
+  }
 }
 
 }  // namespace

@@ -174,19 +174,19 @@ TEST_F(JsDialogTest, EachKindIsShownAndAnswered) {
       case Act::Ok: ClickButton(dialog, IDOK); break;
       case Act::Cancel: ClickButton(dialog, IDCANCEL); break;
       case Act::Escape:
-        PressKey(VK_ESCAPE, true);
-        PressKey(VK_ESCAPE, false);
+        SystemInput::Key(VK_ESCAPE, true);
+        SystemInput::Key(VK_ESCAPE, false);
         break;
       case Act::TypeThenOk: {
         RECT rc;
         GetClientRect(edit, &rc);
         ClickAt(edit, rc.right / 2, rc.bottom / 2);
         PumpFor(100);
-        PressKey(VK_END, true);
-        PressKey(VK_END, false);
-        PressKey(VK_BACK, true);
-        PressKey(VK_BACK, false);
-        TypeUnicode(L"\x674E\x56DB ok");
+        SystemInput::Key(VK_END, true);
+        SystemInput::Key(VK_END, false);
+        SystemInput::Key(VK_BACK, true);
+        SystemInput::Key(VK_BACK, false);
+        SystemInput::Type(L"\x674E\x56DB ok");
         PumpFor(200);
         ClickButton(dialog, IDOK);
         break;

@@ -37,25 +37,25 @@ COLORREF TestPattern(int x, int y, int width) {
 
 // How many of the frame's pixels are where they belong on screen, as a fraction.
 // patternWidth: the width of the frame the pattern was drawn for.
-double MatchOfPattern(const Pixels& screen, int width, int height, int patternWidth = 0) {
+double MatchOfPattern(const WindowPixels& screen, int width, int height, int patternWidth = 0) {
   if (screen.width < width || screen.height < height) return 0;
   if (patternWidth == 0) patternWidth = width;
   int good = 0;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
-      if (Near(screen.At(x, y), TestPattern(x, y, patternWidth), y < 100 ? 24 : 80)) ++good;
+      if (WindowPixels::Near(screen.At(x, y), TestPattern(x, y, patternWidth), y < 100 ? 24 : 80)) ++good;
   return static_cast<double>(good) / (width * height);
 }
 
-bool AllOf(const Pixels& screen, COLORREF colour, int tolerance) {
+bool AllOf(const WindowPixels& screen, COLORREF colour, int tolerance) {
   if (screen.rgb.empty()) return false;
   for (COLORREF c : screen.rgb)
-    if (!Near(c, colour, tolerance)) return false;
+    if (!WindowPixels::Near(c, colour, tolerance)) return false;
   return true;
 }
 
 std::string SolidFrame(int width, int height, COLORREF colour) {
-  return EncodeJpegBase64(width, height, [colour](int, int) { return colour; });
+  return JpegMaker::Base64Of(width, height, [colour](int, int) { return colour; });
 }
 
 LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -100,8 +100,8 @@ class PageWindowTest : public ::testing::Test {
     m_ui->Run([&] { m_window->PresentFrame(frame, width, height); });
   }
 
-  bool WaitForScreen(const std::function<bool(const Pixels&)>& pred, DWORD timeoutMs = 5000) {
-    return PumpUntil([&] { return pred(ReadWindowPixels(m_child)); }, timeoutMs);
+  bool WaitForScreen(const std::function<bool(const WindowPixels&)>& pred, DWORD timeoutMs = 5000) {
+    return PumpUntil([&] { return pred(WindowPixels::Read(m_child)); }, timeoutMs);
   }
 
   PageWindow* Window() { return static_cast<PageWindow*>(m_window.get()); }
@@ -143,10 +143,10 @@ class PageWindowTest : public ::testing::Test {
   }
 
   void PressWithCtrl(WORD vk) {
-    PressKey(VK_CONTROL, true);
-    PressKey(vk, true);
-    PressKey(vk, false);
-    PressKey(VK_CONTROL, false);
+    SystemInput::Key(VK_CONTROL, true);
+    SystemInput::Key(vk, true);
+    SystemInput::Key(vk, false);
+    SystemInput::Key(VK_CONTROL, false);
   }
 
   HWND m_parent = nullptr;
@@ -171,12 +171,12 @@ TEST_F(PageWindowTest, ChildWindowIsMadeAsTheWindowInfoSays) {
 
 TEST_F(PageWindowTest, FramesArePaintedOneToOneAndStaySoAfterAResize) {
   const int w = 360, h = 260;  // smaller than the window: the rest is background
-  Present(EncodeJpegBase64(w, h, [](int x, int y) { return TestPattern(x, y, 360); }), w, h);
-  ASSERT_TRUE(WaitForScreen([&](const Pixels& p) { return MatchOfPattern(p, w, h) > 0.98; }))
-      << "match " << MatchOfPattern(ReadWindowPixels(m_child), w, h);
-  Pixels screen = ReadWindowPixels(m_child);
-  EXPECT_TRUE(Near(kWhite, screen.At(380, 150), 0)) << "right of the frame";
-  EXPECT_TRUE(Near(kWhite, screen.At(100, 280), 0)) << "below the frame";
+  Present(JpegMaker::Base64Of(w, h, [](int x, int y) { return TestPattern(x, y, 360); }), w, h);
+  ASSERT_TRUE(WaitForScreen([&](const WindowPixels& p) { return MatchOfPattern(p, w, h) > 0.98; }))
+      << "match " << MatchOfPattern(WindowPixels::Read(m_child), w, h);
+  WindowPixels screen = WindowPixels::Read(m_child);
+  EXPECT_TRUE(WindowPixels::Near(kWhite, screen.At(380, 150), 0)) << "right of the frame";
+  EXPECT_TRUE(WindowPixels::Near(kWhite, screen.At(100, 280), 0)) << "below the frame";
 
   // The window grows: the page is told; the old frame stays 1:1 until the new one comes.
   MoveWindow(m_child, kChildX, kChildY, 520, 380, TRUE);
@@ -187,18 +187,18 @@ TEST_F(PageWindowTest, FramesArePaintedOneToOneAndStaySoAfterAResize) {
     return false;
   }));
   for (const auto& c : m_channel->CallsOf("resized")) EXPECT_EQ(m_ui->Id(), c.threadId);
-  ASSERT_TRUE(WaitForScreen([&](const Pixels& p) {
-    return p.width == 520 && MatchOfPattern(p, w, h) > 0.98 && Near(kWhite, p.At(500, 370), 0);
+  ASSERT_TRUE(WaitForScreen([&](const WindowPixels& p) {
+    return p.width == 520 && MatchOfPattern(p, w, h) > 0.98 && WindowPixels::Near(kWhite, p.At(500, 370), 0);
   }));
 
   const int w2 = 520, h2 = 380;
-  Present(EncodeJpegBase64(w2, h2, [](int x, int y) { return TestPattern(x, y, 520); }), w2, h2);
-  ASSERT_TRUE(WaitForScreen([&](const Pixels& p) { return MatchOfPattern(p, w2, h2) > 0.98; }))
-      << "match " << MatchOfPattern(ReadWindowPixels(m_child), w2, h2);
+  Present(JpegMaker::Base64Of(w2, h2, [](int x, int y) { return TestPattern(x, y, 520); }), w2, h2);
+  ASSERT_TRUE(WaitForScreen([&](const WindowPixels& p) { return MatchOfPattern(p, w2, h2) > 0.98; }))
+      << "match " << MatchOfPattern(WindowPixels::Read(m_child), w2, h2);
 
   // A frame larger than the window is cut, not scaled.
   MoveWindow(m_child, kChildX, kChildY, 300, 200, TRUE);
-  ASSERT_TRUE(WaitForScreen([&](const Pixels& p) { return MatchOfPattern(p, 300, 200, w2) > 0.98; }));
+  ASSERT_TRUE(WaitForScreen([&](const WindowPixels& p) { return MatchOfPattern(p, 300, 200, w2) > 0.98; }));
 }
 
 TEST_F(PageWindowTest, TheNewestFrameIsShownAndBadFramesChangeNothing) {
@@ -209,9 +209,9 @@ TEST_F(PageWindowTest, TheNewestFrameIsShownAndBadFramesChangeNothing) {
   m_ui->Run([&] {
     for (const std::string& f : frames) m_window->PresentFrame(f, kChildWidth, kChildHeight);
   });
-  ASSERT_TRUE(WaitForScreen([](const Pixels& p) { return AllOf(p, RGB(120, 0, 160), 12); }));
+  ASSERT_TRUE(WaitForScreen([](const WindowPixels& p) { return AllOf(p, RGB(120, 0, 160), 12); }));
   PumpFor(300);
-  EXPECT_TRUE(AllOf(ReadWindowPixels(m_child), RGB(120, 0, 160), 12))
+  EXPECT_TRUE(AllOf(WindowPixels::Read(m_child), RGB(120, 0, 160), 12))
       << "an older frame decoded later must not replace the newest";
   PageWindow::PaintStats paints;
   m_ui->Run([&] { paints = Window()->GetPaintStats(); });
@@ -228,14 +228,14 @@ TEST_F(PageWindowTest, TheNewestFrameIsShownAndBadFramesChangeNothing) {
   uint64_t failedBefore = DecodeStats().failed;
   for (const auto& b : bad) Present(b.first, b.second.cx, b.second.cy);
   ASSERT_TRUE(PumpUntil([&] { return DecodeStats().failed >= failedBefore + 4; }, 5000));
-  EXPECT_TRUE(AllOf(ReadWindowPixels(m_child), RGB(120, 0, 160), 12));
+  EXPECT_TRUE(AllOf(WindowPixels::Read(m_child), RGB(120, 0, 160), 12));
   Present(good, kChildWidth, kChildHeight);
-  EXPECT_TRUE(WaitForScreen([](const Pixels& p) { return AllOf(p, kGreen, 12); }));
+  EXPECT_TRUE(WaitForScreen([](const WindowPixels& p) { return AllOf(p, kGreen, 12); }));
 }
 
 TEST_F(PageWindowTest, AHiddenWindowTakesFramesAndShowsTheCurrentOneAtOnce) {
   Present(SolidFrame(kChildWidth, kChildHeight, kRed), kChildWidth, kChildHeight);
-  ASSERT_TRUE(WaitForScreen([](const Pixels& p) { return AllOf(p, kRed, 12); }));
+  ASSERT_TRUE(WaitForScreen([](const WindowPixels& p) { return AllOf(p, kRed, 12); }));
 
   struct Way {
     const char* name;
@@ -256,7 +256,7 @@ TEST_F(PageWindowTest, AHiddenWindowTakesFramesAndShowsTheCurrentOneAtOnce) {
     PumpFor(100);
     ShowWindow(m_parent, way.show);
     SetForegroundWindow(m_parent);
-    EXPECT_TRUE(WaitForScreen([&](const Pixels& p) { return AllOf(p, way.colour, 12); }, 1000))
+    EXPECT_TRUE(WaitForScreen([&](const WindowPixels& p) { return AllOf(p, way.colour, 12); }, 1000))
         << "the frame that came while hidden shows at once";
     EXPECT_TRUE(m_channel->WaitFor([](const std::vector<RecordingPageChannel::Call>& calls) {
       for (const auto& c : calls)
@@ -268,17 +268,17 @@ TEST_F(PageWindowTest, AHiddenWindowTakesFramesAndShowsTheCurrentOneAtOnce) {
 
 TEST_F(PageWindowTest, TheMessageLineReplacesThePage) {
   Present(SolidFrame(kChildWidth, kChildHeight, kRed), kChildWidth, kChildHeight);
-  ASSERT_TRUE(WaitForScreen([](const Pixels& p) { return AllOf(p, kRed, 12); }));
+  ASSERT_TRUE(WaitForScreen([](const WindowPixels& p) { return AllOf(p, kRed, 12); }));
   m_ui->Run([&] {
     m_window->ShowMessageLine(L"The browser engine could not be started: it was not found.");
   });
-  auto isMessageLine = [](const Pixels& p) {
+  auto isMessageLine = [](const WindowPixels& p) {
     if (p.rgb.empty()) return false;
     int dark = 0, darkOutsideBand = 0;
     for (int y = 0; y < p.height; ++y)
       for (int x = 0; x < p.width; ++x) {
         COLORREF c = p.At(x, y);
-        if (Near(c, kRed, 60)) return false;
+        if (WindowPixels::Near(c, kRed, 60)) return false;
         if (GetRValue(c) < 128) {
           ++dark;
           if (std::abs(y - p.height / 2) > 20) ++darkOutsideBand;
@@ -290,9 +290,9 @@ TEST_F(PageWindowTest, TheMessageLineReplacesThePage) {
   // Frames that come meanwhile do not cover the line.
   Present(SolidFrame(kChildWidth, kChildHeight, kBlue), kChildWidth, kChildHeight);
   PumpFor(300);
-  EXPECT_TRUE(isMessageLine(ReadWindowPixels(m_child)));
+  EXPECT_TRUE(isMessageLine(WindowPixels::Read(m_child)));
   m_ui->Run([&] { m_window->ShowMessageLine(L""); });
-  EXPECT_TRUE(WaitForScreen([](const Pixels& p) { return AllOf(p, kBlue, 12); }));
+  EXPECT_TRUE(WaitForScreen([](const WindowPixels& p) { return AllOf(p, kBlue, 12); }));
 }
 
 TEST_F(PageWindowTest, RealClicksReachThePageWithCoordinatesAndClickCounts) {
@@ -375,9 +375,9 @@ TEST_F(PageWindowTest, TypedKeysAndTextReachThePage) {
   ClickAt(m_child, 20, 20);
   ASSERT_TRUE(PumpUntil([&] { return GetFocus() == m_child || m_channel->CallsOf("focus").size(); }, 3000));
   m_channel->Clear();
-  PressKey('B', true);
-  PressKey('B', false);
-  TypeUnicode(L"a\x4E2D\xD83D\xDE00");
+  SystemInput::Key('B', true);
+  SystemInput::Key('B', false);
+  SystemInput::Type(L"a\x4E2D\xD83D\xDE00");
   ASSERT_TRUE(m_channel->WaitFor([](const std::vector<RecordingPageChannel::Call>& calls) {
     return InputEvents(calls, "char").size() >= 4;
   }));
@@ -501,8 +501,8 @@ TEST_F(PageWindowTest, AnEmptyWindowTellsNoSizeAndTakesFramesSafely) {
     EXPECT_GT(c.params["height"].get<int>(), 0);
   }
   MoveWindow(m_child, kChildX, kChildY, 200, 100, TRUE);
-  EXPECT_TRUE(WaitForScreen([](const Pixels& p) {
-    return p.width == 200 && Near(p.At(10, 10), kRed, 12) && Near(p.At(150, 50), kWhite, 0);
+  EXPECT_TRUE(WaitForScreen([](const WindowPixels& p) {
+    return p.width == 200 && WindowPixels::Near(p.At(10, 10), kRed, 12) && WindowPixels::Near(p.At(150, 50), kWhite, 0);
   }));
 }
 

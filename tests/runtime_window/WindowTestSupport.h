@@ -1,6 +1,6 @@
 #pragma once
-// What the window tests share: a UI thread like the runtime's, a recording page
-// channel, JPEG frames made with WIC, and pixels read back from a window.
+// What the window tests share beyond tests/support: a UI thread like the runtime's, a
+// recording page channel, and input at a window's client coordinates.
 
 #include <windows.h>
 
@@ -15,10 +15,10 @@
 #include <nlohmann/json.hpp>
 
 #include "cef/runtime/PageChannel.h"
-
-// Runs the calling thread's messages until done() is true or timeoutMs has passed.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs);
-void PumpFor(DWORD ms);
+#include "tests/support/JpegMaker.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/SystemInput.h"
+#include "tests/support/WindowPixels.h"
 
 // A thread with a message loop; tasks run on it through a message-only window.
 class TestUiThread {
@@ -43,7 +43,7 @@ class TestUiThread {
 class RecordingPageChannel : public PageChannel {
  public:
   struct Call {
-    std::string method;  // a command's method, or "resized", "focus", "shown", "destroyed"
+    std::string method;  // a command's method, or "resized", "focus", "shown", "hidden", "destroyed"
     nlohmann::json params;
     DWORD threadId;
   };
@@ -59,6 +59,7 @@ class RecordingPageChannel : public PageChannel {
   void OnViewResized(int width, int height) override;
   void OnViewFocusChanged(bool focused) override;
   void OnViewShown() override;
+  void OnViewHidden() override;
   void OnViewDestroyed() override;
 
   std::vector<Call> Calls() const;
@@ -79,23 +80,7 @@ class RecordingPageChannel : public PageChannel {
 std::vector<nlohmann::json> InputEvents(const std::vector<RecordingPageChannel::Call>& calls,
                                         const std::string& type);
 
-typedef std::function<COLORREF(int x, int y)> PixelSource;
-// A JPEG of the given pixels at the best quality and no chroma subsampling, as base64.
-std::string EncodeJpegBase64(int width, int height, const PixelSource& pixels);
-
-// The window's client area as it is on screen now, RGB per pixel, rows top first.
-struct Pixels {
-  int width = 0;
-  int height = 0;
-  std::vector<COLORREF> rgb;
-  COLORREF At(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
-};
-Pixels ReadWindowPixels(HWND window);
-bool Near(COLORREF a, COLORREF b, int tolerance);
-
-// Real input through the system, as a person gives it.
+// Real input through the system at a point of the window's client area.
 void ClickAt(HWND window, int x, int y, DWORD buttonDown = MOUSEEVENTF_LEFTDOWN,
              DWORD buttonUp = MOUSEEVENTF_LEFTUP);
 void MoveMouseTo(HWND window, int x, int y);
-void TypeUnicode(const std::wstring& text);
-void PressKey(WORD vk, bool down);

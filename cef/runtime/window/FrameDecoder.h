@@ -1,9 +1,9 @@
 #pragma once
 // Decodes screencast frames on threads of its own. Only the newest frame matters: a
-// frame still waiting when a newer one comes is dropped, and a decoded frame older than
-// one already decoded is thrown away, so frames never go back in time.
+// frame still waiting when a newer one comes is dropped, a decoded frame is handed over
+// at once, without waiting for older decodes still under way, and one that finishes
+// after a newer one is thrown away, so frames never go back in time.
 
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -20,18 +20,32 @@ class FrameDecoder {
   struct Stats {
     uint64_t submitted = 0;
     uint64_t decoded = 0;
-    uint64_t failed = 0;   // not base64, not a JPEG
+    uint64_t failed = 0;   // not base64, not a JPEG, cut short, larger than allowed
     uint64_t dropped = 0;  // superseded before or after decoding
-    uint64_t decodeMicroseconds = 0;  // summed over decoded frames
+    uint64_t decodeMicroseconds = 0;  // summed over decoded frames, base64 included
   };
 
-  // A 60-frame stream needs two decoding threads at least under Wine.
-  static constexpr int kMinThreads = 2;
-  static constexpr int kMaxThreads = 4;
+  // Larger than any screen: a frame this large is taken as corrupt whatever the limits.
+  static constexpr int kMaxSide = 16384;
+
+  struct Options {
+    int threads = 0;  // 0: ThreadsFor(the machine's cores)
+    // Frames larger than this on either side are refused (SetLimits changes it).
+    int maxWidth = kMaxSide;
+    int maxHeight = kMaxSide;
+    // One line for each frame that fails; the debugger's output when not given.
+    std::function<void(const std::string& line)> report;
+  };
+
+  // A decode takes a few milliseconds on one slow core: one thread keeps up with the
+  // engine's rate, a second one lets a frame start while another is under way, and more
+  // would only take cores from the engine.
+  static constexpr int kMaxThreads = 2;
+  static int ThreadsFor(unsigned cores);
 
   // onDecoded runs on a decoding thread when a newer frame is ready to take; it is not
   // called again until TakeLatest has taken it.
-  explicit FrameDecoder(std::function<void()> onDecoded, int threads = 0);
+  FrameDecoder(std::function<void()> onDecoded, Options options);
   ~FrameDecoder();  // waits for the threads
   FrameDecoder(const FrameDecoder&) = delete;
   FrameDecoder& operator=(const FrameDecoder&) = delete;
@@ -40,17 +54,26 @@ class FrameDecoder {
   uint64_t Submit(std::string base64Jpeg);
   // The newest decoded frame not yet taken, or null.
   std::unique_ptr<DecodedFrame> TakeLatest();
+  // Any thread: the largest frame to decode from the next one on.
+  void SetLimits(int maxWidth, int maxHeight);
+  // A frame no longer shown: its buffer serves a later decode.
+  void Recycle(std::unique_ptr<DecodedFrame> frame);
+  // Frees the buffers kept for reuse (nothing is coming for a while).
+  void ReleaseSpares();
   Stats GetStats() const;
 
  private:
   struct Job {
     uint64_t sequence;
     std::string base64;
+    DecodedFrame::Clock::time_point submitted;
   };
 
   void Run();
+  std::unique_ptr<DecodedFrame> SpareFrame();
 
   std::function<void()> m_onDecoded;
+  Options m_options;
   mutable std::mutex m_mutex;
   std::condition_variable m_wake;
   bool m_stopping = false;
@@ -59,6 +82,7 @@ class FrameDecoder {
   std::unique_ptr<DecodedFrame> m_latest;
   uint64_t m_newestReady = 0;  // the newest sequence decoded so far
   bool m_notified = false;
+  std::vector<std::unique_ptr<DecodedFrame>> m_spares;
   Stats m_stats;
   std::vector<std::thread> m_threads;
 };

@@ -1,60 +1,42 @@
 #include "cef/runtime/window/JpegDecoder.h"
 
-#include <wincrypt.h>
+#include <turbojpeg.h>
 
-using Microsoft::WRL::ComPtr;
+#include <climits>
 
-JpegDecoder::JpegDecoder() {
-  // Failure leaves the decoder not ready; every frame then fails to decode.
-  CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                   IID_PPV_ARGS(m_factory.GetAddressOf()));
+JpegDecoder::JpegDecoder() : m_handle(tjInitDecompress()) {}
+
+JpegDecoder::~JpegDecoder() {
+  if (m_handle) tjDestroy(m_handle);
 }
 
-bool JpegDecoder::Decode(const std::vector<uint8_t>& jpeg, DecodedFrame& frame) {
-  if (!m_factory || jpeg.empty() || jpeg.size() > MAXDWORD) return false;
-  ComPtr<IWICStream> stream;
-  ComPtr<IWICBitmapDecoder> decoder;
-  ComPtr<IWICBitmapFrameDecode> source;
-  ComPtr<IWICFormatConverter> converter;
-  if (FAILED(m_factory->CreateStream(stream.GetAddressOf())) ||
-      FAILED(stream->InitializeFromMemory(const_cast<BYTE*>(jpeg.data()),
-                                          static_cast<DWORD>(jpeg.size()))) ||
-      FAILED(m_factory->CreateDecoder(GUID_ContainerFormatJpeg, nullptr,
-                                      decoder.GetAddressOf())) ||
-      FAILED(decoder->Initialize(stream.Get(), WICDecodeMetadataCacheOnDemand)) ||
-      FAILED(decoder->GetFrame(0, source.GetAddressOf())))
+bool JpegDecoder::Decode(const uint8_t* jpeg, size_t size, int maxWidth, int maxHeight,
+                         DecodedFrame& frame, std::string* why) {
+  auto fail = [why](const std::string& text) {
+    if (why) *why = text;
     return false;
-  UINT width = 0, height = 0;
-  if (FAILED(source->GetSize(&width, &height)) || width == 0 || height == 0 ||
-      width > static_cast<UINT>(kMaxSide) || height > static_cast<UINT>(kMaxSide))
-    return false;
-  if (FAILED(m_factory->CreateFormatConverter(converter.GetAddressOf())) ||
-      FAILED(converter->Initialize(source.Get(), GUID_WICPixelFormat32bppBGR,
-                                   WICBitmapDitherTypeNone, nullptr, 0.0,
-                                   WICBitmapPaletteTypeCustom)))
-    return false;
-  UINT stride = width * 4;
-  std::vector<uint8_t> pixels(static_cast<size_t>(stride) * height);
-  if (FAILED(converter->CopyPixels(nullptr, stride, static_cast<UINT>(pixels.size()),
-                                   pixels.data())))
-    return false;
-  frame.width = static_cast<int>(width);
-  frame.height = static_cast<int>(height);
-  frame.pixels.swap(pixels);
-  return true;
-}
-
-bool JpegDecoder::DecodeBase64(const std::string& text, std::vector<uint8_t>& bytes) {
-  if (text.empty() || text.size() > MAXDWORD) return false;
-  DWORD size = 0;
-  if (!CryptStringToBinaryA(text.data(), static_cast<DWORD>(text.size()), CRYPT_STRING_BASE64,
-                            nullptr, &size, nullptr, nullptr) ||
-      size == 0)
-    return false;
-  bytes.resize(size);
-  if (!CryptStringToBinaryA(text.data(), static_cast<DWORD>(text.size()), CRYPT_STRING_BASE64,
-                            bytes.data(), &size, nullptr, nullptr))
-    return false;
-  bytes.resize(size);
+  };
+  if (!m_handle) return fail("the decoder could not be made");
+  if (!jpeg || size == 0) return fail("empty frame");
+  if (size > ULONG_MAX) return fail("frame too large");
+  int width = 0, height = 0, subsampling = 0, colourspace = 0;
+  const unsigned long length = static_cast<unsigned long>(size);
+  if (tjDecompressHeader3(m_handle, jpeg, length, &width, &height, &subsampling, &colourspace) != 0)
+    return fail(std::string("not a JPEG: ") + tjGetErrorStr2(m_handle));
+  if (width <= 0 || height <= 0) return fail("not a JPEG: no pixels");
+  if (width > maxWidth || height > maxHeight)
+    return fail("frame of " + std::to_string(width) + " x " + std::to_string(height) +
+                " is larger than " + std::to_string(maxWidth) + " x " + std::to_string(maxHeight));
+  // Reuse the frame's buffer when it has room: a fresh one is page-faulted in anew.
+  frame.pixels.resize(static_cast<size_t>(width) * height * 4);
+  // A frame cut short is a warning to the library; here it is a failure, so that half a
+  // frame (the rest grey) never reaches the screen. The fast inverse transform saves a
+  // sixth of the time and differs from the exact one by a fraction of a level at the
+  // engine's quality (bench/decode).
+  if (tjDecompress2(m_handle, jpeg, length, frame.pixels.data(), width, width * 4, height,
+                    TJPF_BGRX, TJFLAG_STOPONWARNING | TJFLAG_FASTDCT) != 0)
+    return fail(std::string("corrupt JPEG: ") + tjGetErrorStr2(m_handle));
+  frame.width = width;
+  frame.height = height;
   return true;
 }

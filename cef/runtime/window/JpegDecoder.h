@@ -1,29 +1,28 @@
 #pragma once
-// JPEG to pixels with the platform's imaging component (WIC). One instance per thread:
-// the thread must have COM initialised for as long as the instance lives.
+// JPEG to pixels with libjpeg-turbo and its SIMD code: the same decoder on Windows and
+// under Wine, several times faster than the platform's imaging component on either
+// (bench/decode measures them side by side). One instance per thread.
 
-#include <windows.h>
-#include <wincodec.h>
-#include <wrl/client.h>
-
+#include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "cef/runtime/window/DecodedFrame.h"
 
 class JpegDecoder {
  public:
-  // No frame is larger than this on a side; anything larger is taken as corrupt.
-  static constexpr int kMaxSide = 16384;
-
   JpegDecoder();
-  bool IsReady() const { return m_factory != nullptr; }
-  // Fills frame's size and pixels; false (frame untouched) for anything not a JPEG.
-  bool Decode(const std::vector<uint8_t>& jpeg, DecodedFrame& frame);
-  // Base64 text (as the engine sends frames) to bytes; false for text that is not base64.
-  static bool DecodeBase64(const std::string& text, std::vector<uint8_t>& bytes);
+  ~JpegDecoder();
+  JpegDecoder(const JpegDecoder&) = delete;
+  JpegDecoder& operator=(const JpegDecoder&) = delete;
+
+  // Fills frame's size and pixels (BGRX) from a complete baseline or progressive JPEG no
+  // larger than maxWidth x maxHeight, reusing the frame's buffer. A frame that is cut
+  // short, corrupt or too large (refused before anything is allocated for it) gives
+  // false, why says what, and the frame is not to be shown.
+  bool Decode(const uint8_t* jpeg, size_t size, int maxWidth, int maxHeight, DecodedFrame& frame,
+              std::string* why);
 
  private:
-  Microsoft::WRL::ComPtr<IWICImagingFactory> m_factory;
+  void* m_handle;  // tjhandle
 };

@@ -7,6 +7,7 @@
 
 #include "cef/CefString.h"
 #include "cef/ThreadCheck.h"
+#include "cef/runtime/RuntimeTrace.h"
 #include "cef/runtime/window/ClientKeyEvent.h"
 #include "cef/runtime/window/ClipboardText.h"
 #include "cef/runtime/window/ScopedWindowDc.h"
@@ -17,7 +18,9 @@ namespace {
 constexpr UINT UM_FRAME_READY = WM_APP + 1;
 
 constexpr UINT_PTR kVisibilityTimerId = 1;
-constexpr UINT kVisibilityPeriodMs = 200;
+// A child hears nothing when its parent is hidden or minimised: this often it looks.
+// Coming back is seen at once (the window is painted).
+constexpr UINT kVisibilityPeriodMs = 50;
 constexpr UINT_PTR kCursorTimerId = 2;
 
 constexpr int kMessageLinePoints = 12;
@@ -95,7 +98,10 @@ PageWindow::PageWindow(PageChannel* channel)
       m_self(std::make_shared<PageWindow*>(this)),
       m_input({GetDoubleClickTime(), GetSystemMetrics(SM_CXDOUBLECLK),
                GetSystemMetrics(SM_CYDOUBLECLK)}),
-      m_hCursor(LoadCursorW(nullptr, IDC_ARROW)) {}
+      m_hCursor(LoadCursorW(nullptr, IDC_ARROW)),
+      m_world(kOwnWorldName) {
+  m_world.SetChannel(channel);
+}
 
 bool PageWindow::RegisterWindowClass() {
   HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -134,12 +140,14 @@ std::unique_ptr<PageWindow> PageWindow::Create(const CefWindowInfo& info, PageCh
   window->m_messageFont.Reset(CreateFontIndirectW(&font));
 
   PageWindow* raw = window.get();
-  window->m_pDecoder.reset(new FrameDecoder([hwnd] { PostMessageW(hwnd, UM_FRAME_READY, 0, 0); }));
+  window->m_pDecoder.reset(
+      new FrameDecoder([hwnd] { PostMessageW(hwnd, UM_FRAME_READY, 0, 0); }, FrameDecoder::Options()));
+  raw->UpdateFrameLimits();
+  // A window made hidden says so at the first look.
   SetTimer(hwnd, kVisibilityTimerId, kVisibilityPeriodMs, nullptr);
   RECT client;
   GetClientRect(hwnd, &client);
   raw->m_reportedSize = {client.right, client.bottom};
-  raw->m_bOnScreen = IsWindowVisible(hwnd) && !IsIconic(GetAncestor(hwnd, GA_ROOT));
   raw->m_bCreated = true;
   return window;
 }
@@ -179,7 +187,7 @@ void PageWindow::ShowMessageLine(const std::wstring& text) {
 void PageWindow::Detach() {
   VARNHOLT_CHECK_THREAD(GetCurrentThreadId() == m_uiThreadId, "PageWindow::Detach (its window's thread)");
   m_pChannel = nullptr;
-  m_waitingForWorld.clear();
+  m_world.SetChannel(nullptr);
 }
 
 FrameDecoder::Stats PageWindow::GetDecodeStats() const {
@@ -227,6 +235,9 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       OnSize();
       return 0;
+    case WM_DISPLAYCHANGE:
+      UpdateFrameLimits();
+      break;
     case WM_SHOWWINDOW:
     case WM_WINDOWPOSCHANGED:
       CheckShown();
@@ -366,7 +377,11 @@ void PageWindow::Paint(HDC dc) {
 void PageWindow::OnFrameReady() {
   if (!m_pDecoder) return;
   std::unique_ptr<DecodedFrame> frame = m_pDecoder->TakeLatest();
-  if (!frame || (m_pFrame && frame->sequence <= m_pFrame->sequence)) return;
+  if (!frame || (m_pFrame && frame->sequence <= m_pFrame->sequence)) {
+    m_pDecoder->Recycle(std::move(frame));
+    return;
+  }
+  m_pDecoder->Recycle(std::move(m_pFrame));
   m_pFrame = std::move(frame);
   // A hidden window keeps the frame and paints it when it is shown again.
   if (!m_strMessageLine.empty() || !IsWindowVisible(m_hWnd)) return;
@@ -376,6 +391,12 @@ void PageWindow::OnFrameReady() {
   }
   ValidateRect(m_hWnd, nullptr);
   ++m_paintStats.framesShown;
+  DecodedFrame::Clock::time_point painted = DecodedFrame::Clock::now();
+  auto micros = [painted](DecodedFrame::Clock::time_point from) {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(painted - from).count());
+  };
+  m_paintStats.presentToPaintMicroseconds += micros(m_pFrame->submitted);
+  m_paintStats.decodedToPaintMicroseconds += micros(m_pFrame->decoded);
 }
 
 void PageWindow::OnSize() {
@@ -383,6 +404,7 @@ void PageWindow::OnSize() {
   GetClientRect(m_hWnd, &client);
   if (!m_strMessageLine.empty()) InvalidateRect(m_hWnd, nullptr, FALSE);
   SIZE size = {client.right, client.bottom};
+  UpdateFrameLimits();
   // An empty window has no page size worth giving; the page keeps its last.
   if (size.cx <= 0 || size.cy <= 0) return;
   if (size.cx == m_reportedSize.cx && size.cy == m_reportedSize.cy) return;
@@ -394,11 +416,30 @@ void PageWindow::CheckShown() {
   if (!m_hWnd) return;
   // A child gets no message when its parent is shown again or restored; this looks.
   bool onScreen = IsWindowVisible(m_hWnd) && !IsIconic(GetAncestor(m_hWnd, GA_ROOT));
-  if (onScreen && !m_bOnScreen) {
-    InvalidateRect(m_hWnd, nullptr, FALSE);
-    if (m_pChannel && m_bCreated) m_pChannel->OnViewShown();
-  }
+  if (onScreen == m_bOnScreen || !m_bCreated) return;
   m_bOnScreen = onScreen;
+  if (onScreen)
+    InvalidateRect(m_hWnd, nullptr, FALSE);
+  else if (m_pDecoder)
+    m_pDecoder->ReleaseSpares();  // no frames come while away; the one shown stays
+  // Tests from outside count the frames that came while the window was away.
+  RuntimeTrace::Write((std::string(onScreen ? "view-shown " : "view-hidden ") +
+                       std::to_string(reinterpret_cast<uintptr_t>(m_hWnd)) + " frames " +
+                       std::to_string(GetDecodeStats().submitted))
+                          .c_str());
+  if (!m_pChannel) return;
+  if (onScreen)
+    m_pChannel->OnViewShown();
+  else
+    m_pChannel->OnViewHidden();
+}
+
+void PageWindow::UpdateFrameLimits() {
+  if (!m_pDecoder || !m_hWnd) return;
+  RECT client = {};
+  GetClientRect(m_hWnd, &client);
+  m_pDecoder->SetLimits(std::max<int>(GetSystemMetrics(SM_CXVIRTUALSCREEN), client.right),
+                        std::max<int>(GetSystemMetrics(SM_CYVIRTUALSCREEN), client.bottom));
 }
 
 void PageWindow::OnMouse(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -494,10 +535,10 @@ void PageWindow::OnKey(UINT message, WPARAM wParam, LPARAM lParam) {
 void PageWindow::CopySelection(const nlohmann::json& cutKey) {
   // Commands on one page run in order: with the world at hand the script reads the
   // selection before the key removes it; otherwise the key waits for the answer.
-  bool cutNow = !cutKey.is_null() && m_worldContextId != 0;
+  bool cutNow = !cutKey.is_null() && m_world.IsReady();
   bool cutAfter = !cutKey.is_null() && !cutNow;
   std::weak_ptr<PageWindow*> weak = m_self;
-  EvaluateInOwnWorld(kSelectionScript, [weak, cutAfter, cutKey](bool ok,
+  m_world.Evaluate(kSelectionScript, [weak, cutAfter, cutKey](bool ok,
                                                                 const nlohmann::json& value) {
     std::shared_ptr<PageWindow*> self = weak.lock();
     if (!self || !*self) return;
@@ -529,12 +570,12 @@ void PageWindow::AskCursor() {
   m_cursorQuery.OnQuerySent(GetTickCount());
   std::weak_ptr<PageWindow*> weak = m_self;
   // The page's CSS pixels: the window's divided by the page's zoom.
-  EvaluateInOwnWorld(PageCursor::QueryScript(static_cast<int>(m_cursorQuery.X() / m_pageScale),
-                                             static_cast<int>(m_cursorQuery.Y() / m_pageScale)),
-                     [weak](bool ok, const nlohmann::json& value) {
-                       std::shared_ptr<PageWindow*> self = weak.lock();
-                       if (self && *self) (*self)->OnCursorAnswer(ok, value);
-                     });
+  m_world.Evaluate(PageCursor::QueryScript(static_cast<int>(m_cursorQuery.X() / m_pageScale),
+                                           static_cast<int>(m_cursorQuery.Y() / m_pageScale)),
+                   [weak](bool ok, const nlohmann::json& value) {
+                     std::shared_ptr<PageWindow*> self = weak.lock();
+                     if (self && *self) (*self)->OnCursorAnswer(ok, value);
+                   });
 }
 
 void PageWindow::OnCursorAnswer(bool ok, const nlohmann::json& value) {
@@ -552,71 +593,6 @@ void PageWindow::ApplyCursor() {
   POINT point;
   if (GetCapture() == m_hWnd || (GetCursorPos(&point) && WindowFromPoint(point) == m_hWnd))
     SetCursor(m_hCursor);
-}
-
-void PageWindow::EvaluateInOwnWorld(const std::string& script, ValueReply reply) {
-  if (!m_pChannel) return;
-  if (m_worldContextId == 0) {
-    m_waitingForWorld.emplace_back(script, std::move(reply));
-    MakeOwnWorld();
-    return;
-  }
-  int contextId = m_worldContextId;
-  std::weak_ptr<PageWindow*> weak = m_self;
-  Send("Runtime.evaluate",
-       {{"expression", script}, {"contextId", contextId}, {"returnByValue", true},
-        {"silent", true}},
-       [weak, contextId, reply](bool ok, const nlohmann::json& result) {
-         std::shared_ptr<PageWindow*> self = weak.lock();
-         if (!self || !*self) return;
-         // A navigation took the world away: the next question makes a new one.
-         if (!ok && (*self)->m_worldContextId == contextId) (*self)->m_worldContextId = 0;
-         bool valid = ok && result.is_object() && !result.contains("exceptionDetails") &&
-                      result.contains("result") && result["result"].is_object();
-         reply(valid, valid ? result["result"].value("value", nlohmann::json()) : nlohmann::json());
-       });
-}
-
-void PageWindow::MakeOwnWorld() {
-  if (m_bMakingWorld || !m_pChannel) return;
-  m_bMakingWorld = true;
-  std::weak_ptr<PageWindow*> weak = m_self;
-  Send("Page.getFrameTree", nlohmann::json::object(),
-       [weak](bool ok, const nlohmann::json& result) {
-         std::shared_ptr<PageWindow*> self = weak.lock();
-         if (!self || !*self) return;
-         PageWindow* window = *self;
-         std::string frameId;
-         if (ok && result.is_object() && result.contains("frameTree"))
-           frameId = result["frameTree"]["frame"].value("id", std::string());
-         if (frameId.empty()) {
-           window->FinishOwnWorld(0);
-           return;
-         }
-         window->Send("Page.createIsolatedWorld",
-                      {{"frameId", frameId}, {"worldName", kOwnWorldName}},
-                      [weak](bool made, const nlohmann::json& world) {
-                        std::shared_ptr<PageWindow*> again = weak.lock();
-                        if (!again || !*again) return;
-                        int contextId = made && world.is_object()
-                                            ? world.value("executionContextId", 0)
-                                            : 0;
-                        (*again)->FinishOwnWorld(contextId);
-                      });
-       });
-}
-
-void PageWindow::FinishOwnWorld(int contextId) {
-  m_bMakingWorld = false;
-  m_worldContextId = contextId;
-  std::vector<std::pair<std::string, ValueReply>> waiting;
-  waiting.swap(m_waitingForWorld);
-  for (auto& entry : waiting) {
-    if (contextId == 0)
-      entry.second(false, nlohmann::json());
-    else
-      EvaluateInOwnWorld(entry.first, std::move(entry.second));
-  }
 }
 
 void PageWindow::Send(const InputTranslator::Command& command) {

@@ -16,6 +16,7 @@
 #include "cef/runtime/window/DecodedFrame.h"
 #include "cef/runtime/window/FrameDecoder.h"
 #include "cef/runtime/window/InputTranslator.h"
+#include "cef/runtime/window/IsolatedWorld.h"
 #include "cef/runtime/window/PageCursor.h"
 #include "cef/runtime/window/ScopedGdiObject.h"
 
@@ -29,6 +30,10 @@ class PageWindow : public BrowserWindow {
   struct PaintStats {
     uint64_t framesShown = 0;  // decoded frames that reached the screen
     uint64_t paints = 0;       // WM_PAINT and frame paints together
+    // Summed over the frames shown: from PresentFrame to painted, and from decoded to
+    // painted (the hand-over to the UI thread and the paint itself).
+    uint64_t presentToPaintMicroseconds = 0;
+    uint64_t decodedToPaintMicroseconds = 0;
   };
 
   // Null when the window could not be made. The channel hears nothing before it returns.
@@ -45,8 +50,6 @@ class PageWindow : public BrowserWindow {
   FrameDecoder::Stats GetDecodeStats() const;
 
  private:
-  typedef std::function<void(bool ok, const nlohmann::json& value)> ValueReply;
-
   explicit PageWindow(PageChannel* channel);
   static bool RegisterWindowClass();
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -55,7 +58,10 @@ class PageWindow : public BrowserWindow {
   void Paint(HDC dc);
   void OnFrameReady();
   void OnSize();
+  // Tells the channel when the window comes on or goes off screen.
   void CheckShown();
+  // The largest frame worth decoding: the screen's size, or the window's if larger.
+  void UpdateFrameLimits();
   void OnMouse(UINT message, WPARAM wParam, LPARAM lParam);
   void OnWheel(UINT message, WPARAM wParam, LPARAM lParam);
   void OnKey(UINT message, WPARAM wParam, LPARAM lParam);
@@ -65,12 +71,6 @@ class PageWindow : public BrowserWindow {
   void ApplyCursor();
   // Puts the page's selection on the clipboard; then sends cutKey, if given, to remove it.
   void CopySelection(const nlohmann::json& cutKey);
-
-  // Evaluates script in the window's own world of the page's main frame, made on first use
-  // and again after a navigation has taken it away; reply gets the script's value.
-  void EvaluateInOwnWorld(const std::string& script, ValueReply reply);
-  void MakeOwnWorld();
-  void FinishOwnWorld(int contextId);
 
   void Send(const InputTranslator::Command& command);
   void Send(const std::string& method, const nlohmann::json& params,
@@ -88,7 +88,8 @@ class PageWindow : public BrowserWindow {
   PaintStats m_paintStats;
   SIZE m_reportedSize = {0, 0};
   double m_pageScale = 1.0;  // the page's zoom: frames are painted this much larger
-  bool m_bOnScreen = false;
+  // What the channel was last told: a page starts out shown.
+  bool m_bOnScreen = true;
 
   InputTranslator m_input;
   bool m_bTrackingLeave = false;
@@ -97,7 +98,5 @@ class PageWindow : public BrowserWindow {
   PageCursor m_cursorQuery;
   HCURSOR m_hCursor;
 
-  int m_worldContextId = 0;
-  bool m_bMakingWorld = false;
-  std::vector<std::pair<std::string, ValueReply>> m_waitingForWorld;
+  IsolatedWorld m_world;
 };

@@ -1,0 +1,102 @@
+#include "cef/runtime/PageScreencast.h"
+
+#include <windows.h>
+
+#include <cassert>
+
+#include "cef/runtime/JsonFields.h"
+
+using nlohmann::json;
+
+PageScreencast::PageScreencast(Presenter present)
+    : m_threadId(GetCurrentThreadId()), m_present(std::move(present)), m_alive(std::make_shared<bool>(true)) {}
+
+void PageScreencast::CheckThread() const { assert(GetCurrentThreadId() == m_threadId); }
+
+PageScreencast::~PageScreencast() { *m_alive = false; }
+
+void PageScreencast::Attach(ProtocolSender* sender, const std::string& sessionId) {
+  CheckThread();
+  m_sender = sender;
+  m_sessionId = sessionId;
+  m_framesSeen = 0;
+  m_bStreaming = false;
+  if (m_bShown) Start();
+}
+
+void PageScreencast::Detach() {
+  CheckThread();
+  m_sender = nullptr;
+  m_sessionId.clear();
+  m_bStreaming = false;
+}
+
+void PageScreencast::SetViewSize(int width, int height) {
+  CheckThread();
+  m_viewWidth = width;
+  m_viewHeight = height;
+}
+
+void PageScreencast::OnNavigated() {
+  CheckThread();
+  // A new renderer ends the old stream without a word: start it again.
+  if (m_bShown) Start();
+}
+
+void PageScreencast::OnViewShown() {
+  CheckThread();
+  if (m_bShown) return;
+  m_bShown = true;
+  Start();
+  // A still page sends no frame of its own; a moving one's next frame may beat the still.
+  CaptureStill();
+}
+
+void PageScreencast::OnViewHidden() {
+  CheckThread();
+  if (!m_bShown) return;
+  m_bShown = false;
+  Stop();
+}
+
+void PageScreencast::OnFrame(const json& params) {
+  CheckThread();
+  const json& metadata = JsonFields::Object(params, "metadata");
+  int width = static_cast<int>(JsonFields::Number(metadata, "deviceWidth") + 0.5);
+  int height = static_cast<int>(JsonFields::Number(metadata, "deviceHeight") + 0.5);
+  // A frame already on its way when the stream was stopped is not decoded.
+  if (!m_bShown) return;
+  // Only a frame of the current size makes a pending still out of date.
+  if (width == m_viewWidth && height == m_viewHeight) ++m_framesSeen;
+  const json& data = JsonFields::Field(params, "data");
+  if (data.is_string()) m_present(data.get<std::string>(), width, height);
+}
+
+void PageScreencast::CaptureStill() {
+  CheckThread();
+  if (!m_sender || m_sessionId.empty() || !m_bShown || m_viewWidth <= 0 || m_viewHeight <= 0)
+    return;
+  unsigned seen = m_framesSeen;
+  int width = m_viewWidth, height = m_viewHeight;
+  std::weak_ptr<bool> alive = m_alive;
+  m_sender->Send(m_sessionId, "Page.captureScreenshot", m_stillParams,
+                 [this, alive, seen, width, height](bool ok, const json& result) {
+                   auto a = alive.lock();
+                   if (!a || !*a || !ok || seen != m_framesSeen || !m_bShown) return;
+                   const json& data = JsonFields::Field(result, "data");
+                   if (data.is_string()) m_present(data.get<std::string>(), width, height);
+                 });
+}
+
+void PageScreencast::Start() {
+  if (!m_sender || m_sessionId.empty()) return;
+  m_sender->Send(m_sessionId, "Page.startScreencast",
+                 {{"format", "jpeg"}, {"quality", kQuality}, {"everyNthFrame", 1}});
+  m_bStreaming = true;
+}
+
+void PageScreencast::Stop() {
+  if (!m_sender || m_sessionId.empty() || !m_bStreaming) return;
+  m_sender->Send(m_sessionId, "Page.stopScreencast", json::object());
+  m_bStreaming = false;
+}

@@ -1,0 +1,67 @@
+#pragma once
+// A page's stream of frames to its window: on while the window is on screen, stopped
+// while it is hidden or minimised (the page goes on running; nothing is sent or decoded),
+// started again after each navigation that may have moved the page into another
+// renderer, and a still (one screenshot) wherever the stream sends nothing of its own:
+// a shown window, a resized or loaded page. UI thread only.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "cef/runtime/ProtocolSender.h"
+
+class PageScreencast {
+ public:
+  static constexpr int kQuality = 80;  // JPEG: keeps one-pixel detail at 60 frames a second
+
+  // present gets each frame to paint: base64 JPEG and the page area it shows.
+  typedef std::function<void(const std::string& base64Jpeg, int width, int height)> Presenter;
+
+  explicit PageScreencast(Presenter present);
+  ~PageScreencast();
+  PageScreencast(const PageScreencast&) = delete;
+  PageScreencast& operator=(const PageScreencast&) = delete;
+
+  // The page's session in the engine; the stream starts at once if the view is shown.
+  void Attach(ProtocolSender* sender, const std::string& sessionId);
+  void Detach();
+  // The size of the page's frames (its CSS size: the view's, or less while zoomed in).
+  void SetViewSize(int width, int height);
+  // Page.captureScreenshot's parameters for a still of that size (a zoomed page's
+  // screenshot comes at device pixels unless clipped and scaled back).
+  void SetStillParams(nlohmann::json params) { m_stillParams = std::move(params); }
+  bool IsOn() const { return m_bStreaming; }
+  bool IsViewShown() const { return m_bShown; }
+
+  // The main frame committed a new document, or its renderer was restarted.
+  void OnNavigated();
+  void OnViewShown();
+  void OnViewHidden();
+  // A Page.screencastFrame event's params (the connection has acknowledged it).
+  void OnFrame(const nlohmann::json& params);
+  // A screenshot of the page as it is now, unless a frame of the view's size comes first.
+  void CaptureStill();
+
+ private:
+  void Start();
+  void Stop();
+
+  void CheckThread() const;
+
+  unsigned long m_threadId;  // the thread that made it: the only one that may use it
+  Presenter m_present;
+  ProtocolSender* m_sender = nullptr;
+  std::string m_sessionId;
+  int m_viewWidth = 0;
+  int m_viewHeight = 0;
+  bool m_bShown = true;  // a window starts on screen and says when it is not
+  bool m_bStreaming = false;
+  // Frames of the view's size presented: a still asked for before the last of them is older.
+  unsigned m_framesSeen = 0;
+  nlohmann::json m_stillParams = {{"format", "jpeg"}, {"quality", kQuality}};
+  // Replies that arrive after this object is gone find it false.
+  std::shared_ptr<bool> m_alive;
+};

@@ -1,0 +1,48 @@
+#pragma once
+// The browser window's own scripts in the page (the selection, the pointer's cursor) run
+// in an isolated world of the page's main frame, which the page can neither see nor
+// break. The world is made on first use and again after a navigation has taken it away;
+// scripts asked for meanwhile wait for it. UI thread only.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cef/runtime/PageChannel.h"
+
+class IsolatedWorld {
+ public:
+  // ok false: no world could be made, the script threw, or the page is gone.
+  typedef std::function<void(bool ok, const nlohmann::json& value)> ValueReply;
+
+  explicit IsolatedWorld(std::string worldName);
+  ~IsolatedWorld();
+  IsolatedWorld(const IsolatedWorld&) = delete;
+  IsolatedWorld& operator=(const IsolatedWorld&) = delete;
+
+  // Null: the page is gone; scripts still waiting are dropped without a reply.
+  void SetChannel(PageChannel* channel);
+  // The world is there: a script sent now runs before any page command sent after it.
+  bool IsReady() const { return m_contextId != 0; }
+  // reply gets the script's value (by value, as JSON).
+  void Evaluate(const std::string& script, ValueReply reply);
+
+ private:
+  void Make();
+  void Finish(int contextId);
+
+  void CheckThread() const;
+
+  unsigned long m_threadId;  // the thread that made it: the only one that may use it
+  std::string m_worldName;
+  PageChannel* m_pChannel = nullptr;
+  int m_contextId = 0;
+  bool m_bMaking = false;
+  std::vector<std::pair<std::string, ValueReply>> m_waiting;
+  // Replies that arrive after this object is gone find it null.
+  std::shared_ptr<IsolatedWorld*> m_self;
+};

@@ -1,0 +1,161 @@
+// The page's stream of frames against a recording engine: on while the view is shown,
+// stopped while it is hidden (nothing presented), started again with a still when it is
+// back, and after navigations only while shown.
+#include "cef/runtime/PageScreencast.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using nlohmann::json;
+
+namespace {
+
+class RecordingSender : public ProtocolSender {
+ public:
+  struct Sent {
+    std::string session;
+    std::string method;
+    json params;
+    Reply reply;
+  };
+  void Send(const std::string& sessionId, const std::string& method, const json& params, Reply reply) override {
+    sent.push_back({sessionId, method, params, reply});
+  }
+  std::vector<std::string> Methods() const {
+    std::vector<std::string> out;
+    for (const Sent& s : sent) out.push_back(s.method);
+    return out;
+  }
+  std::vector<Sent> sent;
+};
+
+struct Presented {
+  std::string data;
+  int width;
+  int height;
+};
+
+json Frame(const std::string& data, int width, int height) {
+  return {{"data", data}, {"sessionId", 1}, {"metadata", {{"deviceWidth", width}, {"deviceHeight", height}}}};
+}
+
+class PageScreencastTest : public ::testing::Test {
+ protected:
+  PageScreencastTest()
+      : cast([this](const std::string& data, int w, int h) { presented.push_back({data, w, h}); }) {}
+
+  void AttachAt(int width, int height) {
+    cast.SetViewSize(width, height);
+    cast.Attach(&sender, "S1");
+  }
+  std::vector<std::string> SentSince(size_t from) const {
+    std::vector<std::string> m = sender.Methods();
+    return std::vector<std::string>(m.begin() + static_cast<long>(from), m.end());
+  }
+
+  RecordingSender sender;
+  std::vector<Presented> presented;
+  PageScreencast cast;
+};
+
+TEST_F(PageScreencastTest, StreamsJpegFramesToTheWindowWhileShown) {
+  AttachAt(1437, 866);
+  ASSERT_EQ(std::vector<std::string>{"Page.startScreencast"}, sender.Methods());
+  EXPECT_EQ("S1", sender.sent[0].session);
+  EXPECT_EQ("jpeg", sender.sent[0].params["format"]);
+  EXPECT_EQ(PageScreencast::kQuality, sender.sent[0].params["quality"]);
+  EXPECT_TRUE(cast.IsOn());
+  cast.OnFrame(Frame("AAAA", 1437, 866));
+  ASSERT_EQ(1u, presented.size());
+  EXPECT_EQ("AAAA", presented[0].data);
+  EXPECT_EQ(1437, presented[0].width);
+  EXPECT_EQ(866, presented[0].height);
+  cast.OnNavigated();
+  EXPECT_EQ((std::vector<std::string>{"Page.startScreencast", "Page.startScreencast"}), sender.Methods())
+      << "a new renderer gets its stream started again";
+}
+
+TEST_F(PageScreencastTest, AHiddenViewGetsNoFramesAndTheStreamStaysStopped) {
+  AttachAt(800, 600);
+  cast.OnViewHidden();
+  cast.OnViewHidden();
+  EXPECT_EQ((std::vector<std::string>{"Page.startScreencast", "Page.stopScreencast"}), sender.Methods())
+      << "stopped once";
+  EXPECT_FALSE(cast.IsOn());
+  cast.OnFrame(Frame("late", 800, 600));  // already on its way when the stream stopped
+  cast.OnNavigated();
+  cast.CaptureStill();  // a load or a resize while hidden
+  EXPECT_TRUE(presented.empty());
+  EXPECT_EQ(2u, sender.sent.size()) << "nothing is asked of a hidden page";
+
+  // Attached anew while hidden (the engine came back): still no stream.
+  cast.Detach();
+  cast.Attach(&sender, "S2");
+  EXPECT_EQ(2u, sender.sent.size());
+}
+
+TEST_F(PageScreencastTest, ComingBackStartsTheStreamAndTakesAStillUnlessAFrameComesFirst) {
+  AttachAt(800, 600);
+  const struct {
+    const char* name;
+    bool frameFirst;     // a frame of the view's size arrives before the still's answer
+    int frameWidth;      // the size of that frame
+    size_t presentedTotal;  // frames and stills that reach the window
+    const char* last;    // what the window shows last
+  } rows[] = {
+      {"still page: the still shows", false, 0, 1, "STILL"},
+      {"moving page: its frame beats the still", true, 800, 1, "FRAME"},
+      {"a frame of the old size does not count", true, 640, 2, "STILL"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    presented.clear();
+    cast.OnViewHidden();
+    size_t mark = sender.sent.size();
+    cast.OnViewShown();
+    ASSERT_EQ((std::vector<std::string>{"Page.startScreencast", "Page.captureScreenshot"}), SentSince(mark));
+    EXPECT_TRUE(cast.IsOn());
+    const RecordingSender::Sent still = sender.sent.back();
+    EXPECT_EQ("jpeg", still.params["format"]);
+    if (row.frameFirst) cast.OnFrame(Frame("FRAME", row.frameWidth, 600));
+    ASSERT_TRUE(still.reply);
+    still.reply(true, {{"data", "STILL"}});
+    ASSERT_EQ(row.presentedTotal, presented.size());
+    EXPECT_EQ(row.last, presented.back().data);
+  }
+  // A still that fails, or one answered after the view was hidden again, shows nothing.
+  presented.clear();
+  cast.OnViewHidden();
+  cast.OnViewShown();
+  ProtocolSender::Reply first = sender.sent.back().reply;
+  first(false, {{"message", "gone"}});
+  cast.OnViewHidden();
+  cast.OnViewShown();
+  ProtocolSender::Reply second = sender.sent.back().reply;
+  cast.OnViewHidden();
+  second(true, {{"data", "STILL"}});
+  EXPECT_TRUE(presented.empty());
+}
+
+TEST_F(PageScreencastTest, NothingIsSentWithoutAnEngineAndLateAnswersFindNothing) {
+  cast.SetViewSize(800, 600);
+  cast.OnNavigated();
+  cast.OnViewHidden();
+  cast.OnViewShown();
+  cast.CaptureStill();
+  EXPECT_TRUE(sender.sent.empty());
+  ProtocolSender::Reply late;
+  {
+    PageScreencast gone([this](const std::string& data, int w, int h) { presented.push_back({data, w, h}); });
+    gone.SetViewSize(800, 600);
+    gone.Attach(&sender, "S1");
+    gone.CaptureStill();
+    late = sender.sent.back().reply;
+  }
+  late(true, {{"data", "STILL"}});
+  EXPECT_TRUE(presented.empty());
+}
+
+}  // namespace

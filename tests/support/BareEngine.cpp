@@ -1,0 +1,49 @@
+#include "tests/support/BareEngine.h"
+
+
+BareEngine::~BareEngine() {
+  if (!m_connection) return;
+  Call("", "Browser.close", nlohmann::json::object());
+  m_connection->CloseSending();
+  m_connection->WaitClosed(10000);
+  m_engine.WaitUntilGone(10000);
+}
+
+bool BareEngine::Start(const std::vector<std::wstring>& switches, std::wstring* why) {
+  EngineProcess::Options options;
+  options.locale = L"zh-CN";
+  options.ourSwitches = switches;  // a temporary profile: cachePath stays empty
+  if (!m_engine.Start(options, why)) return false;
+  // Replies and events are handled on the reader thread itself: nothing here blocks it.
+  auto connection = std::make_shared<DevToolsConnection>([](std::function<void()> task) { task(); });
+  if (!connection->Open(m_engine.TakeTransport())) {
+    *why = L"the engine has no DevTools pipe";
+    return false;
+  }
+  m_connection = connection;
+  // The connection acknowledges every frame itself, as it arrives.
+  connection->Start([this](const nlohmann::json& m) { m_events.Post(m); }, [] {});
+  return true;
+}
+
+std::string BareEngine::OpenPage(int width, int height) {
+  nlohmann::json target = Call("", "Target.createTarget", {{"url", "about:blank"}});
+  std::string session =
+      Call("", "Target.attachToTarget", {{"targetId", target.value("targetId", "")}, {"flatten", true}})
+          .value("sessionId", "");
+  if (session.empty()) return session;
+  Call(session, "Page.enable", nlohmann::json::object());
+  Call(session, "Emulation.setDeviceMetricsOverride",
+       {{"width", width}, {"height", height}, {"deviceScaleFactor", 1}, {"mobile", false}});
+  return session;
+}
+
+nlohmann::json BareEngine::Call(const std::string& session, const std::string& method,
+                                const nlohmann::json& params) {
+  if (!m_connection) return nlohmann::json();
+  return DevToolsWaiter::Call(*m_connection, session, method, params);
+}
+
+void BareEngine::Send(const std::string& session, const std::string& method, const nlohmann::json& params) {
+  if (m_connection) m_connection->Send(session, method, params);
+}
