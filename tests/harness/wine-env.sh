@@ -68,8 +68,9 @@ ENV
   wineboot -i >"$dir/wineboot.log" 2>&1 || fail "Wine could not create its prefix: $(tail -n 3 "$dir/wineboot.log")"
   # Keep what programs install off this machine's home: Wine links the user's Desktop,
   # Documents and the like to it, and makes menu entries there for new shortcuts.
-  for link in "$prefix"/drive_c/users/*/*; do
-    if [ -L "$link" ]; then rm -f "$link" && mkdir -p "$link"; fi
+  # Templates too, deeper down, which leads into the home folder and everything in it.
+  find "$prefix/drive_c/users" -type l -print | while read -r link; do
+    rm -f "$link" && mkdir -p "$link"
   done
   wine reg add 'HKCU\Software\Wine\DllOverrides' /v winemenubuilder.exe /d '' /f >/dev/null 2>&1 ||
     fail "could not turn off Wine's menu builder"

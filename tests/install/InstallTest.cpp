@@ -72,6 +72,8 @@ void Snapshot(const std::wstring& folder, const std::wstring& rel, bool bytes,
   do {
     const std::wstring name = found.cFileName;
     if (name == L"." || name == L"..") continue;
+    // A link to elsewhere (the home folder, say) is not the folder's own content.
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
       Snapshot(folder, rel + name + L"\\", bytes, out);
     } else {
