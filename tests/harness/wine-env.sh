@@ -72,25 +72,36 @@ ENV
   find "$prefix/drive_c/users" -type l -print | while read -r link; do
     rm -f "$link" && mkdir -p "$link"
   done
-  wine reg add 'HKCU\Software\Wine\DllOverrides' /v winemenubuilder.exe /d '' /f >/dev/null 2>&1 ||
-    fail "could not turn off Wine's menu builder"
-  # One 1920x1080 Wine desktop: Wine moves windows itself there (no window manager needed).
-  wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1 &&
-  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1920x1080 /f >/dev/null 2>&1 &&
-  # ShellExecute of a web address goes to winebrowser: record it instead of opening a browser.
-  wine reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /d "$here/record-url.sh" /f >/dev/null 2>&1 &&
-  # Wine's dialog fonts have no Chinese glyphs; link them to the installed CJK font.
-  for face in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft Sans Serif" "Segoe UI"; do
-    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
-      /v "$face" /t REG_MULTI_SZ /d 'wqy-zenhei.ttc,WenQuanYi Zen Hei' /f >/dev/null 2>&1 || fail "could not link a CJK font to $face"
-  done &&
-  # A Chinese Windows has SimSun, the face of Chinese dialogs such as the installer's,
-  # which ask for it by its Chinese name.
-  for face in SimSun 宋体; do
-    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
-      /v "$face" /d 'WenQuanYi Zen Hei' /f >/dev/null 2>&1 || fail "could not stand in for $face"
-  done ||
-    fail "could not write the prefix's registry"
+  # The prefix's settings, in one import (UTF-16, for the Chinese face name):
+  # - no menu entries for new shortcuts (Wine's menu builder off);
+  # - one 1920x1080 Wine desktop: Wine moves windows itself there (no window manager);
+  # - ShellExecute of a web address goes to winebrowser: a script records it instead;
+  # - Wine's dialog fonts have no Chinese glyphs: they are linked to the installed CJK font;
+  # - a Chinese Windows has SimSun, the face of Chinese dialogs such as the installer's,
+  #   which ask for it by its Chinese name: both names stand for the CJK font.
+  local reg=$dir/settings.reg link='wqy-zenhei.ttc\0WenQuanYi Zen Hei' face
+  {
+    printf 'Windows Registry Editor Version 5.00\r\n\r\n'
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\DllOverrides]\r\n"winemenubuilder.exe"=""\r\n\r\n'
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\r\n"Desktop"="Default"\r\n\r\n'
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\r\n"Default"="1920x1080"\r\n\r\n'
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\WineBrowser]\r\n"Browsers"="%s"\r\n\r\n' "$here/record-url.sh"
+    printf '[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink]\r\n'
+    for face in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft Sans Serif" "Segoe UI"; do
+      # REG_MULTI_SZ as UTF-16 hex: the two names, each ended by a NUL, and a final NUL.
+      printf '"%s"=hex(7):%s\r\n' "$face" "$(printf "${link}\0\0" | iconv -f UTF-8 -t UTF-16LE | od -An -v -tx1 | tr -s ' \n' ',' | sed 's/^,//; s/,$//')"
+    done
+    printf '\r\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes]\r\n'
+    printf '"SimSun"="WenQuanYi Zen Hei"\r\n"宋体"="WenQuanYi Zen Hei"\r\n\r\n'
+  } | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } >"$reg"
+  local tries
+  for tries in 1 2 3; do
+    wine regedit /S "$(winepath -w "$reg" 2>/dev/null)" >/dev/null 2>&1 &&
+      wine reg query 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' /v SimSun >/dev/null 2>&1 &&
+      wine reg query 'HKCU\Software\Wine\WineBrowser' /v Browsers >/dev/null 2>&1 && break
+    [ "$tries" = 3 ] && fail "could not write the prefix's registry"
+    sleep 1
+  done
   # The desktop that wineboot started is not a virtual one: restart the server so the
   # next program gets the 1920x1080 Wine desktop.
   wineserver -k >/dev/null 2>&1
