@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "DemoPageMarks.h"
 #include "tests/support/Stopwatch.h"
 #include "tests/support/SystemInput.h"
 #include "tests/support/WindowPixels.h"
@@ -12,10 +13,6 @@
 namespace {
 
 constexpr double kWaitSeconds = 60;
-// Marks of the demo pages, in their browsers' coordinates: the login page's orange
-// sign-in button, and the game's teal ground along its bottom edge.
-constexpr POINT kSignInButton = {434, 253};
-constexpr int kGroundFromBottom = 8;
 // Where the demo login page puts its fields, in the login browser's coordinates.
 constexpr POINT kAccountField = {460, 130};
 constexpr POINT kPasswordField = {460, 181};
@@ -46,26 +43,18 @@ HWND VisibleWindow(DWORD pid, const wchar_t* text, HWND except = nullptr) {
   return s.found;
 }
 
-bool IsOrange(COLORREF c) {
-  return c != CLR_INVALID && GetRValue(c) > 200 && GetGValue(c) > 90 && GetGValue(c) < 180 &&
-         GetBValue(c) < 110;
-}
-
-bool IsTeal(COLORREF c) {
-  return c != CLR_INVALID && GetGValue(c) > GetRValue(c) + 40 && GetGValue(c) > 90 &&
-         GetBValue(c) > 70;
-}
-
 bool LoginPagePainted(HWND browser) {
   RECT rc;
   return browser && GetWindowRect(browser, &rc) &&
-         IsOrange(WindowPixels::OnScreen(rc.left + kSignInButton.x, rc.top + kSignInButton.y));
+         DemoPageMarks::IsOrange(
+             WindowPixels::OnScreen(rc.left + DemoPageMarks::kSignInButton.x, rc.top + DemoPageMarks::kSignInButton.y));
 }
 
 bool GamePagePainted(HWND browser) {
   RECT rc;
   return browser && GetWindowRect(browser, &rc) &&
-         IsTeal(WindowPixels::OnScreen((rc.left + rc.right) / 2, rc.bottom - kGroundFromBottom));
+         DemoPageMarks::IsTeal(
+             WindowPixels::OnScreen((rc.left + rc.right) / 2, rc.bottom - DemoPageMarks::kGroundFromBottom));
 }
 
 bool PollUntil(const std::function<bool()>& pred) {

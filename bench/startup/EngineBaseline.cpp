@@ -1,11 +1,44 @@
 #include "EngineBaseline.h"
 
+#include <vector>
+
+#include "DemoPageMarks.h"
 #include "cef/CefString.h"
+#include "cef/runtime/Base64.h"
+#include "cef/runtime/window/JpegDecoder.h"
 #include "tests/support/BareEngine.h"
 #include "tests/support/Stopwatch.h"
 
 namespace {
 bool IsEvent(const nlohmann::json& m, const char* method) { return DevToolsWaiter::IsEvent(m, method); }
+
+// The colour of one pixel of a screencast frame event, or CLR_INVALID. y < 0 counts up
+// from the frame's bottom edge, x < 0 is the frame's middle.
+COLORREF FramePixel(const nlohmann::json& event, int x, int y) {
+  static JpegDecoder decoder;  // the benchmark's thread only
+  const nlohmann::json& data = event["params"]["data"];
+  std::vector<uint8_t> jpeg;
+  DecodedFrame frame;
+  std::string why;
+  if (!data.is_string() || !Base64::Decode(data.get<std::string>(), jpeg) ||
+      !decoder.Decode(jpeg.data(), jpeg.size(), 4096, 4096, frame, &why))
+    return CLR_INVALID;
+  if (x < 0) x = frame.width / 2;
+  if (y < 0) y = frame.height + y;
+  if (x < 0 || y < 0 || x >= frame.width || y >= frame.height) return CLR_INVALID;
+  const uint8_t* p = &frame.pixels[(static_cast<size_t>(y) * frame.width + x) * 4];
+  return RGB(p[2], p[1], p[0]);
+}
+
+// A frame as the client's measurement sees it: the page drawn, not just begun.
+bool ShowsLoginPage(const nlohmann::json& m) {
+  return IsEvent(m, "Page.screencastFrame") &&
+         DemoPageMarks::IsOrange(FramePixel(m, DemoPageMarks::kSignInButton.x, DemoPageMarks::kSignInButton.y));
+}
+bool ShowsGame(const nlohmann::json& m) {
+  return IsEvent(m, "Page.screencastFrame") &&
+         DemoPageMarks::IsTeal(FramePixel(m, -1, -DemoPageMarks::kGroundFromBottom));
+}
 }  // namespace
 
 StartupTimes MeasureEngine(const std::wstring& loginUrl, const std::vector<std::wstring>& switches,
@@ -26,10 +59,7 @@ StartupTimes MeasureEngine(const std::wstring& loginUrl, const std::vector<std::
   // The screencast starts once the page has committed: during a navigation it fails.
   int nav = events.WaitFor(mark, [](const nlohmann::json& m) { return IsEvent(m, "Page.frameNavigated"); });
   Call(session, "Page.startScreencast", {{"format", "jpeg"}, {"quality", 80}});
-  if (nav >= 0 && events.WaitFor(nav, [](const nlohmann::json& m) {
-        return IsEvent(m, "Page.screencastFrame");
-      }) >= 0)
-    t.loginFirstFrame = clock.Seconds();
+  if (nav >= 0 && events.WaitFor(nav, ShowsLoginPage) >= 0) t.loginFirstFrame = clock.Seconds();
 
   // Sign in as the page's own form does, then wait for the game page's first frame,
   // at the game browser's size.
@@ -48,10 +78,7 @@ StartupTimes MeasureEngine(const std::wstring& loginUrl, const std::vector<std::
   });
   // A cross-document navigation may swap the page's process: screencast again.
   Call(session, "Page.startScreencast", {{"format", "jpeg"}, {"quality", 80}});
-  if (game >= 0 && events.WaitFor(game, [](const nlohmann::json& m) {
-        return IsEvent(m, "Page.screencastFrame");
-      }) >= 0)
-    t.gameFirstFrame = signIn.Seconds();
+  if (game >= 0 && events.WaitFor(game, ShowsGame) >= 0) t.gameFirstFrame = signIn.Seconds();
 
   return t;
 }

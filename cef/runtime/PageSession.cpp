@@ -119,7 +119,8 @@ void PageSession::Send(const std::string& sessionId, const std::string& method, 
   }
 }
 
-void PageSession::AttachTarget(ProtocolSender* sender, const std::string& targetId, const std::string& sessionId) {
+void PageSession::AttachTarget(ProtocolSender* sender, const std::string& targetId, const std::string& sessionId,
+                               bool setUpAlready) {
   VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "PageSession::AttachTarget (UI thread)");
   m_sender = sender;
   m_targetId = targetId;
@@ -127,7 +128,7 @@ void PageSession::AttachTarget(ProtocolSender* sender, const std::string& target
   CefRefPtr<FrameImpl> main = m_browser->MainFrameImpl();
   if (main) main->Bind(targetId, sessionId);
   m_host->RegisterSession(sessionId, this);
-  SetUpSession(sessionId, true);
+  if (!setUpAlready) SetUpSession(sessionId, true);
   if (m_viewWidth > 0 && m_viewHeight > 0)
     Send(sessionId, "Emulation.setDeviceMetricsOverride", m_zoom.Metrics(m_viewWidth, m_viewHeight));
   Send(sessionId, "Runtime.runIfWaitingForDebugger", json::object());
@@ -138,6 +139,13 @@ void PageSession::AttachTarget(ProtocolSender* sender, const std::string& target
 }
 
 void PageSession::SetUpSession(const std::string& sessionId, bool mainPage) {
+  if (m_sender && !sessionId.empty()) SetUpPage(m_sender, sessionId, mainPage);
+}
+
+void PageSession::SetUpPage(ProtocolSender* sender, const std::string& sessionId, bool mainPage) {
+  auto Send = [sender](const std::string& session, const std::string& method, const json& params) {
+    sender->Send(session, method, params);
+  };
   Send(sessionId, "Page.enable", json::object());
   Send(sessionId, "Network.enable", json::object());
   Send(sessionId, "Runtime.enable", json::object());

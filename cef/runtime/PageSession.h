@@ -34,7 +34,12 @@ class PageSession : public PageChannel {
   ~PageSession() override;
 
   // The engine made the page's target; its first navigation goes to the pending address.
-  void AttachTarget(ProtocolSender* sender, const std::string& targetId, const std::string& sessionId);
+  // setUpAlready: a page made ready beforehand (SetUpPage), which is only adopted.
+  void AttachTarget(ProtocolSender* sender, const std::string& targetId, const std::string& sessionId,
+                    bool setUpAlready = false);
+  // What every page of ours gets before it runs anything: the events we follow, the
+  // navigation watch, the attaching of its frames, the title observer, the sound gate.
+  static void SetUpPage(ProtocolSender* sender, const std::string& sessionId, bool mainPage);
   // The engine is gone; the page comes back at AddressToRestore() on the next attach.
   void DetachEngine();
   bool IsAttached() const { return m_sender != nullptr && !m_sessionId.empty(); }

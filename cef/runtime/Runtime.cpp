@@ -40,6 +40,10 @@ int WaitAnsweringAny(const HANDLE* handles, DWORD count, DWORD timeoutMs) {
 
 bool WaitAnswering(HANDLE handle, DWORD timeoutMs) { return WaitAnsweringAny(&handle, 1, timeoutMs) == 0; }
 
+// Every page in a window of its own: the engine counts only a window's front tab as
+// visible, and a page it counts as hidden stops its animation frames and slows its timers.
+json NewPage() { return {{"url", "about:blank"}, {"newWindow", true}}; }
+
 struct RestartJob {
   Runtime* runtime;
   EngineProcess::Options options;
@@ -147,6 +151,9 @@ bool Runtime::ConnectEngine(std::unique_ptr<EngineProcess> engine, std::wstring*
   m_autoAttachReady = false;
   m_engineAnswering = false;
   m_pendingCreates = 0;
+  m_spare = SparePage();
+  m_spareComing = false;
+  m_spareTarget.clear();
   m_parked.clear();
   m_targets.clear();
   connection->Start([this, generation](const json& message) { OnEngineMessage(generation, message); },
@@ -179,7 +186,8 @@ bool Runtime::ConnectEngine(std::unique_ptr<EngineProcess> engine, std::wstring*
                      m_autoAttachReady = true;
                      std::vector<CefRefPtr<BrowserImpl>> browsers = m_browsers;
                      for (auto& b : browsers)
-                       if (!b->IsClosed()) CreateTarget(b);
+                       if (!b->IsClosed()) GiveTarget(b);
+                     MakeSpare();
                    });
   RuntimeTrace::Write("engine", m_engine->ProfileDir().c_str());
   return true;
@@ -232,7 +240,7 @@ void Runtime::MakeBrowser(const CefWindowInfo& info, CefRefPtr<CefClient> client
   if (lifeSpan) lifeSpan->OnAfterCreated(browser.get());
   if (browser->IsClosed()) return;
   if (m_connection && m_autoAttachReady)
-    CreateTarget(browser);
+    GiveTarget(browser);
   else if (!m_failureLine.empty() && browser->Window())
     browser->Window()->ShowMessageLine(m_failureLine);
 }
@@ -242,11 +250,57 @@ void Runtime::CreatePopupBrowser(const CefWindowInfo& info, CefRefPtr<CefClient>
   MakeBrowser(info, client, url, settings, true);
 }
 
+// The spare page if one is ready (nothing to create, start or set up: the browser's
+// first navigation goes out at once), else a new target; then a spare for the next.
+void Runtime::GiveTarget(CefRefPtr<BrowserImpl> browser) {
+  if (!m_spare.targetId.empty()) {
+    SparePage spare = m_spare;
+    m_spare = SparePage();
+    m_targets[spare.targetId] = browser;
+    browser->Session()->AttachTarget(m_connection.get(), spare.targetId, spare.sessionId, true);
+  } else {
+    CreateTarget(browser);
+  }
+  MakeSpare();
+}
+
+void Runtime::MakeSpare() {
+  if (!m_connection || !m_autoAttachReady || m_shuttingDown || m_spareComing || !m_spare.targetId.empty()) return;
+  m_spareComing = true;
+  ++m_pendingCreates;
+  int generation = m_generation;
+  m_connection->Send("", "Target.createTarget", NewPage(), [this, generation](bool ok, const json& result) {
+    if (generation != m_generation) return;
+    --m_pendingCreates;
+    std::string targetId = JsonFields::String(result, "targetId");
+    if (!ok || targetId.empty()) {
+      m_spareComing = false;
+    } else {
+      auto parked = m_parked.find(targetId);
+      if (parked != m_parked.end()) {
+        std::string sessionId = parked->second;
+        m_parked.erase(parked);
+        TakeSpare(targetId, sessionId);
+      } else {
+        m_spareTarget = targetId;  // its attach is still to come
+      }
+    }
+    if (m_pendingCreates == 0) CloseParkedTargets();
+  });
+}
+
+void Runtime::TakeSpare(const std::string& targetId, const std::string& sessionId) {
+  m_spareComing = false;
+  m_spare = SparePage{targetId, sessionId};
+  PageSession::SetUpPage(m_connection.get(), sessionId, true);
+  m_connection->Send(sessionId, "Runtime.runIfWaitingForDebugger", json::object());
+}
+
 void Runtime::CreateTarget(CefRefPtr<BrowserImpl> browser) {
   if (!m_connection) return;
   ++m_pendingCreates;
   int generation = m_generation;
-  m_connection->Send("", "Target.createTarget", {{"url", "about:blank"}},
+  m_connection->Send("", "Target.createTarget", NewPage(),
                      [this, browser, generation](bool ok, const json& result) {
                        if (generation != m_generation) return;
                        --m_pendingCreates;
@@ -307,8 +361,17 @@ void Runtime::OnBrowserAttached(const json& params) {
     known->second->Session()->AttachTarget(m_connection.get(), targetId, sessionId);
     return;
   }
+  if (targetId == m_spareTarget) {
+    m_spareTarget.clear();
+    TakeSpare(targetId, sessionId);
+    return;
+  }
   if (!m_autoAttachReady) {
-    release();  // the engine's own first page, there before us
+    // The engine's own first page, there before us: the first browser's spare.
+    if (m_spare.targetId.empty() && !m_spareComing)
+      TakeSpare(targetId, sessionId);
+    else
+      release();
     return;
   }
   if (!JsonFields::String(info, "openerId").empty() || m_pendingCreates == 0) {
@@ -326,6 +389,11 @@ void Runtime::OnBrowserAttached(const json& params) {
 
 void Runtime::OnBrowserDetached(const json& params) {
   std::string sessionId = JsonFields::String(params, "sessionId");
+  if (!m_spare.sessionId.empty() && sessionId == m_spare.sessionId) {
+    m_spare = SparePage();  // closed or crashed while it waited: another is made when needed
+    MakeSpare();
+    return;
+  }
   auto it = m_sessions.find(sessionId);
   if (it == m_sessions.end()) return;
   CefRefPtr<BrowserImpl> browser(it->second->Browser());
@@ -367,6 +435,9 @@ void Runtime::OnEngineClosed(int generation) {
   m_parked.clear();
   m_pendingCreates = 0;
   m_autoAttachReady = false;
+  m_spare = SparePage();
+  m_spareComing = false;
+  m_spareTarget.clear();
   RestartEngine();
 }
 

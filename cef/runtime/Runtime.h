@@ -59,7 +59,10 @@ class Runtime : public PageSessionHost {
   void MakeBrowser(const CefWindowInfo& info, CefRefPtr<CefClient> client, const std::wstring& url,
                    const CefBrowserSettings& settings, bool isPopup);
   bool ConnectEngine(std::unique_ptr<EngineProcess> engine, std::wstring* why);
+  void GiveTarget(CefRefPtr<BrowserImpl> browser);
   void CreateTarget(CefRefPtr<BrowserImpl> browser);
+  void MakeSpare();
+  void TakeSpare(const std::string& targetId, const std::string& sessionId);
   void OnEngineMessage(int generation, const nlohmann::json& message);
   void OnBrowserAttached(const nlohmann::json& params);
   void OnBrowserDetached(const nlohmann::json& params);
@@ -94,5 +97,14 @@ class Runtime : public PageSessionHost {
   std::map<std::string, PageSession*> m_sessions;            // by session id
   std::map<std::string, CefRefPtr<BrowserImpl>> m_targets;   // by target id
   std::map<std::string, std::string> m_parked;               // target id -> session id, owner not known yet
+  // A page made ready in the engine before a browser needs it, so that a new browser
+  // starts on it at once: no target to create, no renderer to start, nothing to set up.
+  struct SparePage {
+    std::string targetId;
+    std::string sessionId;
+  };
+  SparePage m_spare;          // empty: none ready
+  bool m_spareComing = false;  // one is being made
+  std::string m_spareTarget;  // made for the spare, its attach still to come
   std::wstring m_profileToRemove;
 };

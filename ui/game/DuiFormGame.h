@@ -47,7 +47,7 @@ class CDuiFormGame : public CXMLWnd {
   // The browser arrives after the first layout: until it does, a short timer waits for it
   // so that it fills the window at once instead of keeping its creation rectangle.
   static constexpr UINT_PTR kBrowserArrivalTimerId = 0x5642;
-  static constexpr UINT kBrowserArrivalPollMs = 50;
+  static constexpr UINT kBrowserArrivalPollMs = 10;  // the game shows at its size the sooner
   // While hidden, windows that appear owned by the game (a page's new dialog) go too.
   static constexpr UINT_PTR kHiddenWatchTimerId = 0x5643;
   static constexpr UINT kHiddenWatchMs = 100;
