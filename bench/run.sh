@@ -31,3 +31,6 @@ run "$build/bench/engine/bench_engine_frames.exe" 10 "${switches[@]}"
 echo
 echo "== start-up and sign-in against the engine's own times (bench/startup)"
 run "$build/bench/startup/bench_startup.exe" "${1:-3}" "${switches[@]}"
+echo
+echo "== the client's own memory with both windows open over ten minutes of play (bench/startup)"
+run "$build/bench/startup/bench_memory.exe" 10 "${switches[@]}"

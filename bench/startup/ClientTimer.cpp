@@ -68,7 +68,8 @@ bool PollUntil(const std::function<bool()>& pred) {
 
 }  // namespace
 
-StartupTimes MeasureClient(const std::wstring& exePath, const std::wstring& args, std::wstring* why) {
+StartupTimes MeasureClient(const std::wstring& exePath, const std::wstring& args, std::wstring* why,
+                           const std::function<void(HANDLE process)>& whilePlaying) {
   StartupTimes t;
   std::wstring line = L"\"" + exePath + L"\" " + args;
   STARTUPINFOW si{};
@@ -110,6 +111,7 @@ StartupTimes MeasureClient(const std::wstring& exePath, const std::wstring& args
           return GamePagePainted(browser);
         })) {
       t.gameFirstFrame = signIn.Seconds();
+      if (whilePlaying) whilePlaying(pi.hProcess);
     } else {
       *why = L"the game page was never painted";
     }

@@ -155,4 +155,48 @@ TEST(FrameDecoderTest, NewestFrameWinsAndNoneGoesBackInTime) {
   EXPECT_LE(stats.decoded, stats.submitted);
 }
 
+TEST(FrameDecoderTest, PausedItDecodesNothingAndResumeShowsTheNewestFrame) {
+  Lines lines;
+  FrameDecoder decoder(nullptr, FrameDecoder::Options{0, kLimit, kLimit, lines.Sink()});
+  auto solid = [](COLORREF c) { return JpegMaker::Base64Of(48, 32, [c](int, int) { return c; }); };
+  const COLORREF red = RGB(220, 0, 0), green = RGB(0, 200, 0), blue = RGB(0, 0, 220);
+  uint64_t first = decoder.Submit(solid(red));
+  ASSERT_TRUE(WaitForFrame(decoder, first));
+
+  // Away with nothing new: back, the last frame shown is decoded again.
+  decoder.Pause();
+  std::unique_ptr<DecodedFrame> again = decoder.Resume();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(first, again->sequence);
+  EXPECT_TRUE(WindowPixels::Near(red, PixelOf(*again, 10, 10), 16));
+
+  // Frames that come while away are kept, not decoded; the newest is shown on return.
+  decoder.Pause();
+  const uint64_t decodedBefore = decoder.GetStats().decoded;
+  decoder.Submit(solid(green));
+  uint64_t newest = decoder.Submit(solid(blue));
+  Sleep(100);
+  EXPECT_EQ(decodedBefore, decoder.GetStats().decoded);
+  EXPECT_FALSE(decoder.TakeLatest());
+  std::unique_ptr<DecodedFrame> back = decoder.Resume();
+  ASSERT_TRUE(back);
+  EXPECT_EQ(newest, back->sequence);
+  EXPECT_TRUE(WindowPixels::Near(blue, PixelOf(*back, 10, 10), 16));
+
+  // A bad frame while away: one line, and the newest good one comes back instead.
+  decoder.Pause();
+  decoder.Submit("not base64 at all !!!");
+  back = decoder.Resume();
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(WindowPixels::Near(blue, PixelOf(*back, 10, 10), 16));
+  ASSERT_EQ(1u, lines.Get().size());
+  EXPECT_NE(std::string::npos, lines.Get()[0].find("base64"));
+
+  // Back on threads: the next frame is decoded as before.
+  uint64_t later = decoder.Submit(solid(green));
+  std::unique_ptr<DecodedFrame> frame = WaitForFrame(decoder, later);
+  ASSERT_TRUE(frame);
+  EXPECT_TRUE(WindowPixels::Near(green, PixelOf(*frame, 10, 10), 16));
+}
+
 }  // namespace

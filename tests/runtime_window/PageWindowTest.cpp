@@ -233,7 +233,7 @@ TEST_F(PageWindowTest, TheNewestFrameIsShownAndBadFramesChangeNothing) {
   EXPECT_TRUE(WaitForScreen([](const WindowPixels& p) { return AllOf(p, kGreen, 12); }));
 }
 
-TEST_F(PageWindowTest, AHiddenWindowTakesFramesAndShowsTheCurrentOneAtOnce) {
+TEST_F(PageWindowTest, AHiddenWindowKeepsFramesUndecodedAndShowsTheCurrentOneAtOnce) {
   Present(SolidFrame(kChildWidth, kChildHeight, kRed), kChildWidth, kChildHeight);
   ASSERT_TRUE(WaitForScreen([](const WindowPixels& p) { return AllOf(p, kRed, 12); }));
 
@@ -250,10 +250,11 @@ TEST_F(PageWindowTest, AHiddenWindowTakesFramesAndShowsTheCurrentOneAtOnce) {
     ShowWindow(m_parent, way.hide);
     PumpFor(400);  // the window sees that it is off screen
     m_channel->Clear();
-    uint64_t decoded = DecodeStats().decoded;
+    const FrameDecoder::Stats before = DecodeStats();
     Present(SolidFrame(kChildWidth, kChildHeight, way.colour), kChildWidth, kChildHeight);
-    ASSERT_TRUE(PumpUntil([&] { return DecodeStats().decoded > decoded; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return DecodeStats().submitted > before.submitted; }, 5000));
     PumpFor(100);
+    EXPECT_EQ(before.decoded, DecodeStats().decoded) << "a window away decodes nothing";
     ShowWindow(m_parent, way.show);
     SetForegroundWindow(m_parent);
     EXPECT_TRUE(WaitForScreen([&](const WindowPixels& p) { return AllOf(p, way.colour, 12); }, 1000))

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <new>
 
 #include "cef/runtime/Base64.h"
 #include "cef/runtime/window/JpegDecoder.h"
@@ -23,8 +24,7 @@ FrameDecoder::FrameDecoder(std::function<void()> onDecoded, Options options)
   if (!m_options.report) m_options.report = &ReportToDebugger;
   int threads = m_options.threads > 0 ? m_options.threads
                                       : ThreadsFor(std::thread::hardware_concurrency());
-  threads = std::clamp(threads, 1, kMaxThreads);
-  for (int i = 0; i < threads; ++i) m_threads.emplace_back(&FrameDecoder::Run, this);
+  m_threadCount = std::clamp(threads, 1, kMaxThreads);
 }
 
 FrameDecoder::~FrameDecoder() {
@@ -36,14 +36,26 @@ FrameDecoder::~FrameDecoder() {
   for (std::thread& t : m_threads) t.join();
 }
 
+void FrameDecoder::StartThreads() {
+  // A thread that cannot start leaves the others (or, with none, frames wait for the next try).
+  try {
+    while (static_cast<int>(m_threads.size()) < m_threadCount) m_threads.emplace_back(&FrameDecoder::Run, this);
+  } catch (const std::exception& e) {
+    m_options.report(std::string("a decoding thread could not start: ") + e.what());
+  }
+}
+
 uint64_t FrameDecoder::Submit(std::string base64Jpeg) {
   uint64_t sequence;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     sequence = m_nextSequence++;
     ++m_stats.submitted;
-    if (m_pending) ++m_stats.dropped;
-    m_pending.reset(new Job{sequence, std::move(base64Jpeg), DecodedFrame::Clock::now()});
+    std::unique_ptr<Job>& slot = m_paused ? m_whilePaused : m_pending;
+    if (slot) ++m_stats.dropped;
+    slot.reset(new Job{sequence, std::move(base64Jpeg), DecodedFrame::Clock::now()});
+    if (m_paused) return sequence;
+    if (m_threads.empty()) StartThreads();
   }
   m_wake.notify_one();
   return sequence;
@@ -64,15 +76,72 @@ void FrameDecoder::SetLimits(int maxWidth, int maxHeight) {
 void FrameDecoder::Recycle(std::unique_ptr<DecodedFrame> frame) {
   if (!frame) return;
   std::lock_guard<std::mutex> lock(m_mutex);
-  if (m_spares.size() < kMaxSpares) m_spares.push_back(std::move(frame));
+  if (!m_paused && m_spares.size() < kMaxSpares) m_spares.push_back(std::move(frame));
 }
 
-void FrameDecoder::ReleaseSpares() {
-  std::vector<std::unique_ptr<DecodedFrame>> spares;
+void FrameDecoder::Pause() {
+  std::vector<std::thread> threads;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
-    spares.swap(m_spares);
+    if (m_paused) return;
+    m_paused = true;
+    m_stopping = true;
+    threads.swap(m_threads);
+    // A frame not yet decoded is newer than any decoded one: it is the one to show.
+    if (m_pending) m_whilePaused = std::move(m_pending);
   }
+  m_wake.notify_all();
+  for (std::thread& t : threads) t.join();
+  std::vector<std::unique_ptr<DecodedFrame>> spares;
+  std::unique_ptr<DecodedFrame> latest;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stopping = false;
+    spares.swap(m_spares);
+    latest = std::move(m_latest);  // never taken: its text is m_newestGood
+    m_notified = false;
+  }
+}
+
+std::unique_ptr<DecodedFrame> FrameDecoder::Resume() {
+  std::unique_ptr<Job> job;
+  std::string fallback;
+  uint64_t fallbackSequence;
+  int maxWidth, maxHeight;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_paused) return nullptr;
+    m_paused = false;
+    job = std::move(m_whilePaused);
+    fallback = m_newestGood;
+    fallbackSequence = m_newestReady;
+    maxWidth = m_options.maxWidth;
+    maxHeight = m_options.maxHeight;
+  }
+  std::unique_ptr<DecodedFrame> frame(new (std::nothrow) DecodedFrame);
+  if (!frame) return nullptr;
+  JpegDecoder decoder;
+  std::vector<uint8_t> jpeg;
+  std::string why;
+  bool ok = false;
+  if (job) {
+    frame->sequence = job->sequence;
+    frame->submitted = job->submitted;
+    ok = DecodeInto(decoder, job->base64, jpeg, maxWidth, maxHeight, *frame, &why);
+    if (!ok) m_options.report("frame " + std::to_string(job->sequence) + " not shown: " + why);
+  }
+  if (!ok && !fallback.empty()) {
+    frame->sequence = fallbackSequence;
+    frame->submitted = DecodedFrame::Clock::now();
+    ok = DecodeInto(decoder, fallback, jpeg, maxWidth, maxHeight, *frame, &why);
+  }
+  if (!ok) return nullptr;
+  frame->decoded = DecodedFrame::Clock::now();
+  std::lock_guard<std::mutex> lock(m_mutex);
+  ++m_stats.decoded;
+  m_newestReady = std::max(m_newestReady, frame->sequence);
+  if (job && frame->sequence == job->sequence) m_newestGood.swap(job->base64);
+  return frame;
 }
 
 FrameDecoder::Stats FrameDecoder::GetStats() const {
@@ -82,10 +151,31 @@ FrameDecoder::Stats FrameDecoder::GetStats() const {
 
 std::unique_ptr<DecodedFrame> FrameDecoder::SpareFrame() {
   std::lock_guard<std::mutex> lock(m_mutex);
-  if (m_spares.empty()) return std::unique_ptr<DecodedFrame>(new DecodedFrame);
+  if (m_spares.empty()) return std::unique_ptr<DecodedFrame>(new (std::nothrow) DecodedFrame);
   std::unique_ptr<DecodedFrame> frame = std::move(m_spares.back());
   m_spares.pop_back();
   return frame;
+}
+
+bool FrameDecoder::DecodeInto(JpegDecoder& decoder, const std::string& base64, std::vector<uint8_t>& jpeg,
+                              int maxWidth, int maxHeight, DecodedFrame& frame, std::string* why) {
+  if (base64.empty()) {
+    *why = "empty frame";
+    return false;
+  }
+  try {
+    if (!Base64::Decode(base64, jpeg)) {
+      *why = "not base64";
+      return false;
+    }
+    return decoder.Decode(jpeg.data(), jpeg.size(), maxWidth, maxHeight, frame, why);
+  } catch (const std::bad_alloc&) {
+    // The buffers of a frame are megabytes: without them this frame goes, not the process.
+    std::vector<uint8_t>().swap(jpeg);
+    std::vector<uint8_t>().swap(frame.pixels);
+    *why = "out of memory";
+    return false;
+  }
 }
 
 void FrameDecoder::Run() {
@@ -105,19 +195,18 @@ void FrameDecoder::Run() {
     auto started = std::chrono::steady_clock::now();
     const uint64_t sequence = job->sequence;
     std::unique_ptr<DecodedFrame> frame = SpareFrame();
-    frame->sequence = sequence;
-    frame->submitted = job->submitted;
-    std::string why;
+    std::string why = "out of memory";
     bool ok = false;
-    if (job->base64.empty())
-      why = "empty frame";
-    else if (!Base64::Decode(job->base64, jpeg))
-      why = "not base64";
-    else
-      ok = decoder.Decode(jpeg.data(), jpeg.size(), maxWidth, maxHeight, *frame, &why);
-    job.reset();
-    frame->decoded = DecodedFrame::Clock::now();
-    auto micros = std::chrono::duration_cast<std::chrono::microseconds>(frame->decoded - started).count();
+    if (frame) {
+      frame->sequence = sequence;
+      frame->submitted = job->submitted;
+      ok = DecodeInto(decoder, job->base64, jpeg, maxWidth, maxHeight, *frame, &why);
+      frame->decoded = DecodedFrame::Clock::now();
+    }
+    auto micros =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
+    // Said before it is counted: whoever sees the count finds the line.
+    if (!ok) m_options.report("frame " + std::to_string(sequence) + " not shown: " + why);
     bool notify = false;
     {
       std::lock_guard<std::mutex> lock(m_mutex);
@@ -129,6 +218,7 @@ void FrameDecoder::Run() {
         if (frame->sequence > m_newestReady) {
           if (m_latest) ++m_stats.dropped;
           m_newestReady = frame->sequence;
+          m_newestGood.swap(job->base64);
           std::swap(m_latest, frame);
           notify = !m_notified;
           m_notified = true;
@@ -136,9 +226,10 @@ void FrameDecoder::Run() {
           ++m_stats.dropped;
         }
       }
-      if (frame && m_spares.size() < kMaxSpares) m_spares.push_back(std::move(frame));
+      if (frame && !m_paused && m_spares.size() < kMaxSpares) m_spares.push_back(std::move(frame));
     }
-    if (!ok) m_options.report("frame " + std::to_string(sequence) + " not shown: " + why);
+    job.reset();  // the engine's text of an older frame, outside the lock
+    frame.reset();
     if (notify && m_onDecoded) m_onDecoded();
   }
 }

@@ -2,7 +2,9 @@
 // Decodes screencast frames on threads of its own. Only the newest frame matters: a
 // frame still waiting when a newer one comes is dropped, a decoded frame is handed over
 // at once, without waiting for older decodes still under way, and one that finishes
-// after a newer one is thrown away, so frames never go back in time.
+// after a newer one is thrown away, so frames never go back in time. While paused (its
+// window away) nothing is decoded and no pixels are kept: the newest frame waits as the
+// engine sent it, a few hundred kilobytes instead of megabytes, and its threads end.
 
 #include <condition_variable>
 #include <cstdint>
@@ -14,6 +16,8 @@
 #include <vector>
 
 #include "cef/runtime/window/DecodedFrame.h"
+
+class JpegDecoder;
 
 class FrameDecoder {
  public:
@@ -58,8 +62,12 @@ class FrameDecoder {
   void SetLimits(int maxWidth, int maxHeight);
   // A frame no longer shown: its buffer serves a later decode.
   void Recycle(std::unique_ptr<DecodedFrame> frame);
-  // Frees the buffers kept for reuse (nothing is coming for a while).
-  void ReleaseSpares();
+  // Its window is away: the threads end (after a decode under way), every buffer goes,
+  // and frames submitted from now on are only kept, the newest one.
+  void Pause();
+  // Its window is back: decodes the newest frame on the calling thread at once (null if
+  // there is none or it cannot be decoded); later frames are decoded on threads again.
+  std::unique_ptr<DecodedFrame> Resume();
   Stats GetStats() const;
 
  private:
@@ -70,7 +78,11 @@ class FrameDecoder {
   };
 
   void Run();
+  void StartThreads();  // with m_mutex held
   std::unique_ptr<DecodedFrame> SpareFrame();
+  // Base64 to pixels; false with the reason, out of memory included.
+  static bool DecodeInto(JpegDecoder& decoder, const std::string& base64, std::vector<uint8_t>& jpeg,
+                         int maxWidth, int maxHeight, DecodedFrame& frame, std::string* why);
 
   std::function<void()> m_onDecoded;
   Options m_options;
@@ -83,6 +95,12 @@ class FrameDecoder {
   uint64_t m_newestReady = 0;  // the newest sequence decoded so far
   bool m_notified = false;
   std::vector<std::unique_ptr<DecodedFrame>> m_spares;
+  // The engine's text of the newest frame decoded, and while paused of the newest one
+  // submitted: what Resume shows.
+  std::string m_newestGood;
+  std::unique_ptr<Job> m_whilePaused;
+  bool m_paused = false;
+  int m_threadCount;
   Stats m_stats;
-  std::vector<std::thread> m_threads;
+  std::vector<std::thread> m_threads;  // started by the first frame to decode
 };

@@ -222,11 +222,11 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
       return 1;  // Paint covers every pixel; erasing first would flicker.
     case WM_PAINT: {
+      CheckShown();  // first: a window back on screen gets its frame back before it paints
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(m_hWnd, &ps);
       if (dc) Paint(dc);
       EndPaint(m_hWnd, &ps);
-      CheckShown();
       return 0;
     }
     case UM_FRAME_READY:
@@ -383,7 +383,6 @@ void PageWindow::OnFrameReady() {
   }
   m_pDecoder->Recycle(std::move(m_pFrame));
   m_pFrame = std::move(frame);
-  // A hidden window keeps the frame and paints it when it is shown again.
   if (!m_strMessageLine.empty() || !IsWindowVisible(m_hWnd)) return;
   {
     ScopedWindowDc dc(m_hWnd);
@@ -418,10 +417,16 @@ void PageWindow::CheckShown() {
   bool onScreen = IsWindowVisible(m_hWnd) && !IsIconic(GetAncestor(m_hWnd, GA_ROOT));
   if (onScreen == m_bOnScreen || !m_bCreated) return;
   m_bOnScreen = onScreen;
-  if (onScreen)
+  if (onScreen) {
+    if (m_pDecoder) {
+      if (std::unique_ptr<DecodedFrame> frame = m_pDecoder->Resume()) m_pFrame = std::move(frame);
+    }
     InvalidateRect(m_hWnd, nullptr, FALSE);
-  else if (m_pDecoder)
-    m_pDecoder->ReleaseSpares();  // no frames come while away; the one shown stays
+  } else if (m_pDecoder) {
+    // Away, the window keeps its newest frame only as the engine sent it.
+    m_pDecoder->Pause();
+    m_pFrame.reset();
+  }
   // Tests from outside count the frames that came while the window was away.
   RuntimeTrace::Write((std::string(onScreen ? "view-shown " : "view-hidden ") +
                        std::to_string(reinterpret_cast<uintptr_t>(m_hWnd)) + " frames " +
