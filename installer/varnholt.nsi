@@ -103,6 +103,9 @@ Section "!$(ProgramSection)" SecProgram
   File "${CLIENT_EXE}"
   SetOutPath "$INSTDIR\skin"
   File /r "${SKIN_DIR}\*.*"
+  RMDir /r "$INSTDIR\licenses"
+  SetOutPath "$INSTDIR\licenses"
+  File /r "${LICENSE_DIR}\*.*"
   SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
 
@@ -139,6 +142,7 @@ Section "Uninstall"
   Call un.WaitForClientToClose
   Delete "$INSTDIR\${EXE_NAME}"
   RMDir /r "$INSTDIR\skin"
+  RMDir /r "$INSTDIR\licenses"
   Delete "$INSTDIR\${UNINSTALLER}"
   ; Only if empty: files the player put there stay.
   RMDir "$INSTDIR"

@@ -216,6 +216,9 @@ void ExpectInstalled(const wchar_t* version) {
                               L"login_bg.png", L"btn_close.png"})
     EXPECT_TRUE(Exists(folder + L"\\skin\\" + skin)) << Narrow(skin);
   EXPECT_FALSE(Exists(folder + L"\\skin\\make_skin_art.py"));
+  EXPECT_FALSE(Exists(folder + L"\\varnholt.exe.debug")) << "the debug information stays with the build";
+  for (const wchar_t* notice : {L"libjpeg-turbo-LICENSE.md", L"libjpeg-turbo-README.ijg", L"nlohmann-json-copyright.txt"})
+    EXPECT_TRUE(Exists(folder + L"\\licenses\\" + notice)) << Narrow(notice);
   // The installed-apps entry.
   EXPECT_EQ(RegText(L"DisplayName"), L"Varnholt");
   EXPECT_EQ(RegText(L"DisplayVersion"), version);
