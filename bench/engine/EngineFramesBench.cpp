@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ClickLatency.h"
@@ -275,10 +276,9 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr, "the runtime did not start\n");
     return 1;
   }
-  SYSTEM_INFO system;
-  GetSystemInfo(&system);
-  std::printf("%lu cores seen by the process, %d decoding threads a browser\n", system.dwNumberOfProcessors,
-              FrameDecoder::ThreadsFor(system.dwNumberOfProcessors));
+  // The decoder counts the cores the process may run on (its affinity), as this does.
+  const unsigned cores = std::thread::hardware_concurrency();
+  std::printf("%u cores for the process, %d decoding threads a browser\n", cores, FrameDecoder::ThreadsFor(cores));
   PROCESS_MEMORY_COUNTERS_EX before{};
   GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&before), sizeof(before));
 

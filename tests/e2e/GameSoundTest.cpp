@@ -6,15 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "ClientSession.h"
+#include "GameWindowLayout.h"
 #include "tests/sound/SoundLevels.h"
 
 namespace {
 
-constexpr UINT kTrayIconId = 102;
-constexpr UINT kTrayIconMessage = 2029;  // UM_TRAY_ICON
-constexpr int kButtonSize = 32;
-constexpr int kFullScreenButtonFromRight = 4;
-constexpr int kBossKeyButtonFromRight = 5;
+using namespace GameWindowLayout;
 constexpr int kOverlayButtonY = 16;
 // The demo game's drone measures about 0.06.
 constexpr double kGameHeard = 0.02;

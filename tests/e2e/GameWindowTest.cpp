@@ -6,15 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "ClientSession.h"
+#include "GameWindowLayout.h"
 
 namespace {
 
-constexpr UINT kTrayIconId = 102;
-constexpr UINT kTrayIconMessage = 2029;  // UM_TRAY_ICON
-constexpr int kButtonSize = 32;
-// Buttons from the right edge of the top bar: close, max/restore, min, full screen, boss key.
-constexpr int kFullScreenButtonFromRight = 4;
-constexpr int kBossKeyButtonFromRight = 5;
+using namespace GameWindowLayout;
 constexpr int kOverlayWidth = 210;
 constexpr int kOverlayHeight = 34;
 constexpr DWORD kOverlayHideMs = 3000;
