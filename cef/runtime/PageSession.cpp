@@ -417,8 +417,7 @@ void PageSession::OnFrameNavigated(const std::string& sessionId, const json& par
   }
   // A navigation may have moved the page into another renderer, which ends the stream
   // and may drop a size given while it was under way.
-  if (m_viewWidth > 0 && m_viewHeight > 0)
-    Send(m_sessionId, "Emulation.setDeviceMetricsOverride", m_zoom.Metrics(m_viewWidth, m_viewHeight));
+  ApplyMetrics(false);
   m_screencast.OnNavigated();
   BrowserImpl* browser = m_browser;
   Send(m_sessionId, "Page.getNavigationHistory", json::object(), [browser](bool ok, const json& result) {
@@ -571,8 +570,7 @@ void PageSession::OnViewResized(int width, int height) {
   if (!IsAttached()) return;
   // A frame whose surface size changed is dropped by the engine, and a still page sends
   // no other: one still, once the page has its new size.
-  Send(m_sessionId, "Emulation.setDeviceMetricsOverride", m_zoom.Metrics(width, height),
-       [this](bool, const json&) { m_screencast.CaptureStill(); });
+  ApplyMetrics(true);
 }
 
 void PageSession::OnViewFocusChanged(bool focused) { (void)focused; }
@@ -591,9 +589,28 @@ void PageSession::SetZoomLevel(double level) {
   m_zoom.SetLevel(level);
   FitScreencast();
   if (BrowserWindow* window = m_browser->Window()) window->SetPageScale(m_zoom.Factor());
+  ApplyMetrics(true);
+}
+
+// Now and then the engine answers a size or zoom given just after a page's start and
+// the page keeps its old one (seen under load, until the next change): the page is
+// asked what it has, and given it again a few times if it differs.
+void PageSession::ApplyMetrics(bool stillAfter, int attempt) {
   if (!IsAttached() || m_viewWidth <= 0 || m_viewHeight <= 0) return;
-  Send(m_sessionId, "Emulation.setDeviceMetricsOverride", m_zoom.Metrics(m_viewWidth, m_viewHeight),
-       [this](bool, const json&) { m_screencast.CaptureStill(); });
+  const json metrics = m_zoom.Metrics(m_viewWidth, m_viewHeight);
+  Send(m_sessionId, "Emulation.setDeviceMetricsOverride", metrics, [this, metrics, stillAfter, attempt](bool, const json&) {
+    if (stillAfter) m_screencast.CaptureStill();
+    if (attempt >= kMetricsRetries) return;
+    const json probe = {{"expression", "innerWidth + ' ' + innerHeight"}, {"returnByValue", true}};
+    Send(m_sessionId, "Runtime.evaluate", probe, [this, metrics, stillAfter, attempt](bool ok, const json& result) {
+      // Not answered (a page in a loop or at a dialog), or a newer size is on its way.
+      if (!ok || metrics != m_zoom.Metrics(m_viewWidth, m_viewHeight)) return;
+      const std::string expected = std::to_string(static_cast<int>(JsonFields::Number(metrics, "width"))) + " " +
+                                   std::to_string(static_cast<int>(JsonFields::Number(metrics, "height")));
+      if (JsonFields::String(JsonFields::Object(result, "result"), "value") != expected)
+        ApplyMetrics(stillAfter, attempt + 1);
+    });
+  });
 }
 
 // A new document starts with its sound: while muted it is told at once.

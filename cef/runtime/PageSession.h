@@ -25,6 +25,8 @@ class PageSessionHost;
 
 class PageSession : public PageChannel {
  public:
+  // How often a size or zoom the page did not take is given again.
+  static constexpr int kMetricsRetries = 3;
   static const char kTitleBinding[];
   static const char kObserverWorld[];
   // In the page's window once its renderer has crashed too often to be brought back.
@@ -84,6 +86,8 @@ class PageSession : public PageChannel {
             ProtocolSender::Reply reply = nullptr);
   void SetUpSession(const std::string& sessionId, bool mainPage);
   void FitScreencast();
+  // The view's size and zoom to the engine, checked on the page afterwards.
+  void ApplyMetrics(bool stillAfter, int attempt = 0);
   void NavigateFrame(CefRefPtr<FrameImpl> frame, const std::string& url);
 
   typedef void (PageSession::*EventHandler)(const std::string& sessionId, const nlohmann::json& params);

@@ -251,7 +251,8 @@ void Runtime::CreatePopupBrowser(const CefWindowInfo& info, CefRefPtr<CefClient>
 }
 
 // The spare page if one is ready (nothing to create, start or set up: the browser's
-// first navigation goes out at once), else a new target; then a spare for the next.
+// first navigation goes out at once), else a new target; then, a little later, a spare
+// for the next.
 void Runtime::GiveTarget(CefRefPtr<BrowserImpl> browser) {
   if (!m_spare.targetId.empty()) {
     SparePage spare = m_spare;
@@ -261,7 +262,13 @@ void Runtime::GiveTarget(CefRefPtr<BrowserImpl> browser) {
   } else {
     CreateTarget(browser);
   }
-  MakeSpare();
+  // Made at once, the next spare's renderer would start while this page starts its own,
+  // and the engine's time would go to it first (seen: sign-in to the game's first frame
+  // about 1.3 times slower).
+  const int generation = m_generation;
+  m_ui.PostDelayed([this, generation]() {
+    if (generation == m_generation) MakeSpare();
+  }, kSpareDelayMs);
 }
 
 void Runtime::MakeSpare() {

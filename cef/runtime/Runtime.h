@@ -103,6 +103,9 @@ class Runtime : public PageSessionHost {
     std::string targetId;
     std::string sessionId;
   };
+  // How long after a browser takes a page the next spare is begun: about as long as
+  // a new page takes to start, and shorter than a player takes to want another browser.
+  static constexpr DWORD kSpareDelayMs = 600;
   SparePage m_spare;          // empty: none ready
   bool m_spareComing = false;  // one is being made
   std::string m_spareTarget;  // made for the spare, its attach still to come

@@ -1,5 +1,7 @@
 #include "cef/runtime/UiThread.h"
 
+#include <memory>
+
 namespace {
 const wchar_t kTaskWindowClass[] = L"VarnholtRuntimeTasks";
 const UINT kRunTasksMessage = WM_APP + 1;
@@ -48,6 +50,7 @@ void UiThread::Run() {
     DispatchMessageW(&msg);
   }
   RunQueuedTasks();
+  m_timedTasks.clear();  // what was still to come is dropped with the loop
   DestroyWindow(window);
   m_window = nullptr;
 }
@@ -56,6 +59,10 @@ LRESULT CALLBACK UiThread::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
   UiThread* self = reinterpret_cast<UiThread*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (self && msg == kRunTasksMessage) {
     self->RunQueuedTasks();
+    return 0;
+  }
+  if (self && msg == WM_TIMER) {
+    self->RunTimedTask(wParam);
     return 0;
   }
   if (self && msg == kQuitMessage) {
@@ -95,6 +102,28 @@ bool UiThread::Post(Task task) {
   }
   if (wake) PostMessageW(m_window.load(), kRunTasksMessage, 0, 0);
   return true;
+}
+
+bool UiThread::PostDelayed(Task task, DWORD delayMs) {
+  // A window's timer is set on its own thread.
+  auto shared = std::make_shared<Task>(std::move(task));
+  return Post([this, shared, delayMs]() {
+    const UINT_PTR timer = m_nextTimer++;
+    if (SetTimer(m_window.load(), timer, delayMs, nullptr)) m_timedTasks[timer] = std::move(*shared);
+  });
+}
+
+void UiThread::RunTimedTask(UINT_PTR timer) {
+  KillTimer(m_window.load(), timer);
+  auto it = m_timedTasks.find(timer);
+  if (it == m_timedTasks.end()) return;
+  Task task = std::move(it->second);
+  m_timedTasks.erase(it);
+  try {
+    task();
+  } catch (...) {
+    // As for the queued tasks: the loop goes on.
+  }
 }
 
 bool UiThread::Stop(DWORD timeoutMs) {

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 
 #include "cef/runtime/ScopedHandle.h"
@@ -26,6 +27,9 @@ class UiThread {
   bool Start();
   // Any thread. Tasks run in the order they were posted. False once stopped.
   bool Post(Task task);
+  // Any thread: task runs on the UI thread once delayMs have passed, unless the thread
+  // stops first (then it never runs). False once stopped.
+  bool PostDelayed(Task task, DWORD delayMs);
   // How long Stop waits for the thread by default: a thread held for ever in a client's
   // callback must not keep the process from ending.
   static const DWORD kStopTimeoutMs = 10000;
@@ -41,6 +45,7 @@ class UiThread {
   static DWORD WINAPI ThreadMain(LPVOID self);
   void Run();
   void RunQueuedTasks();
+  void RunTimedTask(UINT_PTR timer);
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
   ScopedHandle m_thread;
@@ -49,5 +54,7 @@ class UiThread {
   std::atomic<HWND> m_window;
   std::mutex m_lock;
   std::deque<Task> m_tasks;
+  std::map<UINT_PTR, Task> m_timedTasks;  // UI thread only, by the timer's id
+  UINT_PTR m_nextTimer = 1;
   bool m_stopped;
 };

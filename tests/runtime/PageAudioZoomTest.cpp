@@ -25,12 +25,29 @@ struct Sent {
   std::string session;
   std::string method;
   json params;
+  ProtocolSender::Reply reply;  // kept for the tests that answer
 };
 
 class Recorder : public ProtocolSender, public PageSessionHost {
  public:
-  void Send(const std::string& sessionId, const std::string& method, const json& params, Reply) override {
-    sent.push_back({sessionId, method, params});
+  void Send(const std::string& sessionId, const std::string& method, const json& params, Reply reply) override {
+    sent.push_back({sessionId, method, params, reply});
+  }
+  // Answers the newest unanswered message of method; false if there is none.
+  bool AnswerNewest(const std::string& method, const json& result) {
+    for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
+      if (it->method != method || !it->reply) continue;
+      Reply reply = std::move(it->reply);
+      it->reply = nullptr;
+      reply(true, result);
+      return true;
+    }
+    return false;
+  }
+  size_t Count(const std::string& method) const {
+    size_t n = 0;
+    for (const Sent& s : sent) n += s.method == method;
+    return n;
   }
   void RegisterSession(const std::string&, PageSession*) override {}
   void UnregisterSession(const std::string&) override {}
@@ -167,6 +184,26 @@ TEST_F(PageAudioZoomTest, TheZoomIsThePagesMetricsAndItsPointerPositions) {
   EXPECT_NEAR(PageZoom::FactorOf(browser->GetZoomLevel()), 5.0, 1e-9);
   browser->SetZoomLevel(std::nan(""));
   EXPECT_EQ(browser->GetZoomLevel(), 0);
+}
+
+TEST_F(PageAudioZoomTest, ASizeThePageDidNotTakeIsGivenAgainAFewTimesAtMost) {
+  const std::string override = "Emulation.setDeviceMetricsOverride";
+  const auto pageHas = [](const char* size) { return json{{"result", {{"type", "string"}, {"value", size}}}}; };
+  browser->Session()->OnViewResized(1000, 600);
+  ASSERT_EQ(1u, engine.Count(override));
+  // Answered, but the page kept its old size: given again.
+  ASSERT_TRUE(engine.AnswerNewest(override, json::object()));
+  ASSERT_TRUE(engine.AnswerNewest("Runtime.evaluate", pageHas("400 300")));
+  EXPECT_EQ(2u, engine.Count(override));
+  // Taken this time: nothing more.
+  ASSERT_TRUE(engine.AnswerNewest(override, json::object()));
+  ASSERT_TRUE(engine.AnswerNewest("Runtime.evaluate", pageHas("1000 600")));
+  EXPECT_EQ(2u, engine.Count(override));
+  // A page that never shows it (or says otherwise) is given it a bounded number of times.
+  browser->Session()->OnViewResized(800, 500);
+  for (int i = 0; i < 10 && engine.AnswerNewest(override, json::object()); ++i)
+    engine.AnswerNewest("Runtime.evaluate", pageHas("1 1"));
+  EXPECT_EQ(3u + PageSession::kMetricsRetries, engine.Count(override));
 }
 
 TEST(PageZoomSteps, InAndOutOnTheBrowsersSteps) {
