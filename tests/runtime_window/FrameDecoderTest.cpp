@@ -77,7 +77,8 @@ TEST(FrameDecoderTest, DecodesToTopDownPixelsOfTheFramesSize) {
   EXPECT_TRUE(WindowPixels::Near(RGB(220, 0, 0), PixelOf(*frame, 5, 5), 12));
   EXPECT_TRUE(WindowPixels::Near(RGB(0, 0, 220), PixelOf(*frame, 58, 5), 12));
   EXPECT_TRUE(WindowPixels::Near(RGB(0, 200, 0), PixelOf(*frame, 20, 36), 12));
-  EXPECT_GE(notified.load(), 1);
+  // The news may come just after the frame could be taken.
+  EXPECT_TRUE(PumpUntil([&] { return notified.load() >= 1; }, 5000));
   EXPECT_EQ(1u, decoder.GetStats().decoded);
 
   // A recycled buffer of another size serves the next frame at its own size.

@@ -228,8 +228,8 @@ void FrameDecoder::Run() {
       }
       if (frame && !m_paused && m_spares.size() < kMaxSpares) m_spares.push_back(std::move(frame));
     }
-    job.reset();  // the engine's text of an older frame, outside the lock
-    frame.reset();
     if (notify && m_onDecoded) m_onDecoded();
+    job.reset();  // the engine's text of an older frame: freed after the news, outside the lock
+    frame.reset();
   }
 }
