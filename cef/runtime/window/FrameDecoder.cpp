@@ -34,12 +34,14 @@ FrameDecoder::~FrameDecoder() {
   }
   m_wake.notify_all();
   for (std::thread& t : m_threads) t.join();
+  for (std::thread& t : m_retired) t.join();
 }
 
 void FrameDecoder::StartThreads() {
   // A thread that cannot start leaves the others (or, with none, frames wait for the next try).
   try {
-    while (static_cast<int>(m_threads.size()) < m_threadCount) m_threads.emplace_back(&FrameDecoder::Run, this);
+    while (static_cast<int>(m_threads.size()) < m_threadCount)
+      m_threads.emplace_back(&FrameDecoder::Run, this, m_threadGeneration);
   } catch (const std::exception& e) {
     m_options.report(std::string("a decoding thread could not start: ") + e.what());
   }
@@ -80,30 +82,28 @@ void FrameDecoder::Recycle(std::unique_ptr<DecodedFrame> frame) {
 }
 
 void FrameDecoder::Pause() {
-  std::vector<std::thread> threads;
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_paused) return;
-    m_paused = true;
-    m_stopping = true;
-    threads.swap(m_threads);
-    // A frame not yet decoded is newer than any decoded one: it is the one to show.
-    if (m_pending) m_whilePaused = std::move(m_pending);
-  }
-  m_wake.notify_all();
-  for (std::thread& t : threads) t.join();
   std::vector<std::unique_ptr<DecodedFrame>> spares;
   std::unique_ptr<DecodedFrame> latest;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_stopping = false;
+    if (m_paused) return;
+    m_paused = true;
+    // The threads end by themselves, after a decode under way; they are waited for when
+    // the window is back (or at the end), never here, where the window's thread is.
+    ++m_threadGeneration;
+    for (std::thread& t : m_threads) m_retired.push_back(std::move(t));
+    m_threads.clear();
+    // A frame not yet decoded is newer than any decoded one: it is the one to show.
+    if (m_pending) m_whilePaused = std::move(m_pending);
     spares.swap(m_spares);
     latest = std::move(m_latest);  // never taken: its text is m_newestGood
     m_notified = false;
   }
+  m_wake.notify_all();
 }
 
 std::unique_ptr<DecodedFrame> FrameDecoder::Resume() {
+  std::vector<std::thread> retired;
   std::unique_ptr<Job> job;
   std::string fallback;
   uint64_t fallbackSequence;
@@ -112,12 +112,14 @@ std::unique_ptr<DecodedFrame> FrameDecoder::Resume() {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_paused) return nullptr;
     m_paused = false;
+    retired.swap(m_retired);
     job = std::move(m_whilePaused);
     fallback = m_newestGood;
     fallbackSequence = m_newestReady;
     maxWidth = m_options.maxWidth;
     maxHeight = m_options.maxHeight;
   }
+  for (std::thread& t : retired) t.join();  // ended long since, or after one decode
   std::unique_ptr<DecodedFrame> frame(new (std::nothrow) DecodedFrame);
   if (!frame) return nullptr;
   JpegDecoder decoder;
@@ -178,7 +180,7 @@ bool FrameDecoder::DecodeInto(JpegDecoder& decoder, const std::string& base64, s
   }
 }
 
-void FrameDecoder::Run() {
+void FrameDecoder::Run(uint64_t generation) {
   JpegDecoder decoder;
   std::vector<uint8_t> jpeg;
   for (;;) {
@@ -186,8 +188,8 @@ void FrameDecoder::Run() {
     int maxWidth, maxHeight;
     {
       std::unique_lock<std::mutex> lock(m_mutex);
-      m_wake.wait(lock, [this] { return m_stopping || m_pending; });
-      if (m_stopping) break;
+      m_wake.wait(lock, [this, generation] { return m_stopping || m_threadGeneration != generation || m_pending; });
+      if (m_stopping || m_threadGeneration != generation) break;
       job = std::move(m_pending);
       maxWidth = m_options.maxWidth;
       maxHeight = m_options.maxHeight;

@@ -62,8 +62,9 @@ class FrameDecoder {
   void SetLimits(int maxWidth, int maxHeight);
   // A frame no longer shown: its buffer serves a later decode.
   void Recycle(std::unique_ptr<DecodedFrame> frame);
-  // Its window is away: the threads end (after a decode under way), every buffer goes,
-  // and frames submitted from now on are only kept, the newest one.
+  // Its window is away: the threads end (after a decode under way; not waited for
+  // here), every buffer goes, and frames submitted from now on are only kept, the
+  // newest one.
   void Pause();
   // Its window is back: decodes the newest frame on the calling thread at once (null if
   // there is none or it cannot be decoded); later frames are decoded on threads again.
@@ -77,7 +78,7 @@ class FrameDecoder {
     DecodedFrame::Clock::time_point submitted;
   };
 
-  void Run();
+  void Run(uint64_t generation);
   void StartThreads();  // with m_mutex held
   std::unique_ptr<DecodedFrame> SpareFrame();
   // Base64 to pixels; false with the reason, out of memory included.
@@ -103,4 +104,6 @@ class FrameDecoder {
   int m_threadCount;
   Stats m_stats;
   std::vector<std::thread> m_threads;  // started by the first frame to decode
+  std::vector<std::thread> m_retired;  // told to end by Pause, waited for by Resume
+  uint64_t m_threadGeneration = 0;     // threads of an older one end
 };
