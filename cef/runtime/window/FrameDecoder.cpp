@@ -217,7 +217,12 @@ void FrameDecoder::Run(uint64_t generation) {
       } else {
         ++m_stats.decoded;
         m_stats.decodeMicroseconds += static_cast<uint64_t>(micros);
-        if (frame->sequence > m_newestReady) {
+        if (frame->sequence > m_newestReady && m_threadGeneration != generation) {
+          // Finished after its window went: the engine's text is kept, not the pixels.
+          ++m_stats.dropped;
+          m_newestReady = frame->sequence;
+          m_newestGood.swap(job->base64);
+        } else if (frame->sequence > m_newestReady) {
           if (m_latest) ++m_stats.dropped;
           m_newestReady = frame->sequence;
           m_newestGood.swap(job->base64);
