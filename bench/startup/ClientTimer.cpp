@@ -68,6 +68,13 @@ bool PollUntil(const std::function<bool()>& pred) {
 
 }  // namespace
 
+std::wstring BuiltClientPath() {
+  wchar_t path[MAX_PATH];
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring p(path);
+  return p.substr(0, p.find_last_of(L'\\') + 1) + L"..\\..\\varnholt.exe";
+}
+
 StartupTimes MeasureClient(const std::wstring& exePath, const std::wstring& args, std::wstring* why,
                            const std::function<void(HANDLE process)>& whilePlaying) {
   StartupTimes t;

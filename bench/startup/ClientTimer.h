@@ -10,6 +10,9 @@
 
 #include "EngineBaseline.h"
 
+// The build's varnholt.exe: the benchmarks sit in bench/startup below the build folder.
+std::wstring BuiltClientPath();
+
 // whilePlaying, when given, runs with the client's process once the game page is on
 // screen, before the client is closed.
 StartupTimes MeasureClient(const std::wstring& exePath, const std::wstring& args, std::wstring* why,

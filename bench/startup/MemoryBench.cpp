@@ -14,13 +14,6 @@
 
 namespace {
 
-std::wstring ExeFolder() {
-  wchar_t path[MAX_PATH];
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring p(path);
-  return p.substr(0, p.find_last_of(L'\\') + 1);
-}
-
 struct Memory {
   double privateMb = -1;
   double peakMb = -1;
@@ -45,8 +38,7 @@ int wmain(int argc, wchar_t** argv) {
   const int minutes = argc > 1 ? std::max(1, _wtoi(argv[1])) : 10;
   std::wstring args;
   for (int i = 2; i < argc; ++i) args += (args.empty() ? L"" : L" ") + std::wstring(argv[i]);
-  // The build folder holds varnholt.exe; the benchmark sits in bench/startup below it.
-  const std::wstring exe = ExeFolder() + L"..\\..\\varnholt.exe";
+  const std::wstring exe = BuiltClientPath();
 
   Memory first, last, atStart;
   std::wstring why;

@@ -22,13 +22,6 @@ double Median(std::vector<double> v) {
   return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-std::wstring ExeFolder() {
-  wchar_t path[MAX_PATH];
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring p(path);
-  return p.substr(0, p.find_last_of(L'\\') + 1);
-}
-
 void Row(const char* what, double client, double engine) {
   std::printf("%-44s %8.3f s %8.3f s %7.2f\n", what, client, engine,
               engine > 0 && client > 0 ? client / engine : -1.0);
@@ -44,8 +37,7 @@ int wmain(int argc, wchar_t** argv) {
     switches.push_back(argv[i]);
     args += (args.empty() ? L"" : L" ") + std::wstring(argv[i]);
   }
-  // The build folder holds varnholt.exe; the benchmark sits in bench/startup below it.
-  const std::wstring exe = ExeFolder() + L"..\\..\\varnholt.exe";
+  const std::wstring exe = BuiltClientPath();
   const std::wstring loginUrl =
       L"https://" VARNHOLT_LOGIN_HOST_W L"/vrhd/client/?channel=guanwang_weiduan_vrhd";
 
