@@ -55,8 +55,11 @@ StartupTimes MeasureEngine(const std::wstring& loginUrl, const std::vector<std::
   const std::string url = CefString(loginUrl).ToString();
   const std::string session = engine.OpenPage(600, 380);
   size_t mark = events.Count();
+  // Streaming before the navigation and again once it has committed, as the client does:
+  // a stream started only at the commit of a page's first navigation is sometimes left
+  // silent by the engine (and the run would have no figure).
+  Call(session, "Page.startScreencast", {{"format", "jpeg"}, {"quality", 80}});
   Call(session, "Page.navigate", {{"url", url}});
-  // The screencast starts once the page has committed: during a navigation it fails.
   int nav = events.WaitFor(mark, [](const nlohmann::json& m) { return IsEvent(m, "Page.frameNavigated"); });
   Call(session, "Page.startScreencast", {{"format", "jpeg"}, {"quality", 80}});
   if (nav >= 0 && events.WaitFor(nav, ShowsLoginPage) >= 0) t.loginFirstFrame = clock.Seconds();

@@ -5,11 +5,15 @@
 #include <cassert>
 
 #include "cef/runtime/JsonFields.h"
+#include "cef/runtime/RuntimeTrace.h"
 
 using nlohmann::json;
 
-PageScreencast::PageScreencast(Presenter present)
-    : m_threadId(GetCurrentThreadId()), m_present(std::move(present)), m_alive(std::make_shared<bool>(true)) {}
+PageScreencast::PageScreencast(Presenter present, Scheduler schedule)
+    : m_threadId(GetCurrentThreadId()),
+      m_present(std::move(present)),
+      m_schedule(std::move(schedule)),
+      m_alive(std::make_shared<bool>(true)) {}
 
 void PageScreencast::CheckThread() const { assert(GetCurrentThreadId() == m_threadId); }
 
@@ -66,6 +70,7 @@ void PageScreencast::OnFrame(const json& params) {
   int height = static_cast<int>(JsonFields::Number(metadata, "deviceHeight") + 0.5);
   // A frame already on its way when the stream was stopped is not decoded.
   if (!m_bShown) return;
+  ++m_framesSinceStart;
   // Only a frame of the current size makes a pending still out of date.
   if (width == m_viewWidth && height == m_viewHeight) ++m_framesSeen;
   const json& data = JsonFields::Field(params, "data");
@@ -88,11 +93,29 @@ void PageScreencast::CaptureStill() {
                  });
 }
 
-void PageScreencast::Start() {
+void PageScreencast::Start(bool again) {
   if (!m_sender || m_sessionId.empty()) return;
   m_sender->Send(m_sessionId, "Page.startScreencast",
                  {{"format", "jpeg"}, {"quality", kQuality}, {"everyNthFrame", 1}});
   m_bStreaming = true;
+  const unsigned start = ++m_starts;
+  m_framesSinceStart = 0;
+  if (again || !m_schedule) return;
+  std::weak_ptr<bool> alive = m_alive;
+  m_schedule(
+      [this, alive, start]() {
+        auto a = alive.lock();
+        if (a && *a) OnSilenceCheck(start);
+      },
+      kSilenceCheckMs);
+}
+
+void PageScreencast::OnSilenceCheck(unsigned start) {
+  CheckThread();
+  if (start != m_starts || m_framesSinceStart > 0 || !m_bShown || !m_bStreaming) return;
+  RuntimeTrace::Write("screencast-silent-started-again");
+  Start(true);
+  CaptureStill();
 }
 
 void PageScreencast::Stop() {

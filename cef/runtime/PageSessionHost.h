@@ -1,6 +1,7 @@
 #pragma once
 // What a page session needs of the runtime around it.
 
+#include <functional>
 #include <string>
 
 #include "cef/CefBrowserSettings.h"
@@ -16,6 +17,8 @@ class PageSessionHost {
   virtual void RegisterSession(const std::string& sessionId, PageSession* owner) = 0;
   virtual void UnregisterSession(const std::string& sessionId) = 0;
   // A pop-up the client let through: a top-level browser of its own.
+  // task runs on the UI thread after delayMs, unless the runtime has stopped by then.
+  virtual void PostDelayed(std::function<void()> task, unsigned delayMs) = 0;
   virtual void CreatePopupBrowser(const CefWindowInfo& info, CefRefPtr<CefClient> client,
                                   const std::wstring& url, const CefBrowserSettings& settings) = 0;
 };

@@ -45,6 +45,7 @@ class Runtime : public PageSessionHost {
   // PageSessionHost (UI thread)
   void RegisterSession(const std::string& sessionId, PageSession* owner) override;
   void UnregisterSession(const std::string& sessionId) override;
+  void PostDelayed(std::function<void()> task, unsigned delayMs) override { m_ui.PostDelayed(std::move(task), delayMs); }
   void CreatePopupBrowser(const CefWindowInfo& info, CefRefPtr<CefClient> client, const std::wstring& url,
                           const CefBrowserSettings& settings) override;
 

@@ -51,6 +51,7 @@ class Recorder : public ProtocolSender, public PageSessionHost {
   }
   void RegisterSession(const std::string&, PageSession*) override {}
   void UnregisterSession(const std::string&) override {}
+  void PostDelayed(std::function<void()>, unsigned) override {}
   void CreatePopupBrowser(const CefWindowInfo&, CefRefPtr<CefClient>, const std::wstring&,
                           const CefBrowserSettings&) override {}
   // The expressions evaluated on a session, oldest first.

@@ -1,6 +1,7 @@
 // The page's stream of frames against a recording engine: on while the view is shown,
 // stopped while it is hidden (nothing presented), started again with a still when it is
-// back, and after navigations only while shown.
+// back, and after navigations only while shown; a stream silent after its start is
+// started once more.
 #include "cef/runtime/PageScreencast.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +157,64 @@ TEST_F(PageScreencastTest, NothingIsSentWithoutAnEngineAndLateAnswersFindNothing
   }
   late(true, {{"data", "STILL"}});
   EXPECT_TRUE(presented.empty());
+}
+
+TEST_F(PageScreencastTest, AStreamSilentAfterItsStartIsStartedOnceMoreWithAStill) {
+  struct Later {
+    std::function<void()> task;
+    unsigned delayMs;
+  };
+  std::vector<Later> later;
+  PageScreencast watched([this](const std::string& data, int w, int h) { presented.push_back({data, w, h}); },
+                         [&later](std::function<void()> task, unsigned delayMs) { later.push_back({task, delayMs}); });
+  watched.SetViewSize(800, 600);
+  auto runDue = [&later]() {
+    std::vector<Later> due;
+    due.swap(later);
+    for (Later& l : due) l.task();
+  };
+
+  watched.Attach(&sender, "S1");
+  ASSERT_EQ(1u, later.size());
+  EXPECT_EQ(PageScreencast::kSilenceCheckMs, later[0].delayMs);
+  size_t mark = sender.sent.size();
+  runDue();
+  EXPECT_EQ((std::vector<std::string>{"Page.startScreencast", "Page.captureScreenshot"}), SentSince(mark))
+      << "silent since its start";
+  EXPECT_TRUE(later.empty()) << "the second start is not watched: a still page is asked once";
+
+  const struct {
+    const char* name;
+    std::function<void()> between;  // after the start, before its check
+  } quiet[] = {
+      {"a frame came", [&] { watched.OnFrame(Frame("F", 800, 600)); }},
+      {"a frame of another size came", [&] { watched.OnFrame(Frame("F", 640, 480)); }},
+      {"hidden since", [&] { watched.OnViewHidden(); }},
+      {"started again since (its own check follows)", [&] { watched.OnNavigated(); later.pop_back(); }},
+      {"detached since", [&] { watched.Detach(); }},
+  };
+  for (const auto& row : quiet) {
+    SCOPED_TRACE(row.name);
+    watched.Detach();
+    watched.OnViewShown();
+    watched.Attach(&sender, "S1");
+    later.clear();
+    watched.OnNavigated();
+    ASSERT_EQ(1u, later.size());
+    row.between();
+    mark = sender.sent.size();
+    runDue();
+    EXPECT_EQ(mark, sender.sent.size()) << "nothing more is asked";
+  }
+  // A check that comes after the stream is gone finds nothing.
+  std::function<void()> orphan;
+  {
+    PageScreencast gone([](const std::string&, int, int) {}, [&orphan](std::function<void()> t, unsigned) { orphan = t; });
+    gone.Attach(&sender, "S1");
+  }
+  mark = sender.sent.size();
+  orphan();
+  EXPECT_EQ(mark, sender.sent.size());
 }
 
 }  // namespace

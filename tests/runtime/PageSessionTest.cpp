@@ -44,6 +44,7 @@ class RecordingHost : public PageSessionHost {
  public:
   void RegisterSession(const std::string& sessionId, PageSession*) override { sessions.push_back(sessionId); }
   void UnregisterSession(const std::string&) override {}
+  void PostDelayed(std::function<void()>, unsigned) override {}  // later never comes here
   void CreatePopupBrowser(const CefWindowInfo&, CefRefPtr<CefClient>, const std::wstring& url,
                           const CefBrowserSettings&) override {
     popups.push_back(url);
