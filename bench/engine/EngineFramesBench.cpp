@@ -16,8 +16,9 @@
 // - a click to the first painted frame that shows it, against the engine's own
 //   dispatch-to-frame time.
 //   bench_engine_frames.exe [seconds] [engine switches...]
-#include <psapi.h>
 #include <windows.h>
+// after windows.h, whose types it uses
+#include <psapi.h>
 
 #include <algorithm>
 #include <atomic>
