@@ -1,16 +1,12 @@
-// The real engine's frames in a browser window of ours, against the same engine
-// with nothing between, in one run:
-// - the 2D and the WebGL demo game at 1437 x 866: frames the engine delivers,
-// frames
-//   painted, the page's own frame rate (its animation frames a second) in the
-//   client against the same page in a bare engine, and the client's CPU time
-//   per painted frame. The two take turns, a few rounds each, so that a shared
-//   machine's drift over the minutes of the run falls on both alike; the
-//   medians of the rounds are compared;
-// - the client's CPU time over the same span with the game hidden against
-// shown;
-// - from showing a hidden game to its current state on screen, against the
-// engine's own
+// The real engine's frames in a browser window of ours, against the same engine with
+// nothing between, in one run:
+// - the 2D and the WebGL demo game at 1437 x 866: frames the engine delivers, frames
+//   painted, the page's own frame rate (its animation frames a second) in the client
+//   against the same page in a bare engine, and the client's CPU time per painted frame.
+//   The two take turns, a few rounds each, so that a shared machine's drift over the
+//   minutes of the run falls on both alike; the medians of the rounds are compared;
+// - the client's CPU time over the same span with the game hidden against shown;
+// - from showing a hidden game to its current state on screen, against the engine's own
 //   time from starting a stream to its first frame;
 // - the process's private memory with one browser open;
 // - a click to the first painted frame that shows it, against the engine's own
@@ -28,7 +24,6 @@
 #include <vector>
 
 #include "ClickLatency.h"
-
 #include "cef/CefBrowserHost.h"
 #include "cef/CefClient.h"
 #include "cef/CefRuntime.h"
@@ -45,20 +40,18 @@ namespace {
 constexpr int kWidth = 1437;
 constexpr int kHeight = 866;
 constexpr int kClicks = 50;
-constexpr int kReturns = 10; // times the hidden game is shown again
-constexpr int kRounds =
-    3; // turns of each page in our window and in the bare engine
-constexpr DWORD kSettleMs = 3000;   // a page comes up and its stream settles
-constexpr DWORD kStopGraceMs = 500; // frames already on their way when hidden
+constexpr int kReturns = 10;         // times the hidden game is shown again
+constexpr int kRounds = 3;           // turns of each page in our window and in the bare engine
+constexpr DWORD kSettleMs = 3000;    // a page comes up and its stream settles
+constexpr DWORD kStopGraceMs = 500;  // frames already on their way when hidden
 
 struct Page {
-  const char *name;
+  const char* name;
   std::string url;
 };
 
 std::vector<Page> DemoPages() {
-  const std::string host =
-      CefString(std::wstring(VARNHOLT_LOGIN_HOST_W)).ToString();
+  const std::string host = CefString(std::wstring(VARNHOLT_LOGIN_HOST_W)).ToString();
   const std::string game = "https://" + host + "/vrhd/game/?client=2&server=1";
   return {{"2D game (canvas)", game}, {"WebGL game", game + "&gl=1"}};
 }
@@ -69,9 +62,8 @@ const char kCountFrames[] =
     "f(){varnholtBenchFrames++;requestAnimationFrame(f)})();0";
 const char kReadFrames[] = "window.varnholtBenchFrames";
 
-// A page whose colour moves on each 600 ms of its own timer, painted on every
-// animation frame (%25 is a percent sign in the address): after a second away
-// it has moved on.
+// A page whose colour moves on each 600 ms of its own timer, painted on every animation
+// frame (%25 is a percent sign in the address): after a second away it has moved on.
 const char kColourPage[] =
     "data:text/html,<html><body style='margin:0;overflow:hidden'><canvas "
     "id=c></canvas><script>"
@@ -86,15 +78,14 @@ const char kColourPage[] =
     "f(){c.width=innerWidth;c.height=innerHeight;g.fillStyle=p[colour()];"
     "g.fillRect(0,0,c.width,c.height);requestAnimationFrame(f)}"
     "requestAnimationFrame(f)</script></body></html>";
-const COLORREF kPalette[] = {
-    RGB(230, 30, 30),  RGB(30, 200, 40),  RGB(30, 60, 230), RGB(240, 220, 20),
-    RGB(200, 30, 200), RGB(20, 210, 210), RGB(250, 140, 20)};
+const COLORREF kPalette[] = {RGB(230, 30, 30),  RGB(30, 200, 40),  RGB(30, 60, 230), RGB(240, 220, 20),
+                             RGB(200, 30, 200), RGB(20, 210, 210), RGB(250, 140, 20)};
 
 class BenchClient : public CefClient, public CefLifeSpanHandler {
-public:
+ public:
   CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override { return this; }
   void OnAfterCreated(CefRefPtr<CefBrowser> browser) override {
-    m_browser = browser; // before the window, which the main thread waits for
+    m_browser = browser;  // before the window, which the main thread waits for
     m_window = browser->GetHost()->GetWindowHandle();
   }
   CefRefPtr<CefBrowser> m_browser;
@@ -117,12 +108,9 @@ struct Sample {
 
 double ProcessCpuSeconds() {
   FILETIME created, exited, kernel, user;
-  if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user))
-    return 0;
-  auto seconds = [](const FILETIME &f) {
-    return (static_cast<double>(f.dwHighDateTime) * 4294967296.0 +
-            f.dwLowDateTime) /
-           1e7;
+  if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0;
+  auto seconds = [](const FILETIME& f) {
+    return (static_cast<double>(f.dwHighDateTime) * 4294967296.0 + f.dwLowDateTime) / 1e7;
   };
   return seconds(kernel) + seconds(user);
 }
@@ -134,8 +122,7 @@ Sample Take(HWND browser, CefRefPtr<CefBrowser> page, bool withPageFrames) {
     nlohmann::json n = PageCommand::Evaluate(page, kReadFrames);
     s.pageFrames = n.is_number() ? n.get<double>() : 0;
   }
-  auto *window =
-      reinterpret_cast<PageWindow *>(GetWindowLongPtrW(browser, GWLP_USERDATA));
+  auto* window = reinterpret_cast<PageWindow*>(GetWindowLongPtrW(browser, GWLP_USERDATA));
   if (window) {
     s.decode = window->GetDecodeStats();
     s.paint = window->GetPaintStats();
@@ -146,33 +133,24 @@ Sample Take(HWND browser, CefRefPtr<CefBrowser> page, bool withPageFrames) {
 }
 
 struct Rates {
-  double delivered = 0, painted = 0, page = 0, cpuMsPerFrame = 0,
-         cpuPerSecond = 0;
+  double delivered = 0, painted = 0, page = 0, cpuMsPerFrame = 0, cpuPerSecond = 0;
   double presentToPaintMs = 0, decodedToPaintMs = 0, decodeMs = 0;
 };
 
-Rates Between(const Sample &a, const Sample &b, double seconds) {
+Rates Between(const Sample& a, const Sample& b, double seconds) {
   Rates r;
-  const double painted =
-      static_cast<double>(b.paint.framesShown - a.paint.framesShown);
+  const double painted = static_cast<double>(b.paint.framesShown - a.paint.framesShown);
   r.delivered = (b.decode.submitted - a.decode.submitted) / seconds;
   r.painted = painted / seconds;
   r.page = (b.pageFrames - a.pageFrames) / seconds;
   r.cpuPerSecond = (b.cpuSeconds - a.cpuSeconds) / seconds;
   if (painted > 0) {
     r.cpuMsPerFrame = (b.cpuSeconds - a.cpuSeconds) * 1000 / painted;
-    r.presentToPaintMs = (b.paint.presentToPaintMicroseconds -
-                          a.paint.presentToPaintMicroseconds) /
-                         1000.0 / painted;
-    r.decodedToPaintMs = (b.paint.decodedToPaintMicroseconds -
-                          a.paint.decodedToPaintMicroseconds) /
-                         1000.0 / painted;
+    r.presentToPaintMs = (b.paint.presentToPaintMicroseconds - a.paint.presentToPaintMicroseconds) / 1000.0 / painted;
+    r.decodedToPaintMs = (b.paint.decodedToPaintMicroseconds - a.paint.decodedToPaintMicroseconds) / 1000.0 / painted;
   }
-  const double decoded =
-      static_cast<double>(b.decode.decoded - a.decode.decoded);
-  if (decoded > 0)
-    r.decodeMs = (b.decode.decodeMicroseconds - a.decode.decodeMicroseconds) /
-                 1000.0 / decoded;
+  const double decoded = static_cast<double>(b.decode.decoded - a.decode.decoded);
+  if (decoded > 0) r.decodeMs = (b.decode.decodeMicroseconds - a.decode.decodeMicroseconds) / 1000.0 / decoded;
   return r;
 }
 
@@ -184,8 +162,7 @@ struct Percentiles {
 Percentiles Of(std::vector<double> v) {
   Percentiles p;
   p.all = v.size();
-  v.erase(std::remove_if(v.begin(), v.end(), [](double x) { return x < 0; }),
-          v.end());
+  v.erase(std::remove_if(v.begin(), v.end(), [](double x) { return x < 0; }), v.end());
   std::sort(v.begin(), v.end());
   p.answered = v.size();
   if (!v.empty()) {
@@ -195,14 +172,13 @@ Percentiles Of(std::vector<double> v) {
   return p;
 }
 
-void PrintLatency(const char *what, const std::vector<double> &seconds) {
+void PrintLatency(const char* what, const std::vector<double>& seconds) {
   Percentiles p = Of(seconds);
   if (p.answered == 0) {
     std::printf("%s: none answered\n", what);
     return;
   }
-  std::printf("%s: median %.1f ms, p95 %.1f ms (%zu of %zu)\n", what,
-              p.median * 1000, p.p95 * 1000, p.answered, p.all);
+  std::printf("%s: median %.1f ms, p95 %.1f ms (%zu of %zu)\n", what, p.median * 1000, p.p95 * 1000, p.answered, p.all);
 }
 
 bool ShowsColour(HWND browser, int colour) {
@@ -217,10 +193,9 @@ int PageColour(CefRefPtr<CefBrowser> browser) {
   return v.is_number() ? v.get<int>() : -100;
 }
 
-// Hides the parent, shows it again after a second, and times the page's current
-// colour (or the next) reaching the screen.
-std::vector<double> ShownToCurrentFrame(HWND parent, HWND browser,
-                                        CefRefPtr<CefBrowser> page) {
+// Hides the parent, shows it again after a second, and times the page's current colour
+// (or the next) reaching the screen.
+std::vector<double> ShownToCurrentFrame(HWND parent, HWND browser, CefRefPtr<CefBrowser> page) {
   std::vector<double> out;
   for (int i = 0; i < kReturns; ++i) {
     ShowWindow(parent, SW_HIDE);
@@ -228,12 +203,7 @@ std::vector<double> ShownToCurrentFrame(HWND parent, HWND browser,
     int current = PageColour(page);
     ShowWindow(parent, SW_SHOWNOACTIVATE);
     Stopwatch clock;
-    bool seen = PumpUntil(
-        [&] {
-          return ShowsColour(browser, current) ||
-                 ShowsColour(browser, current + 1);
-        },
-        5000);
+    bool seen = PumpUntil([&] { return ShowsColour(browser, current) || ShowsColour(browser, current + 1); }, 5000);
     out.push_back(seen ? clock.Seconds() : -1);
     PumpFor(300);
   }
@@ -242,23 +212,20 @@ std::vector<double> ShownToCurrentFrame(HWND parent, HWND browser,
 
 // The bare engine beside the client, its one page left blank between turns.
 class BareRun {
-public:
-  bool Start(const std::vector<std::wstring> &switches, std::wstring *why) {
-    if (!m_engine.Start(switches, why))
-      return false;
+ public:
+  bool Start(const std::vector<std::wstring>& switches, std::wstring* why) {
+    if (!m_engine.Start(switches, why)) return false;
     Events().KeepFrameData(false);
     m_session = m_engine.OpenPage(kWidth, kHeight);
     return !m_session.empty();
   }
 
-  // Frames the engine delivers of the page and the page's own rate over
-  // seconds.
-  Rates Measure(const std::string &url, double seconds) {
+  // Frames the engine delivers of the page and the page's own rate over seconds.
+  Rates Measure(const std::string& url, double seconds) {
     Navigate(url);
     Stream(true);
     PumpFor(kSettleMs);
-    m_engine.Call(m_session, "Runtime.evaluate",
-                  {{"expression", kCountFrames}});
+    m_engine.Call(m_session, "Runtime.evaluate", {{"expression", kCountFrames}});
     PumpFor(200);
     size_t from = Events().Count();
     double before = PageFrames();
@@ -274,8 +241,7 @@ public:
     return r;
   }
 
-  // The time from starting a stream to its first frame on the colour page,
-  // kReturns times.
+  // The time from starting a stream to its first frame on the colour page, kReturns times.
   std::vector<double> StartToFrame() {
     std::vector<double> out;
     Navigate(kColourPage);
@@ -283,35 +249,25 @@ public:
       PumpFor(1000);
       size_t mark = Events().Count();
       Stopwatch clock;
-      m_engine.Send(
-          m_session, "Page.startScreencast",
-          {{"format", "jpeg"}, {"quality", 80}, {"everyNthFrame", 1}});
+      m_engine.Send(m_session, "Page.startScreencast", {{"format", "jpeg"}, {"quality", 80}, {"everyNthFrame", 1}});
       int frame = Events().WaitFor(
-          mark,
-          [](const nlohmann::json &m) {
-            return DevToolsWaiter::IsEvent(m, "Page.screencastFrame");
-          },
-          5000);
+          mark, [](const nlohmann::json& m) { return DevToolsWaiter::IsEvent(m, "Page.screencastFrame"); }, 5000);
       out.push_back(frame >= 0 ? clock.Seconds() : -1);
       Stream(false);
     }
     return out;
   }
 
-private:
-  DevToolsWaiter &Events() { return m_engine.Events(); }
-  void Navigate(const std::string &url) {
+ private:
+  DevToolsWaiter& Events() { return m_engine.Events(); }
+  void Navigate(const std::string& url) {
     size_t mark = Events().Count();
     m_engine.Call(m_session, "Page.navigate", {{"url", url}});
-    Events().WaitFor(mark, [](const nlohmann::json &m) {
-      return DevToolsWaiter::IsEvent(m, "Page.loadEventFired");
-    });
+    Events().WaitFor(mark, [](const nlohmann::json& m) { return DevToolsWaiter::IsEvent(m, "Page.loadEventFired"); });
   }
   void Stream(bool on) {
     if (on)
-      m_engine.Call(
-          m_session, "Page.startScreencast",
-          {{"format", "jpeg"}, {"quality", 80}, {"everyNthFrame", 1}});
+      m_engine.Call(m_session, "Page.startScreencast", {{"format", "jpeg"}, {"quality", 80}, {"everyNthFrame", 1}});
     else
       m_engine.Call(m_session, "Page.stopScreencast", nlohmann::json::object());
   }
@@ -319,19 +275,14 @@ private:
     size_t n = 0;
     for (int i = static_cast<int>(from);
          (i = Events().WaitFor(
-              i,
-              [](const nlohmann::json &m) {
-                return DevToolsWaiter::IsEvent(m, "Page.screencastFrame");
-              },
-              0)) >= 0;
+              i, [](const nlohmann::json& m) { return DevToolsWaiter::IsEvent(m, "Page.screencastFrame"); }, 0)) >= 0;
          ++i)
       ++n;
     return n;
   }
   double PageFrames() {
     nlohmann::json r =
-        m_engine.Call(m_session, "Runtime.evaluate",
-                      {{"expression", kReadFrames}, {"returnByValue", true}});
+        m_engine.Call(m_session, "Runtime.evaluate", {{"expression", kReadFrames}, {"returnByValue", true}});
     return r.is_object() ? r["result"].value("value", 0.0) : 0.0;
   }
 
@@ -340,8 +291,7 @@ private:
 };
 
 // The page in our window for seconds, from a fresh load.
-Rates MeasureOurs(HWND browser, CefRefPtr<CefBrowser> page,
-                  const std::string &url, double seconds) {
+Rates MeasureOurs(HWND browser, CefRefPtr<CefBrowser> page, const std::string& url, double seconds) {
   page->GetMainFrame()->LoadURL(url);
   PumpFor(kSettleMs);
   PageCommand::Evaluate(page, kCountFrames);
@@ -354,42 +304,33 @@ Rates MeasureOurs(HWND browser, CefRefPtr<CefBrowser> page,
 
 // The round in the middle by the page's own rate, the figure compared.
 Rates MedianRound(std::vector<Rates> rounds) {
-  if (rounds.empty())
-    return Rates();
-  std::sort(rounds.begin(), rounds.end(),
-            [](const Rates &a, const Rates &b) { return a.page < b.page; });
+  if (rounds.empty()) return Rates();
+  std::sort(rounds.begin(), rounds.end(), [](const Rates& a, const Rates& b) { return a.page < b.page; });
   return rounds[rounds.size() / 2];
 }
 
 double Ratio(double a, double b) { return b > 0 ? a / b : 0; }
 
-} // namespace
+}  // namespace
 
-int wmain(int argc, wchar_t **argv) {
+int wmain(int argc, wchar_t** argv) {
   const double seconds = argc > 1 && _wtoi(argv[1]) > 0 ? _wtoi(argv[1]) : 10;
   CefMainArgs args(GetModuleHandleW(nullptr));
   CefRefPtr<BenchApp> app(new BenchApp);
-  if (CefExecuteProcess(args, app.get(), nullptr) >= 0)
-    return 0;
+  if (CefExecuteProcess(args, app.get(), nullptr) >= 0) return 0;
   CefSettings settings;
-  settings.multi_threaded_message_loop =
-      1; // a temporary profile: no cache path
+  settings.multi_threaded_message_loop = 1;  // a temporary profile: no cache path
   if (!CefInitialize(args, settings, app.get(), nullptr)) {
     std::fprintf(stderr, "the runtime did not start\n");
     return 1;
   }
-  // The decoder counts the cores the process may run on (its affinity), as this
-  // does.
+  // The decoder counts the cores the process may run on (its affinity), as this does.
   const unsigned cores = std::thread::hardware_concurrency();
-  std::printf("%u cores for the process, %d decoding threads a browser\n",
-              cores, FrameDecoder::ThreadsFor(cores));
+  std::printf("%u cores for the process, %d decoding threads a browser\n", cores, FrameDecoder::ThreadsFor(cores));
   PROCESS_MEMORY_COUNTERS_EX before{};
-  GetProcessMemoryInfo(GetCurrentProcess(),
-                       reinterpret_cast<PROCESS_MEMORY_COUNTERS *>(&before),
-                       sizeof(before));
+  GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&before), sizeof(before));
 
-  HWND parent = CreateWindowExW(0, L"STATIC", L"bench", WS_POPUP | WS_VISIBLE,
-                                0, 0, kWidth + 3, kHeight + 34, nullptr,
+  HWND parent = CreateWindowExW(0, L"STATIC", L"bench", WS_POPUP | WS_VISIBLE, 0, 0, kWidth + 3, kHeight + 34, nullptr,
                                 nullptr, nullptr, nullptr);
   CefWindowInfo info;
   info.style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
@@ -400,8 +341,7 @@ int wmain(int argc, wchar_t **argv) {
   info.parent_window = parent;
   const std::vector<Page> pages = DemoPages();
   CefRefPtr<BenchClient> client(new BenchClient);
-  CefBrowserHost::CreateBrowser(info, client.get(), pages[0].url,
-                                CefBrowserSettings(), nullptr);
+  CefBrowserHost::CreateBrowser(info, client.get(), pages[0].url, CefBrowserSettings(), nullptr);
   PumpUntil([&] { return client->m_window != nullptr; }, 30000);
   HWND browser = client->m_window;
   CefRefPtr<CefBrowser> page = client->m_browser;
@@ -411,32 +351,25 @@ int wmain(int argc, wchar_t **argv) {
   }
 
   std::vector<std::wstring> switches;
-  for (int i = 2; i < argc; ++i)
-    switches.push_back(argv[i]);
+  for (int i = 2; i < argc; ++i) switches.push_back(argv[i]);
   std::wstring why;
   BareRun bare;
   bool bareStarted = false;
   PROCESS_MEMORY_COUNTERS_EX now{};
 
-  std::vector<std::vector<Rates>> ourRounds(pages.size()),
-      bareRounds(pages.size());
+  std::vector<std::vector<Rates>> ourRounds(pages.size()), bareRounds(pages.size());
   for (size_t i = 0; i < pages.size(); ++i) {
     for (int round = 0; round < kRounds; ++round) {
       ourRounds[i].push_back(MeasureOurs(browser, page, pages[i].url, seconds));
       if (i == 0 && round == 0) {
-        // Our memory after a turn of play, before the bare engine's link shares
-        // the process.
-        GetProcessMemoryInfo(GetCurrentProcess(),
-                             reinterpret_cast<PROCESS_MEMORY_COUNTERS *>(&now),
-                             sizeof(now));
+        // Our memory after a turn of play, before the bare engine's link shares the process.
+        GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&now), sizeof(now));
         bareStarted = bare.Start(switches, &why);
-        if (!bareStarted)
-          std::fwprintf(stderr, L"engine: %ls\n", why.c_str());
+        if (!bareStarted) std::fwprintf(stderr, L"engine: %ls\n", why.c_str());
       }
       page->GetMainFrame()->LoadURL("about:blank");
       PumpFor(500);
-      if (bareStarted)
-        bareRounds[i].push_back(bare.Measure(pages[i].url, seconds));
+      if (bareStarted) bareRounds[i].push_back(bare.Measure(pages[i].url, seconds));
     }
   }
   // Last in our window, the WebGL game, for the hidden figures.
@@ -444,8 +377,7 @@ int wmain(int argc, wchar_t **argv) {
   PumpFor(kSettleMs);
   Sample s0 = Take(browser, page, false);
   PumpFor(static_cast<DWORD>(seconds * 1000));
-  const double shownCpuPerSecond =
-      Between(s0, Take(browser, page, false), seconds).cpuPerSecond;
+  const double shownCpuPerSecond = Between(s0, Take(browser, page, false), seconds).cpuPerSecond;
   // The WebGL game hidden, as the boss key or a minimised window leaves it.
   ShowWindow(parent, SW_HIDE);
   PumpFor(kStopGraceMs);
@@ -468,69 +400,59 @@ int wmain(int argc, wchar_t **argv) {
   PumpFor(500);
   CefShutdown();
 
-  std::vector<double> engineStartToFrame =
-      bareStarted ? bare.StartToFrame() : std::vector<double>();
-  std::vector<double> engineClicks =
-      EngineClickToFrame(switches, kWidth, kHeight, kClicks, &why);
+  std::vector<double> engineStartToFrame = bareStarted ? bare.StartToFrame() : std::vector<double>();
+  std::vector<double> engineClicks = EngineClickToFrame(switches, kWidth, kHeight, kClicks, &why);
 
-  std::printf("\npages animating at 60 fps, %d x %d, %.0f s a turn, %d turns "
-              "each in our window and in a bare "
-              "engine, taking turns\n",
-              kWidth, kHeight, seconds, kRounds);
+  std::printf(
+      "\npages animating at 60 fps, %d x %d, %.0f s a turn, %d turns "
+      "each in our window and in a bare "
+      "engine, taking turns\n",
+      kWidth, kHeight, seconds, kRounds);
   for (size_t i = 0; i < pages.size(); ++i) {
-    std::printf("%s:\n  the page's own rate by turn, ours / bare engine:",
-                pages[i].name);
+    std::printf("%s:\n  the page's own rate by turn, ours / bare engine:", pages[i].name);
     for (size_t k = 0; k < ourRounds[i].size(); ++k)
-      std::printf(" %.1f / %.1f", ourRounds[i][k].page,
-                  k < bareRounds[i].size() ? bareRounds[i][k].page : 0.0);
+      std::printf(" %.1f / %.1f", ourRounds[i][k].page, k < bareRounds[i].size() ? bareRounds[i][k].page : 0.0);
     std::printf(" fps\n");
     const Rates r = MedianRound(ourRounds[i]);
     const Rates e = MedianRound(bareRounds[i]);
-    std::printf("  median turns: frames delivered %.1f/s, painted %.1f/s: %.3f "
-                "of delivered, %.3f of 60 Hz\n",
-                r.delivered, r.painted, Ratio(r.painted, r.delivered),
-                r.painted / 60.0);
-    std::printf("  the page's own rate: %.1f fps in our window, %.1f fps in a "
-                "bare engine (%.1f frames/s "
-                "delivered): %.3f\n",
-                r.page, e.page, e.delivered, Ratio(r.page, e.page));
-    std::printf("  our CPU time per painted frame %.2f ms (%.0f%% of a core); "
-                "decode %.2f ms, from the "
-                "engine's frame to painted %.2f ms, of which decoded to "
-                "painted %.2f ms\n",
-                r.cpuMsPerFrame, r.cpuPerSecond * 100, r.decodeMs,
-                r.presentToPaintMs, r.decodedToPaintMs);
+    std::printf(
+        "  median turns: frames delivered %.1f/s, painted %.1f/s: %.3f "
+        "of delivered, %.3f of 60 Hz\n",
+        r.delivered, r.painted, Ratio(r.painted, r.delivered), r.painted / 60.0);
+    std::printf(
+        "  the page's own rate: %.1f fps in our window, %.1f fps in a "
+        "bare engine (%.1f frames/s "
+        "delivered): %.3f\n",
+        r.page, e.page, e.delivered, Ratio(r.page, e.page));
+    std::printf(
+        "  our CPU time per painted frame %.2f ms (%.0f%% of a core); "
+        "decode %.2f ms, from the "
+        "engine's frame to painted %.2f ms, of which decoded to "
+        "painted %.2f ms\n",
+        r.cpuMsPerFrame, r.cpuPerSecond * 100, r.decodeMs, r.presentToPaintMs, r.decodedToPaintMs);
   }
-  std::printf("hidden WebGL game: %.0f frames delivered, our CPU %.3f s over "
-              "%.0f s against %.3f s shown: %.3f\n",
-              hidden.delivered * seconds, hidden.cpuPerSecond * seconds,
-              seconds, shownCpuPerSecond * seconds,
-              Ratio(hidden.cpuPerSecond, shownCpuPerSecond));
-  PrintLatency(
-      "shown again to the page's current state on screen, in our window",
-      shownToFrame);
-  PrintLatency("the engine's own start of a stream to its first frame",
-               engineStartToFrame);
+  std::printf(
+      "hidden WebGL game: %.0f frames delivered, our CPU %.3f s over "
+      "%.0f s against %.3f s shown: %.3f\n",
+      hidden.delivered * seconds, hidden.cpuPerSecond * seconds, seconds, shownCpuPerSecond * seconds,
+      Ratio(hidden.cpuPerSecond, shownCpuPerSecond));
+  PrintLatency("shown again to the page's current state on screen, in our window", shownToFrame);
+  PrintLatency("the engine's own start of a stream to its first frame", engineStartToFrame);
   if (Of(shownToFrame).median > 0 && Of(engineStartToFrame).median > 0)
-    std::printf("  ratio of medians %.2f\n",
-                Of(shownToFrame).median / Of(engineStartToFrame).median);
-  // Wine leaves PrivateUsage at zero; the commit charge counts the same private
-  // bytes.
-  const auto privateBytes = [](const PROCESS_MEMORY_COUNTERS_EX &m) {
+    std::printf("  ratio of medians %.2f\n", Of(shownToFrame).median / Of(engineStartToFrame).median);
+  // Wine leaves PrivateUsage at zero; the commit charge counts the same private bytes.
+  const auto privateBytes = [](const PROCESS_MEMORY_COUNTERS_EX& m) {
     return (m.PrivateUsage ? m.PrivateUsage : m.PagefileUsage) / 1048576.0;
   };
-  std::printf("private memory of the process: %.1f MB with one browser open "
-              "playing the 2D game (%.1f MB before it); working set "
-              "%.1f MB\n",
-              privateBytes(now), privateBytes(before),
-              now.WorkingSetSize / 1048576.0);
-  PrintLatency("click to the first painted frame showing it, in our window",
-               clicks);
-  PrintLatency("the engine's own dispatch to its first frame after it",
-               engineClicks);
+  std::printf(
+      "private memory of the process: %.1f MB with one browser open "
+      "playing the 2D game (%.1f MB before it); working set "
+      "%.1f MB\n",
+      privateBytes(now), privateBytes(before), now.WorkingSetSize / 1048576.0);
+  PrintLatency("click to the first painted frame showing it, in our window", clicks);
+  PrintLatency("the engine's own dispatch to its first frame after it", engineClicks);
   if (Of(clicks).median > 0 && Of(engineClicks).median > 0)
-    std::printf("  ratio of medians %.2f, of p95 %.2f\n",
-                Of(clicks).median / Of(engineClicks).median,
+    std::printf("  ratio of medians %.2f, of p95 %.2f\n", Of(clicks).median / Of(engineClicks).median,
                 Of(clicks).p95 / Of(engineClicks).p95);
   return 0;
 }
