@@ -120,6 +120,14 @@ std::unique_ptr<DecodedFrame> FrameDecoder::Resume() {
     maxHeight = m_options.maxHeight;
   }
   for (std::thread& t : retired) t.join();  // ended long since, or after one decode
+  {
+    // Started now, the threads have their buffer ready while this one decodes.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_paused && m_threads.empty()) {
+      m_spareWanted = true;
+      StartThreads();
+    }
+  }
   std::unique_ptr<DecodedFrame> frame(new (std::nothrow) DecodedFrame);
   if (!frame) return nullptr;
   JpegDecoder decoder;
@@ -142,8 +150,28 @@ std::unique_ptr<DecodedFrame> FrameDecoder::Resume() {
   std::lock_guard<std::mutex> lock(m_mutex);
   ++m_stats.decoded;
   m_newestReady = std::max(m_newestReady, frame->sequence);
+  m_newestBytes = frame->pixels.size();
   if (job && frame->sequence == job->sequence) m_newestGood.swap(job->base64);
   return frame;
+}
+
+void FrameDecoder::ReadySpare() {
+  size_t bytes;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_spareWanted || m_paused || m_newestBytes == 0 || !m_spares.empty()) return;
+    m_spareWanted = false;
+    bytes = m_newestBytes;
+  }
+  std::unique_ptr<DecodedFrame> frame(new (std::nothrow) DecodedFrame);
+  if (!frame) return;
+  try {
+    frame->pixels.resize(bytes);  // written, so every page is in
+  } catch (const std::bad_alloc&) {
+    return;  // the next decode makes its own
+  }
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (!m_paused && m_spares.size() < kMaxSpares) m_spares.push_back(std::move(frame));
 }
 
 FrameDecoder::Stats FrameDecoder::GetStats() const {
@@ -182,6 +210,7 @@ bool FrameDecoder::DecodeInto(JpegDecoder& decoder, const std::string& base64, s
 
 void FrameDecoder::Run(uint64_t generation) {
   JpegDecoder decoder;
+  ReadySpare();
   std::vector<uint8_t> jpeg;
   for (;;) {
     std::unique_ptr<Job> job;
@@ -225,6 +254,7 @@ void FrameDecoder::Run(uint64_t generation) {
         } else if (frame->sequence > m_newestReady) {
           if (m_latest) ++m_stats.dropped;
           m_newestReady = frame->sequence;
+          m_newestBytes = frame->pixels.size();
           m_newestGood.swap(job->base64);
           std::swap(m_latest, frame);
           notify = !m_notified;

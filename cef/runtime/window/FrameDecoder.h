@@ -67,7 +67,8 @@ class FrameDecoder {
   // newest one.
   void Pause();
   // Its window is back: decodes the newest frame on the calling thread at once (null if
-  // there is none or it cannot be decoded); later frames are decoded on threads again.
+  // there is none or it cannot be decoded); later frames are decoded on threads again,
+  // which start here and make their buffer ready before the next frame comes.
   std::unique_ptr<DecodedFrame> Resume();
   Stats GetStats() const;
 
@@ -80,6 +81,9 @@ class FrameDecoder {
 
   void Run(uint64_t generation);
   void StartThreads();  // with m_mutex held
+  // After Resume: a buffer of the newest frame's size, faulted in while the engine makes
+  // its first frame, so that the frame is not kept waiting for it.
+  void ReadySpare();
   std::unique_ptr<DecodedFrame> SpareFrame();
   // Base64 to pixels; false with the reason, out of memory included.
   static bool DecodeInto(JpegDecoder& decoder, const std::string& base64, std::vector<uint8_t>& jpeg,
@@ -96,6 +100,8 @@ class FrameDecoder {
   uint64_t m_newestReady = 0;  // the newest sequence decoded so far
   bool m_notified = false;
   std::vector<std::unique_ptr<DecodedFrame>> m_spares;
+  size_t m_newestBytes = 0;  // the pixel bytes of the newest frame decoded
+  bool m_spareWanted = false;
   // The engine's text of the newest frame decoded, and while paused of the newest one
   // submitted: what Resume shows.
   std::string m_newestGood;

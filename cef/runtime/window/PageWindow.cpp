@@ -417,6 +417,14 @@ void PageWindow::CheckShown() {
   bool onScreen = IsWindowVisible(m_hWnd) && !IsIconic(GetAncestor(m_hWnd, GA_ROOT));
   if (onScreen == m_bOnScreen || !m_bCreated) return;
   m_bOnScreen = onScreen;
+  // The engine is told first: its first frame of a stream takes far longer than the
+  // rest of this, the old frame decoded again included.
+  if (m_pChannel) {
+    if (onScreen)
+      m_pChannel->OnViewShown();
+    else
+      m_pChannel->OnViewHidden();
+  }
   if (onScreen) {
     if (m_pDecoder) {
       if (std::unique_ptr<DecodedFrame> frame = m_pDecoder->Resume()) m_pFrame = std::move(frame);
@@ -432,11 +440,6 @@ void PageWindow::CheckShown() {
                        std::to_string(reinterpret_cast<uintptr_t>(m_hWnd)) + " frames " +
                        std::to_string(GetDecodeStats().submitted))
                           .c_str());
-  if (!m_pChannel) return;
-  if (onScreen)
-    m_pChannel->OnViewShown();
-  else
-    m_pChannel->OnViewHidden();
 }
 
 void PageWindow::UpdateFrameLimits() {
