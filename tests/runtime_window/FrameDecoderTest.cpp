@@ -65,6 +65,8 @@ TEST(FrameDecoderTest, DecodesToTopDownPixelsOfTheFramesSize) {
   FrameDecoder decoder([&] { ++notified; }, FrameDecoder::Options{0, kLimit, kLimit, nullptr});
   // Left half red, right half blue, bottom quarter green: orientation and channel order.
   const int w = 64, h = 40;
+  // Made ready for a larger first frame than comes: the frame keeps its own size.
+  decoder.Prepare(w * 3, h * 2);
   uint64_t sequence = decoder.Submit(JpegMaker::Base64Of(w, h, [&](int x, int y) {
     if (y >= 30) return RGB(0, 200, 0);
     return x < 32 ? RGB(220, 0, 0) : RGB(0, 0, 220);

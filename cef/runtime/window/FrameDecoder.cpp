@@ -121,12 +121,10 @@ std::unique_ptr<DecodedFrame> FrameDecoder::Resume() {
   }
   for (std::thread& t : retired) t.join();  // ended long since, or after one decode
   {
-    // Started now, the threads have their buffer ready while this one decodes.
+    // Started now, the threads have their buffer ready while this one decodes and the
+    // engine makes its first frame.
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_paused && m_threads.empty()) {
-      m_spareWanted = true;
-      StartThreads();
-    }
+    StartReady(m_newestBytes);
   }
   std::unique_ptr<DecodedFrame> frame(new (std::nothrow) DecodedFrame);
   if (!frame) return nullptr;
@@ -155,13 +153,25 @@ std::unique_ptr<DecodedFrame> FrameDecoder::Resume() {
   return frame;
 }
 
+void FrameDecoder::Prepare(int width, int height) {
+  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  StartReady(static_cast<size_t>(width) * height * 4);
+}
+
+void FrameDecoder::StartReady(size_t bytes) {
+  if (m_paused) return;
+  if (m_spares.empty()) m_spareWanted = bytes;
+  if (m_threads.empty()) StartThreads();
+}
+
 void FrameDecoder::ReadySpare() {
   size_t bytes;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_spareWanted || m_paused || m_newestBytes == 0 || !m_spares.empty()) return;
-    m_spareWanted = false;
-    bytes = m_newestBytes;
+    if (m_spareWanted == 0 || m_paused || !m_spares.empty()) return;
+    bytes = m_spareWanted;
+    m_spareWanted = 0;
   }
   std::unique_ptr<DecodedFrame> frame(new (std::nothrow) DecodedFrame);
   if (!frame) return;

@@ -60,6 +60,9 @@ class FrameDecoder {
   std::unique_ptr<DecodedFrame> TakeLatest();
   // Any thread: the largest frame to decode from the next one on.
   void SetLimits(int maxWidth, int maxHeight);
+  // The first frame is expected soon at about this size: the threads start and a buffer
+  // is faulted in now, not while that frame waits.
+  void Prepare(int width, int height);
   // A frame no longer shown: its buffer serves a later decode.
   void Recycle(std::unique_ptr<DecodedFrame> frame);
   // Its window is away: the threads end (after a decode under way; not waited for
@@ -81,8 +84,9 @@ class FrameDecoder {
 
   void Run(uint64_t generation);
   void StartThreads();  // with m_mutex held
-  // After Resume: a buffer of the newest frame's size, faulted in while the engine makes
-  // its first frame, so that the frame is not kept waiting for it.
+  // With m_mutex held: threads started, one of them to ready a spare of bytes.
+  void StartReady(size_t bytes);
+  // On a thread as it starts: the spare StartReady asked for.
   void ReadySpare();
   std::unique_ptr<DecodedFrame> SpareFrame();
   // Base64 to pixels; false with the reason, out of memory included.
@@ -101,7 +105,7 @@ class FrameDecoder {
   bool m_notified = false;
   std::vector<std::unique_ptr<DecodedFrame>> m_spares;
   size_t m_newestBytes = 0;  // the pixel bytes of the newest frame decoded
-  bool m_spareWanted = false;
+  size_t m_spareWanted = 0;  // the bytes of a spare to ready, or none
   // The engine's text of the newest frame decoded, and while paused of the newest one
   // submitted: what Resume shows.
   std::string m_newestGood;

@@ -147,6 +147,9 @@ std::unique_ptr<PageWindow> PageWindow::Create(const CefWindowInfo& info, PageCh
   SetTimer(hwnd, kVisibilityTimerId, kVisibilityPeriodMs, nullptr);
   RECT client;
   GetClientRect(hwnd, &client);
+  // The page's first frame comes after its first navigation, a few hundred milliseconds
+  // away; the decoder is ready by then (a window found hidden lets it go again).
+  window->m_pDecoder->Prepare(client.right, client.bottom);
   raw->m_reportedSize = {client.right, client.bottom};
   raw->m_bCreated = true;
   return window;
