@@ -174,6 +174,8 @@ void PageSession::DetachEngine() {
   m_childSessions.clear();
   m_workletSessions.clear();
   if (m_pendingUrl.empty()) m_pendingUrl = Narrow(AddressToRestore());
+  // The stream's sender goes with the engine: a later start or check must find none.
+  m_screencast.Detach();
   m_sender = nullptr;
   m_sessionId.clear();
   m_targetId.clear();

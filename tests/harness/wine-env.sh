@@ -109,13 +109,18 @@ ENV
   wineserver -p >"$dir/wineserver.log" 2>&1 || fail "the wineserver did not restart: $(tail -n 3 "$dir/wineserver.log")"
   wine cmd /c exit 0 >/dev/null 2>&1 || fail "Wine cannot run programs in $prefix"
   # Start the desktop now, so that no test's first window waits for it or races to start it.
-  wine explorer.exe /desktop=Default,1920x1080 >/dev/null 2>&1 &
-  for _ in $(seq 100); do
-    xwininfo -display "$display" -root -tree 2>/dev/null | grep -q 'Wine desktop' && break
-    sleep 0.1
+  # On a busy machine it has been seen to take longer than ten seconds, or not to come at
+  # all: it is waited for longer and started once more.
+  local desktop=
+  for tries in 1 2; do
+    wine explorer.exe /desktop=Default,1920x1080 >/dev/null 2>&1 &
+    for _ in $(seq 200); do
+      xwininfo -display "$display" -root -tree 2>/dev/null | grep -q 'Wine desktop' && desktop=yes && break
+      sleep 0.1
+    done
+    [ -n "$desktop" ] && break
   done
-  xwininfo -display "$display" -root -tree 2>/dev/null | grep -q 'Wine desktop' ||
-    fail "the Wine desktop did not start on $display"
+  [ -n "$desktop" ] || fail "the Wine desktop did not start on $display"
   echo "wine-env: prefix $prefix, display $display"
 }
 

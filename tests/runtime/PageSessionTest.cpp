@@ -44,7 +44,14 @@ class RecordingHost : public PageSessionHost {
  public:
   void RegisterSession(const std::string& sessionId, PageSession*) override { sessions.push_back(sessionId); }
   void UnregisterSession(const std::string&) override {}
-  void PostDelayed(std::function<void()>, unsigned) override {}  // later never comes here
+  void PostDelayed(std::function<void()> task, unsigned) override { delayed.push_back(std::move(task)); }
+  // Later comes only when a test says so.
+  void RunDelayed() {
+    std::vector<std::function<void()>> due;
+    due.swap(delayed);
+    for (auto& task : due) task();
+  }
+  std::vector<std::function<void()>> delayed;
   void CreatePopupBrowser(const CefWindowInfo&, CefRefPtr<CefClient>, const std::wstring& url,
                           const CefBrowserSettings&) override {
     popups.push_back(url);
@@ -307,6 +314,22 @@ TEST_F(PageSessionTest, DetachedPageComesBackAtItsLastAddress) {
   EXPECT_EQ(next.Named("Page.navigate")[0].params["url"], "http://127.0.0.1:8000/game?client=2");
   EXPECT_EQ(browser->GetMainFrame()->GetIdentifier(), 1);  // the same frame object, rebound
   session()->DetachEngine();  // before the recorder goes
+}
+
+// The engine's connection is gone with the engine: the stream's restart after a silent
+// second, a view shown again or a still must not reach it (it crashed the program when
+// the engine died within a second of a stream's start).
+TEST_F(PageSessionTest, NothingMoreGoesToAnEngineThatIsGone) {
+  session()->OnViewHidden();
+  session()->OnViewShown();  // a start, and its silence check to come
+  session()->DetachEngine();
+  const size_t sent = sender.sent.size();
+  host.RunDelayed();
+  session()->OnViewHidden();
+  session()->OnViewShown();
+  Event("Page.loadEventFired", json::object());
+  host.RunDelayed();
+  EXPECT_EQ(sender.sent.size(), sent);
 }
 
 }  // namespace
