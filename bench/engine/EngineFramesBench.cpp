@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "ClickLatency.h"
+
 #include "cef/CefBrowserHost.h"
 #include "cef/CefClient.h"
 #include "cef/CefRuntime.h"
@@ -58,27 +59,19 @@ std::vector<Page> DemoPages() {
 
 // Counts the page's animation frames from now on, whatever the page draws.
 const char kCountFrames[] =
-    "window.varnholtBenchFrames=0;(function "
-    "f(){varnholtBenchFrames++;requestAnimationFrame(f)})();0";
+    "window.varnholtBenchFrames=0;(function f(){varnholtBenchFrames++;requestAnimationFrame(f)})();0";
 const char kReadFrames[] = "window.varnholtBenchFrames";
 
 // A page whose colour moves on each 600 ms of its own timer, painted on every animation
 // frame (%25 is a percent sign in the address): after a second away it has moved on.
 const char kColourPage[] =
-    "data:text/html,<html><body style='margin:0;overflow:hidden'><canvas "
-    "id=c></canvas><script>"
-    "var "
-    "p=['rgb(230,30,30)','rgb(30,200,40)','rgb(30,60,230)','rgb(240,220,20)','"
-    "rgb(200,30,200)',"
-    "'rgb(20,210,210)','rgb(250,140,20)'];window.ticks=0;setInterval(function()"
-    "{ticks++},10);"
-    "window.colour=function(){return Math.floor(ticks/60)%257};var "
-    "c=document.getElementById('c'),"
-    "g=c.getContext('2d');function "
-    "f(){c.width=innerWidth;c.height=innerHeight;g.fillStyle=p[colour()];"
-    "g.fillRect(0,0,c.width,c.height);requestAnimationFrame(f)}"
-    "requestAnimationFrame(f)</script></body></html>";
-const COLORREF kPalette[] = {RGB(230, 30, 30),  RGB(30, 200, 40),  RGB(30, 60, 230), RGB(240, 220, 20),
+    "data:text/html,<html><body style='margin:0;overflow:hidden'><canvas id=c></canvas><script>"
+    "var p=['rgb(230,30,30)','rgb(30,200,40)','rgb(30,60,230)','rgb(240,220,20)','rgb(200,30,200)',"
+    "'rgb(20,210,210)','rgb(250,140,20)'];window.ticks=0;setInterval(function(){ticks++},10);"
+    "window.colour=function(){return Math.floor(ticks/60)%257};var c=document.getElementById('c'),"
+    "g=c.getContext('2d');function f(){c.width=innerWidth;c.height=innerHeight;g.fillStyle=p[colour()];"
+    "g.fillRect(0,0,c.width,c.height);requestAnimationFrame(f)}requestAnimationFrame(f)</script></body></html>";
+const COLORREF kPalette[] = {RGB(230, 30, 30),  RGB(30, 200, 40), RGB(30, 60, 230), RGB(240, 220, 20),
                              RGB(200, 30, 200), RGB(20, 210, 210), RGB(250, 140, 20)};
 
 class BenchClient : public CefClient, public CefLifeSpanHandler {
@@ -178,7 +171,8 @@ void PrintLatency(const char* what, const std::vector<double>& seconds) {
     std::printf("%s: none answered\n", what);
     return;
   }
-  std::printf("%s: median %.1f ms, p95 %.1f ms (%zu of %zu)\n", what, p.median * 1000, p.p95 * 1000, p.answered, p.all);
+  std::printf("%s: median %.1f ms, p95 %.1f ms (%zu of %zu)\n", what, p.median * 1000, p.p95 * 1000, p.answered,
+              p.all);
 }
 
 bool ShowsColour(HWND browser, int colour) {
