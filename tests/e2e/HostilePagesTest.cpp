@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -19,9 +20,18 @@ constexpr DWORD kExitMs = 30000;
 
 std::wstring Wide(const char* s) { return std::wstring(s, s + strlen(s)); }
 
+// The system browser's record is shared by every test of the run (and by a test run
+// once more): a case counts only what was opened since it began.
+size_t g_openedBefore = 0;
+
+std::vector<std::string> OpenedSinceStart() {
+  std::vector<std::string> all = OpenedUrls();
+  return std::vector<std::string>(all.begin() + std::min(g_openedBefore, all.size()), all.end());
+}
+
 int CountOpened(const char* mark) {
   int n = 0;
-  for (const std::string& line : OpenedUrls()) n += line.find(mark) != std::string::npos;
+  for (const std::string& line : OpenedSinceStart()) n += line.find(mark) != std::string::npos;
   return n;
 }
 
@@ -109,7 +119,7 @@ void GesturePopupsOverTheLimitOpenOnlyTheLimit(ClientSession& client, HWND game,
   EXPECT_EQ(CountOpened("from=popup-clicks"), kPopupLimit);
   EXPECT_EQ(CountOpened("second=1"), 0) << "a pop-up after the click's own got through";
   std::set<int> opened;
-  for (const std::string& line : OpenedUrls()) {
+  for (const std::string& line : OpenedSinceStart()) {
     size_t at = line.find("from=popup-clicks&click=");
     if (at != std::string::npos) opened.insert(atoi(line.c_str() + at + 24));
   }
@@ -222,6 +232,7 @@ class HostilePages : public testing::TestWithParam<HostilePage> {};
 
 TEST_P(HostilePages, LeaveThePlayerInCharge) {
   const HostilePage& page = GetParam();
+  g_openedBefore = OpenedUrls().size();
   ClientSession client;
   ASSERT_TRUE(client.Start(page.extraArgs));
   ASSERT_TRUE(WaitUntil([&] { return ShowsLoginPage(ClientSession::BrowserOf(client.Pane())); }))
