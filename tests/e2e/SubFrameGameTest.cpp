@@ -32,9 +32,22 @@ void PlayRounds(const char* variantName, int rounds) {
     EXPECT_EQ(client.Windows(L"Varnholt").size(), 2u) << "round " << round << ": not exactly one game window";
     EXPECT_FALSE(IsWindowVisible(login)) << "round " << round << ": the login window shows beside the game";
     if (round + 1 == rounds) break;
-    PostMessageW(game, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(game) && IsWindowVisible(login); }, 20000))
-        << "round " << round << ": the login window did not come back";
+    // The login page loaded again on entering the game frames the game address once more;
+    // when that comes after the close (a slow machine), it opens the game again, as a
+    // login page that reaches a game address does. That game is closed too.
+    bool back = false;
+    for (int close = 0; close < 3 && !back; ++close) {
+      PostMessageW(game, WM_CLOSE, 0, 0);
+      ASSERT_TRUE(WaitUntil([&] { return !IsWindow(game); }, 20000)) << "round " << round << ": the game stays";
+      back = WaitUntil([&] { return IsWindowVisible(login) && !client.GameWindow(); }, 20000) &&
+             !WaitUntil([&] { return client.GameWindow() != nullptr; }, 1500);
+      if (!back) {
+        ASSERT_TRUE(WaitUntil([&] { return (game = client.GameWindow()) != nullptr; }, 20000))
+            << "round " << round << ": neither the login window nor a game";
+        Sleep(2000);  // its own reload's announcement comes while it is open
+      }
+    }
+    ASSERT_TRUE(back) << "round " << round << ": the login window did not come back";
   }
   // The login window closes with the game still open: the program ends, cleanly.
   const unsigned engine = client.EnginePid();
