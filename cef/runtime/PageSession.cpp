@@ -87,10 +87,11 @@ PageSession::PageSession(BrowserImpl* browser, PageSessionHost* host, const std:
       m_pendingUrl(Narrow(initialUrl)),
       m_viewWidth(0),
       m_viewHeight(0),
-      m_screencast([browser](const std::string& data, int width, int height) {
-        if (BrowserWindow* window = browser->Window()) window->PresentFrame(data, width, height);
-      },
-                   [host](std::function<void()> task, unsigned delayMs) { host->PostDelayed(std::move(task), delayMs); }),
+      m_screencast(
+          [browser](const std::string& data, int width, int height) {
+            if (BrowserWindow* window = browser->Window()) window->PresentFrame(data, width, height);
+          },
+          [host](std::function<void()> task, unsigned delayMs) { host->PostDelayed(std::move(task), delayMs); }),
       m_alive(std::make_shared<bool>(true)) {}
 
 bool PageSession::IsOpen(const std::weak_ptr<bool>& alive) {

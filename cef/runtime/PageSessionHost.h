@@ -16,9 +16,9 @@ class PageSessionHost {
   // Events of sessionId (a page's own, or one of its cross-site frames') go to owner.
   virtual void RegisterSession(const std::string& sessionId, PageSession* owner) = 0;
   virtual void UnregisterSession(const std::string& sessionId) = 0;
-  // A pop-up the client let through: a top-level browser of its own.
   // task runs on the UI thread after delayMs, unless the runtime has stopped by then.
   virtual void PostDelayed(std::function<void()> task, unsigned delayMs) = 0;
+  // A pop-up the client let through: a top-level browser of its own.
   virtual void CreatePopupBrowser(const CefWindowInfo& info, CefRefPtr<CefClient> client,
                                   const std::wstring& url, const CefBrowserSettings& settings) = 0;
 };
