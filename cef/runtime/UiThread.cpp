@@ -6,9 +6,11 @@ namespace {
 const wchar_t kTaskWindowClass[] = L"VarnholtRuntimeTasks";
 const UINT kRunTasksMessage = WM_APP + 1;
 const UINT kQuitMessage = WM_APP + 2;
+// Sent, not posted: a thread waiting in SendMessageW handles sent messages meanwhile.
+const UINT kRunTasksInWaitMessage = WM_APP + 3;
 }  // namespace
 
-UiThread::UiThread() : m_threadId(0), m_window(nullptr), m_stopped(false) {}
+UiThread::UiThread() : m_threadId(0), m_window(nullptr), m_openToWaits(false), m_stopped(false) {}
 
 UiThread::~UiThread() {
   if (m_thread) Stop();
@@ -61,6 +63,15 @@ LRESULT CALLBACK UiThread::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
     self->RunQueuedTasks();
     return 0;
   }
+  if (self && msg == kRunTasksInWaitMessage) {
+    // Arriving after the call that was open to it, it is left to the posted wake.
+    if (self->m_openToWaits) {
+      self->m_openToWaits = false;
+      self->RunQueuedTasks();
+      self->m_openToWaits = true;
+    }
+    return 0;
+  }
   if (self && msg == WM_TIMER) {
     self->RunTimedTask(wParam);
     return 0;
@@ -101,7 +112,18 @@ bool UiThread::Post(Task task) {
     m_tasks.push_back(std::move(task));
   }
   if (wake) PostMessageW(m_window.load(), kRunTasksMessage, 0, 0);
+  // On its own thread it would run the tasks here and now, inside the caller.
+  if (m_openToWaits.load() && !IsCurrent()) SendNotifyMessageW(m_window.load(), kRunTasksInWaitMessage, 0, 0);
   return true;
+}
+
+void UiThread::CallOpenToTasks(const std::function<void()>& call) {
+  struct Restore {
+    std::atomic<bool>& flag;
+    bool was;
+    ~Restore() { flag = was; }
+  } restore{m_openToWaits, m_openToWaits.exchange(true)};
+  call();
 }
 
 bool UiThread::PostDelayed(Task task, DWORD delayMs) {

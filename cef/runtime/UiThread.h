@@ -30,6 +30,11 @@ class UiThread {
   // Any thread: task runs on the UI thread once delayMs have passed, unless the thread
   // stops first (then it never runs). False once stopped.
   bool PostDelayed(Task task, DWORD delayMs);
+  // UI thread: calls call, and tasks posted from other threads meanwhile run inside its
+  // waits for another thread's answer to a sent message (SendMessageW), in order, rather
+  // than after it returns. For a client's callback that blocks in such a send while the
+  // other thread asks for a browser. Tasks run so are not opened to their own waits.
+  void CallOpenToTasks(const std::function<void()>& call);
   // How long Stop waits for the thread by default: a thread held for ever in a client's
   // callback must not keep the process from ending.
   static const DWORD kStopTimeoutMs = 10000;
@@ -52,6 +57,7 @@ class UiThread {
   ScopedHandle m_ready;
   std::atomic<DWORD> m_threadId;
   std::atomic<HWND> m_window;
+  std::atomic<bool> m_openToWaits;  // written on the UI thread only
   std::mutex m_lock;
   std::deque<Task> m_tasks;
   std::map<UINT_PTR, Task> m_timedTasks;  // UI thread only, by the timer's id
