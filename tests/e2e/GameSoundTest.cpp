@@ -49,8 +49,11 @@ TEST(GameSound, TheBossKeySilencesTheGameAndTheTrayBringsItsSoundBack) {
   const long long pressed = SoundLevels::NowMs();
   ClickAt(rc.right - kButtonSize * kBossKeyButtonFromRight + kButtonSize / 2, rc.top + kButtonSize / 2);
   ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(game); }, 10000)) << "the boss key did not hide the game";
-  EXPECT_LT(SoundLevels::Loudest(pressed + 200, pressed + 1200), SoundLevels::kSilent)
-      << "the game is heard 200 ms after the boss key";
+  if (SoundLevels::Loudest(pressed + 200, pressed + 1200) >= SoundLevels::kSilent) {
+    const long long last = SoundLevels::LastAbove(pressed, pressed + 3000, SoundLevels::kSilent);
+    ADD_FAILURE() << "the game is heard 200 ms after the boss key, last "
+                  << (last < 0 ? -1 : last - pressed) << " ms after it (within 3 s)";
+  }
 
   const long long back = SoundLevels::NowMs();
   PostMessageW(game, kTrayIconMessage, kTrayIconId, WM_LBUTTONUP);

@@ -66,3 +66,11 @@ double SoundLevels::Quietest(long long fromMs, long long toMs) {
   for (const Level& l : Levels(fromMs, toMs)) quietest = std::min(quietest, l.rms);
   return quietest;
 }
+
+long long SoundLevels::LastAbove(long long fromMs, long long toMs, double level) {
+  WaitPast(toMs);
+  long long last = -1;
+  for (const Level& l : Levels(fromMs, toMs))
+    if (l.rms > level) last = l.ms;
+  return last;
+}

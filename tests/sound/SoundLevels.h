@@ -15,4 +15,6 @@ class SoundLevels {
   // there (-1 or 2 when it heard nothing).
   static double Loudest(long long fromMs, long long toMs);
   static double Quietest(long long fromMs, long long toMs);
+  // The last time in [fromMs, toMs] that the meter heard more than level, or -1.
+  static long long LastAbove(long long fromMs, long long toMs, double level);
 };

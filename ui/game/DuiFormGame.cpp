@@ -305,16 +305,17 @@ bool CDuiFormGame::HideEverything() {
     DebugOutput::Write(L"CDuiFormGame: the tray icon could not be added; the game stays shown\n");
     return false;
   }
+  // The page goes on running; only its sound stops, and comes back as it was. First,
+  // since the sound has the longest way to go (the page, then the audio output).
+  if (CefRefPtr<CefBrowserHost> host = BrowserHost()) {
+    m_bMutedBeforeHiding = host->IsAudioMuted();
+    host->SetAudioMuted(true);
+  }
   // The window library takes its tooltip away with the window.
   ShowWindow(false, true);
   // Owned windows stay on the screen when their owner is hidden: the overlay, a page's dialog.
   m_ownedHidden.HideAll(m_hWnd);
   SetTimer(m_hWnd, kHiddenWatchTimerId, kHiddenWatchMs, nullptr);
-  // The page goes on running; only its sound stops, and comes back as it was.
-  if (CefRefPtr<CefBrowserHost> host = BrowserHost()) {
-    m_bMutedBeforeHiding = host->IsAudioMuted();
-    host->SetAudioMuted(true);
-  }
   return true;
 }
 
