@@ -385,7 +385,8 @@ void PageSession::OnRequestPaused(const std::string& sessionId, const json& para
     CefRefPtr<CefRequest> req = new RequestImpl(Wide(url), Wide((JsonFields::String(request, "method").empty() ? std::string("GET") : JsonFields::String(request, "method"))));
     bool isRedirect = params.contains("redirectedRequestId");
     std::weak_ptr<bool> alive = m_alive;
-    // The game window opened from here asks for its browser meanwhile.
+    // The handler may block in a send to a thread that meanwhile asks for a browser or a
+    // load: those are done inside the wait, not after it.
     m_host->CallOpenToTasks([&] { cancel = handler->OnBeforeBrowse(m_browser, frame.get(), req, isRedirect); });
     // The handler may have closed this browser meanwhile (it may block in SendMessageW).
     if (!IsOpen(alive)) return;
