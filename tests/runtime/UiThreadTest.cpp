@@ -64,11 +64,15 @@ TEST(UiThreadTest, OnlyACallOpenedToTasksRunsThosePostedDuringItsBlockingSendIns
   probe.ui = &ui;
   probe.ran = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   HANDLE sent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  for (bool open : {false, true}) {
+  // The last round: once the call has returned, a send is closed to them again.
+  for (bool open : {false, true, false}) {
     SCOPED_TRACE(open ? "opened" : "not opened");
     ResetEvent(probe.ran);
     ResetEvent(sent);
-    probe.runs.clear();
+    {
+      std::lock_guard<std::mutex> guard(probe.lock);
+      probe.runs.clear();
+    }
     std::atomic<LRESULT> answer{-1};
     ASSERT_TRUE(ui.Post([&, open] {
       auto send = [&] {
@@ -87,22 +91,6 @@ TEST(UiThreadTest, OnlyACallOpenedToTasksRunsThosePostedDuringItsBlockingSendIns
     EXPECT_EQ(open ? 1 : 0, answer.load());
     std::lock_guard<std::mutex> guard(probe.lock);
     EXPECT_EQ((std::vector<std::pair<int, bool>>{{1, open}, {2, open}}), probe.runs);
-  }
-  // After the call, a send is closed to them again.
-  ResetEvent(probe.ran);
-  ResetEvent(sent);
-  probe.runs.clear();
-  ASSERT_TRUE(ui.Post([&] {
-    probe.sending = true;
-    SendMessageW(hwnd, kAsk, 0, reinterpret_cast<LPARAM>(&probe));
-    probe.sending = false;
-    SetEvent(sent);
-  }));
-  ASSERT_TRUE(PumpUntil(sent));
-  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(probe.ran, 10000));
-  {
-    std::lock_guard<std::mutex> guard(probe.lock);
-    EXPECT_EQ((std::vector<std::pair<int, bool>>{{1, false}, {2, false}}), probe.runs);
   }
   EXPECT_TRUE(ui.Stop());
   DestroyWindow(hwnd);
