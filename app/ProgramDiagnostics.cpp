@@ -8,7 +8,7 @@
 #include "app/CachePath.h"
 #include "app/SupportFolder.h"
 #include "cef/CefString.h"
-#include "cef/runtime/RuntimeTrace.h"
+#include "cef/RuntimeTrace.h"
 #include "diagnostics/CrashFolder.h"
 #include "diagnostics/CrashReporter.h"
 #include "diagnostics/DebugOutput.h"

@@ -3,16 +3,16 @@
 #include <windows.h>
 #include <ole2.h>
 
-#include "AppBuildInfo.h"
-#include "app/AppResources.h"
 #include "app/ProgramDiagnostics.h"
 #include "app/RunningClientMark.h"
 #include "app/RuntimeSettings.h"
 #include "app/SimpleApp.h"
 #include "app/SupportFolder.h"
+#include "AppBuildInfo.h"
 #include "browser/SimpleHandler.h"
 #include "cef/CefRuntime.h"
 #include "duilib/UIlib.h"
+#include "ui/AppResources.h"
 #include "ui/DuiFormLogin.h"
 
 namespace {

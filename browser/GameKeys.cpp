@@ -1,7 +1,8 @@
 #include "browser/GameKeys.h"
 
-#include "browser/UiThreadCheck.h"
 #include "cef/CefBrowserHost.h"
+#include "cef/CefRuntime.h"
+#include "cef/ThreadCheck.h"
 
 GameKeys::Action GameKeys::ActionFor(const CefKeyEvent& event) {
   if (event.type != KEYEVENT_RAWKEYDOWN && event.type != KEYEVENT_KEYDOWN) return Action::None;
@@ -43,7 +44,7 @@ bool GameKeys::Perform(Action action, CefRefPtr<CefBrowser> browser) {
 // Runtime's UI thread, from the browser's window before the key goes to the page.
 bool GameKeys::OnPreKeyEvent(CefRefPtr<CefBrowser> browser, const CefKeyEvent& event,
                              CefEventHandle, bool* is_keyboard_shortcut) {
-  VARNHOLT_CHECK_UI_THREAD("GameKeys::OnPreKeyEvent");
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "GameKeys::OnPreKeyEvent");
   const Action action = ActionFor(event);
   if (is_keyboard_shortcut) *is_keyboard_shortcut = action != Action::None;
   return Perform(action, browser);

@@ -7,30 +7,16 @@
 #include "browser/ErrorPage.h"
 #include "browser/GameAddress.h"
 #include "browser/GameKeys.h"
-#include "browser/UiThreadCheck.h"
 #include "cef/CefBrowserHost.h"
 #include "cef/CefErrorCode.h"
+#include "cef/CefRuntime.h"
+#include "cef/ThreadCheck.h"
 #include "diagnostics/AddressRedactor.h"
 #include "diagnostics/DebugOutput.h"
+#include "diagnostics/GuardedCall.h"
 
 CefRefPtr<SimpleHandler> g_loginHandler(new SimpleHandler);
 HWND g_hLoginWnd = nullptr;
-
-namespace {
-
-// Runs a callback's body so that no exception reaches the runtime; a failed step
-// is dropped like the failures of the calls it makes.
-template <class Body>
-void Guarded(const wchar_t* where, Body&& body) {
-  try {
-    body();
-  } catch (...) {
-    DebugOutput::Write(where);
-    DebugOutput::Write(L": failed\n");
-  }
-}
-
-}  // namespace
 
 SimpleHandler::SimpleHandler() {}
 
@@ -41,25 +27,25 @@ SimpleHandler::~SimpleHandler() {}
 
 // Runtime's UI thread.
 CefRefPtr<CefDisplayHandler> SimpleHandler::GetDisplayHandler() {
-  VARNHOLT_CHECK_UI_THREAD("SimpleHandler::GetDisplayHandler");
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "SimpleHandler::GetDisplayHandler");
   return this;
 }
 
 // Runtime's UI thread.
 CefRefPtr<CefLifeSpanHandler> SimpleHandler::GetLifeSpanHandler() {
-  VARNHOLT_CHECK_UI_THREAD("SimpleHandler::GetLifeSpanHandler");
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "SimpleHandler::GetLifeSpanHandler");
   return this;
 }
 
 // Runtime's UI thread.
 CefRefPtr<CefLoadHandler> SimpleHandler::GetLoadHandler() {
-  VARNHOLT_CHECK_UI_THREAD("SimpleHandler::GetLoadHandler");
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "SimpleHandler::GetLoadHandler");
   return this;
 }
 
 // Runtime's UI thread.
 CefRefPtr<CefRequestHandler> SimpleHandler::GetRequestHandler() {
-  VARNHOLT_CHECK_UI_THREAD("SimpleHandler::GetRequestHandler");
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "SimpleHandler::GetRequestHandler");
   return this;
 }
 
@@ -67,8 +53,8 @@ CefRefPtr<CefKeyboardHandler> SimpleHandler::GetKeyboardHandler() { return new G
 
 // Runtime's UI thread, which owns the browser's window; the skinned captions stay as they are.
 void SimpleHandler::OnTitleChange(CefRefPtr<CefBrowser> browser, const CefString& title) {
-  VARNHOLT_CHECK_UI_THREAD("SimpleHandler::OnTitleChange");
-  Guarded(L"SimpleHandler::OnTitleChange", [&] {
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "SimpleHandler::OnTitleChange");
+  RunGuarded(L"SimpleHandler::OnTitleChange", [&] {
     if (!browser) return;
     CefRefPtr<CefBrowserHost> host = browser->GetHost();
     if (!host) return;
@@ -88,8 +74,8 @@ bool SimpleHandler::OnBeforePopup(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFr
   (void)frame, (void)target_frame_name, (void)target_disposition;
   (void)popupFeatures, (void)windowInfo, (void)client, (void)settings;
   (void)no_javascript_access;
-  VARNHOLT_CHECK_UI_THREAD("SimpleHandler::OnBeforePopup");
-  Guarded(L"SimpleHandler::OnBeforePopup", [&] {
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "SimpleHandler::OnBeforePopup");
+  RunGuarded(L"SimpleHandler::OnBeforePopup", [&] {
     m_popupOpener.Open(browser ? browser->GetIdentifier() : 0, target_url.ToWString(), user_gesture);
   });
   return true;
@@ -97,9 +83,9 @@ bool SimpleHandler::OnBeforePopup(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFr
 
 // Runtime's UI thread.
 void SimpleHandler::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
-  VARNHOLT_CHECK_UI_THREAD("SimpleHandler::OnAfterCreated");
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "SimpleHandler::OnAfterCreated");
   if (!browser) return;
-  Guarded(L"SimpleHandler::OnAfterCreated", [&] {
+  RunGuarded(L"SimpleHandler::OnAfterCreated", [&] {
     // The entry is made outside the lock; under it the list only links it in.
     std::list<CefRefPtr<CefBrowser>> entry;
     entry.push_back(std::move(browser));
@@ -111,16 +97,16 @@ void SimpleHandler::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
 // Runtime's UI thread. False: the runtime closes the browser's window as usual.
 bool SimpleHandler::DoClose(CefRefPtr<CefBrowser> browser) {
   (void)browser;
-  VARNHOLT_CHECK_UI_THREAD("SimpleHandler::DoClose");
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "SimpleHandler::DoClose");
   return false;
 }
 
 // Runtime's UI thread. An empty list asks for nothing: the program's start-up, not the
 // last browser, decides when the runtime stops.
 void SimpleHandler::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
-  VARNHOLT_CHECK_UI_THREAD("SimpleHandler::OnBeforeClose");
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "SimpleHandler::OnBeforeClose");
   if (!browser) return;
-  Guarded(L"SimpleHandler::OnBeforeClose", [&] {
+  RunGuarded(L"SimpleHandler::OnBeforeClose", [&] {
     // IsSame only compares identities, so it may run under the lock; the removed entry's
     // reference is dropped after it, in case that ends the browser.
     std::list<CefRefPtr<CefBrowser>> removed;
@@ -141,8 +127,8 @@ void SimpleHandler::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
 bool SimpleHandler::OnBeforeBrowse(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                                    CefRefPtr<CefRequest> request, bool is_redirect) {
   (void)browser, (void)frame, (void)is_redirect;
-  VARNHOLT_CHECK_UI_THREAD("SimpleHandler::OnBeforeBrowse");
-  Guarded(L"SimpleHandler::OnBeforeBrowse", [&] {
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "SimpleHandler::OnBeforeBrowse");
+  RunGuarded(L"SimpleHandler::OnBeforeBrowse", [&] {
     if (!request) return;
     const std::wstring url = request->GetURL().ToWString();
     if (!IsGameAddress(url)) return;
@@ -158,9 +144,9 @@ void SimpleHandler::OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFram
                                 ErrorCode errorCode, const CefString& errorText,
                                 const CefString& failedUrl) {
   (void)browser;
-  VARNHOLT_CHECK_UI_THREAD("SimpleHandler::OnLoadError");
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "SimpleHandler::OnLoadError");
   if (errorCode == ERR_ABORTED) return;
-  Guarded(L"SimpleHandler::OnLoadError", [&] {
+  RunGuarded(L"SimpleHandler::OnLoadError", [&] {
     // For the support log: the address without its query (tickets travel there).
     DebugOutput::Write((L"Varnholt: load error " + std::to_wstring(static_cast<int>(errorCode)) +
                         L" " + errorText.ToWString() + L": " +

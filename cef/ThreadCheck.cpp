@@ -3,12 +3,15 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstring>
 #include <string>
 
-#include "cef/runtime/RuntimeTrace.h"
+#include "cef/CefRuntime.h"
+#include "cef/RuntimeTrace.h"
 
 namespace {
 std::atomic<ThreadCheck::Handler> g_handler{nullptr};
+std::atomic<DWORD> g_runtimeUiThread{0};
 thread_local bool t_playsUiThread = false;
 }  // namespace
 
@@ -22,8 +25,21 @@ void ThreadCheck::Broken(const char* where) {
   if (Handler handler = g_handler.load()) handler(where);
 }
 
+void ThreadCheck::SetRuntimeUiThread(unsigned long threadId) { g_runtimeUiThread = threadId; }
+
 ThreadCheck::ScopedUiThread::ScopedUiThread() : m_previous(t_playsUiThread) { t_playsUiThread = true; }
 
 ThreadCheck::ScopedUiThread::~ScopedUiThread() { t_playsUiThread = m_previous; }
 
 bool ThreadCheck::PlaysUiThread() { return t_playsUiThread; }
+
+ThreadAffinity::ThreadAffinity() : m_threadId(GetCurrentThreadId()) {}
+
+bool ThreadAffinity::IsCurrent() const { return GetCurrentThreadId() == m_threadId; }
+
+bool CefCurrentlyOn(CefThreadId id) {
+  if (id != TID_UI) return false;
+  if (t_playsUiThread) return true;
+  const DWORD ui = g_runtimeUiThread.load();
+  return ui != 0 && GetCurrentThreadId() == ui;
+}

@@ -4,11 +4,12 @@
 
 #include "browser/CustomMessages.h"
 #include "browser/SimpleHandler.h"
+#include "diagnostics/GuardedCall.h"
 #include "ui/ControlNames.h"
 #include "ui/DuiFormLoginBrowser.h"
-#include "ui/LoginPageAddress.h"
-#include "ui/WindowGuard.h"
 #include "ui/game/DuiFormGame.h"
+#include "ui/LoginPageAddress.h"
+#include "ui/UiMessages.h"
 
 CDuiFormLogin::CDuiFormLogin() : CXMLWnd(L"FormLogin.xml") {}
 

@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "StbJpegDecoder.h"
-#include "WicJpegDecoder.h"
-#include "cef/runtime/Base64.h"
+#include "cef/runtime/base/Base64.h"
 #include "cef/runtime/window/DecodedFrame.h"
 #include "cef/runtime/window/JpegDecoder.h"
+#include "StbJpegDecoder.h"
 #include "tests/support/JpegMaker.h"
+#include "WicJpegDecoder.h"
 
 #include <turbojpeg.h>
 

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "DemoPageMarks.h"
 #include "cef/CefString.h"
-#include "cef/runtime/Base64.h"
+#include "cef/runtime/base/Base64.h"
 #include "cef/runtime/window/JpegDecoder.h"
+#include "DemoPageMarks.h"
 #include "tests/support/BareEngine.h"
 #include "tests/support/Stopwatch.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "cef/runtime/PageChannel.h"
+#include "cef/runtime/window/PageChannel.h"
 #include "cef/runtime/window/PageWindow.h"
 #include "tests/support/JpegMaker.h"
 

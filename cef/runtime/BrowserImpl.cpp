@@ -1,9 +1,9 @@
 #include "cef/runtime/BrowserImpl.h"
 
 #include "cef/CefRuntime.h"
+#include "cef/runtime/page/PageSession.h"
+#include "cef/runtime/page/PageZoom.h"
 #include "cef/ThreadCheck.h"
-#include "cef/runtime/PageSession.h"
-#include "cef/runtime/PageZoom.h"
 
 BrowserImpl::BrowserImpl(int identifier, CefRefPtr<CefClient> client, bool isPopup, Poster post)
     : m_identifier(identifier),
@@ -17,8 +17,8 @@ BrowserImpl::BrowserImpl(int identifier, CefRefPtr<CefClient> client, bool isPop
       m_canGoForward(false),
       m_audioMuted(false),
       m_zoomLevel(0),
-      m_nextFrameId(2) {
-  m_mainFrame = new FrameImpl(this, true, 1);
+      m_frames(this, this) {
+  m_frames.MakeMainFrame();
 }
 
 BrowserImpl::~BrowserImpl() {}
@@ -32,46 +32,6 @@ void BrowserImpl::SetWindow(std::unique_ptr<BrowserWindow> window) {
 void BrowserImpl::SetSession(std::unique_ptr<PageSession> session) {
   VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "BrowserImpl::SetSession (UI thread)");
   m_session = std::move(session);
-}
-
-CefRefPtr<FrameImpl> BrowserImpl::MainFrameImpl() {
-  std::lock_guard<std::mutex> guard(m_lock);
-  return m_mainFrame;
-}
-
-CefRefPtr<FrameImpl> BrowserImpl::FindFrame(const std::string& engineId) {
-  std::lock_guard<std::mutex> guard(m_lock);
-  if (m_mainFrame && m_mainFrame->EngineId() == engineId) return m_mainFrame;
-  auto it = m_frames.find(engineId);
-  return it == m_frames.end() ? nullptr : it->second;
-}
-
-CefRefPtr<FrameImpl> BrowserImpl::FrameFor(const std::string& engineId, const std::string& sessionId) {
-  std::lock_guard<std::mutex> guard(m_lock);
-  if (!m_mainFrame) return nullptr;
-  if (engineId.empty() || m_mainFrame->EngineId() == engineId) return m_mainFrame;
-  auto it = m_frames.find(engineId);
-  if (it != m_frames.end()) {
-    // A frame that moved into a process of its own keeps its identity.
-    if (!sessionId.empty()) it->second->Bind(engineId, sessionId);
-    return it->second;
-  }
-  CefRefPtr<FrameImpl> frame = new FrameImpl(this, false, m_nextFrameId++);
-  frame->Bind(engineId, sessionId);
-  m_frames[engineId] = frame;
-  return frame;
-}
-
-void BrowserImpl::ForgetFrame(const std::string& engineId) {
-  CefRefPtr<FrameImpl> frame;
-  {
-    std::lock_guard<std::mutex> guard(m_lock);
-    auto it = m_frames.find(engineId);
-    if (it == m_frames.end()) return;
-    frame = it->second;
-    m_frames.erase(it);
-  }
-  frame->Invalidate();
 }
 
 void BrowserImpl::CloseNow() {
@@ -90,15 +50,7 @@ void BrowserImpl::CloseNow() {
     if (!m_post([window]() { delete window; })) delete window;
   }
   if (lifeSpan) lifeSpan->OnBeforeClose(self);
-  std::map<std::string, CefRefPtr<FrameImpl>> frames;
-  CefRefPtr<FrameImpl> main;
-  {
-    std::lock_guard<std::mutex> guard(m_lock);
-    frames.swap(m_frames);
-    main.swap(m_mainFrame);
-  }
-  for (auto& f : frames) f.second->Invalidate();
-  if (main) main->Invalidate();
+  m_frames.Close();
   if (m_onClosed) m_onClosed(this);
 }
 
@@ -158,10 +110,7 @@ bool BrowserImpl::HasDocument() {
 
 CefRefPtr<CefFrame> BrowserImpl::GetMainFrame() { return MainFrameImpl().get(); }
 
-size_t BrowserImpl::GetFrameCount() {
-  std::lock_guard<std::mutex> guard(m_lock);
-  return m_mainFrame ? m_frames.size() + 1 : 0;
-}
+size_t BrowserImpl::GetFrameCount() { return m_frames.Count(); }
 
 void BrowserImpl::CloseBrowser(bool force_close) {
   (void)force_close;  // no page ever vetoes its closing here

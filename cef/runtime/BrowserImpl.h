@@ -5,20 +5,20 @@
 
 #include <atomic>
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "cef/CefBrowser.h"
 #include "cef/CefBrowserHost.h"
 #include "cef/CefClient.h"
-#include "cef/runtime/BrowserWindow.h"
-#include "cef/runtime/FrameImpl.h"
+#include "cef/runtime/page/FrameCommands.h"
+#include "cef/runtime/page/FrameTree.h"
+#include "cef/runtime/page/PageBrowser.h"
+#include "cef/runtime/window/BrowserWindow.h"
 
 class PageSession;
 
-class BrowserImpl : public CefBrowser, public CefBrowserHost {
+class BrowserImpl : public CefBrowser, public CefBrowserHost, public PageBrowser, public FrameCommands {
  public:
   typedef std::function<bool(std::function<void()>)> Poster;
 
@@ -27,31 +27,30 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
 
   // --- UI thread ---
   void SetWindow(std::unique_ptr<BrowserWindow> window);
-  BrowserWindow* Window() const { return m_window.get(); }
   void SetSession(std::unique_ptr<PageSession> session);
   PageSession* Session() const { return m_session.get(); }
-  CefRefPtr<FrameImpl> MainFrameImpl();
-  // The frame the engine calls engineId (created on first sight), or null once closed.
-  CefRefPtr<FrameImpl> FrameFor(const std::string& engineId, const std::string& sessionId);
-  CefRefPtr<FrameImpl> FindFrame(const std::string& engineId);
-  void ForgetFrame(const std::string& engineId);
+  CefRefPtr<FrameImpl> MainFrameImpl() { return m_frames.Main(); }
   // The window is gone or the runtime shuts down: DoClose, then OnBeforeClose, once.
   void CloseNow();
-  // Any thread: CloseNow, as a task of its own.
-  void PostClose();
-  bool IsClosed() const { return m_closed; }
   void SetOnClosed(std::function<void(BrowserImpl*)> onClosed) { m_onClosed = std::move(onClosed); }
-  void SetLoading(bool loading) { m_loading = loading; }
-  void SetHistory(bool canGoBack, bool canGoForward) {
+
+  // PageBrowser (UI thread; PostClose and IsClosed from any thread)
+  CefBrowser* AsBrowser() override { return this; }
+  CefRefPtr<CefClient> Client() const override { return m_client; }
+  BrowserWindow* Window() const override { return m_window.get(); }
+  FrameTree& Frames() override { return m_frames; }
+  bool IsClosed() const override { return m_closed; }
+  void SetLoading(bool loading) override { m_loading = loading; }
+  void SetHistory(bool canGoBack, bool canGoForward) override {
     m_canGoBack = canGoBack;
     m_canGoForward = canGoForward;
   }
-  CefRefPtr<CefClient> Client() const { return m_client; }
+  void PostClose() override;
 
-  // --- any thread ---
-  void LoadUrlInFrame(CefRefPtr<FrameImpl> frame, const std::wstring& url);
-  void LoadStringInFrame(CefRefPtr<FrameImpl> frame, const std::wstring& html, const std::wstring& url);
-  void ExecuteInFrame(CefRefPtr<FrameImpl> frame, const std::wstring& code);
+  // FrameCommands (any thread)
+  void LoadUrlInFrame(CefRefPtr<FrameImpl> frame, const std::wstring& url) override;
+  void LoadStringInFrame(CefRefPtr<FrameImpl> frame, const std::wstring& html, const std::wstring& url) override;
+  void ExecuteInFrame(CefRefPtr<FrameImpl> frame, const std::wstring& code) override;
 
   // CefBrowser
   CefRefPtr<CefBrowserHost> GetHost() override { return this; }
@@ -103,10 +102,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   std::unique_ptr<BrowserWindow> m_window;
   std::unique_ptr<PageSession> m_session;
   std::function<void(BrowserImpl*)> m_onClosed;
-  int64_t m_nextFrameId;
-  mutable std::mutex m_lock;  // guards the frames, read from any thread
-  CefRefPtr<FrameImpl> m_mainFrame;
-  std::map<std::string, CefRefPtr<FrameImpl>> m_frames;  // sub-frames by engine id
+  FrameTree m_frames;
 
   IMPLEMENT_REFCOUNTING(BrowserImpl);
 };

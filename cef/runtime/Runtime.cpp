@@ -1,12 +1,13 @@
 #include "cef/runtime/Runtime.h"
 
 #include "cef/CefCommandLine.h"
+#include "cef/CefRuntime.h"
+#include "cef/runtime/base/JsonFields.h"
+#include "cef/runtime/engine/EngineLocator.h"
+#include "cef/runtime/engine/ProfileDirectory.h"
+#include "cef/runtime/page/PageSession.h"
+#include "cef/RuntimeTrace.h"
 #include "cef/ThreadCheck.h"
-#include "cef/runtime/EngineLocator.h"
-#include "cef/runtime/JsonFields.h"
-#include "cef/runtime/PageSession.h"
-#include "cef/runtime/ProfileDirectory.h"
-#include "cef/runtime/RuntimeTrace.h"
 
 using nlohmann::json;
 
@@ -82,6 +83,7 @@ bool Runtime::Start(const CefSettings& settings) {
   m_engineAnswered.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   m_engineEndedUnanswered.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   if (!m_ui.Start()) return false;
+  ThreadCheck::SetRuntimeUiThread(m_ui.ThreadId());
   CefRefPtr<CefCommandLine> commandLine = CefCommandLine::GetGlobalCommandLine();
   m_engineOptions.enginePathSwitch = commandLine->GetSwitchValue(EngineLocator::kPathSwitch).ToWString();
   m_engineOptions.cachePath = settings.cache_path.ToWString();
@@ -149,7 +151,6 @@ bool Runtime::ConnectEngine(std::unique_ptr<EngineProcess> engine, std::wstring*
   m_engine = std::move(engine);
   if (m_engine->TemporaryProfile()) m_profileToRemove = m_engine->ProfileDir();
   m_autoAttachReady = false;
-  m_engineAnswering = false;
   m_pendingCreates = 0;
   m_spare = SparePage();
   m_spareComing = false;
@@ -160,7 +161,6 @@ bool Runtime::ConnectEngine(std::unique_ptr<EngineProcess> engine, std::wstring*
                     [this, generation]() { OnEngineClosed(generation); });
   connection->Send("", "Browser.getVersion", json::object(), [this, generation](bool ok, const json&) {
     if (generation != m_generation || !ok) return;
-    m_engineAnswering = true;
     m_everAnswered = true;
     SetEvent(m_engineAnswered.Get());
   });
@@ -213,7 +213,7 @@ bool Runtime::CreateBrowser(const CefWindowInfo& info, CefRefPtr<CefClient> clie
 
 void Runtime::MakeBrowser(const CefWindowInfo& info, CefRefPtr<CefClient> client, const std::wstring& url,
                           const CefBrowserSettings& settings, bool isPopup) {
-  VARNHOLT_CHECK_THREAD(m_ui.IsCurrent(), "Runtime::MakeBrowser (UI thread)");
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "Runtime::MakeBrowser (UI thread)");
   (void)settings;  // what they ask for is engine-wide here, set at its start
   if (m_shuttingDown) return;
   CefRefPtr<BrowserImpl> browser =
@@ -334,7 +334,7 @@ void Runtime::CloseParkedTargets() {
 }
 
 void Runtime::OnEngineMessage(int generation, const json& message) {
-  VARNHOLT_CHECK_THREAD(m_ui.IsCurrent(), "Runtime::OnEngineMessage (UI thread)");
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "Runtime::OnEngineMessage (UI thread)");
   if (generation != m_generation) return;
   std::string method = JsonFields::String(message, "method");
   const json& params = JsonFields::Object(message, "params");
@@ -343,7 +343,7 @@ void Runtime::OnEngineMessage(int generation, const json& message) {
     auto it = m_sessions.find(sessionId);
     if (it == m_sessions.end()) return;
     // The client may close the browser from inside a callback: keep it alive meanwhile.
-    CefRefPtr<BrowserImpl> owner(it->second->Browser());
+    CefRefPtr<CefBrowser> owner(it->second->Browser()->AsBrowser());
     it->second->HandleEvent(sessionId, method, params);
     return;
   }
@@ -403,24 +403,24 @@ void Runtime::OnBrowserDetached(const json& params) {
   }
   auto it = m_sessions.find(sessionId);
   if (it == m_sessions.end()) return;
-  CefRefPtr<BrowserImpl> browser(it->second->Browser());
+  CefRefPtr<CefBrowser> browser(it->second->Browser()->AsBrowser());
   // The page closed itself (window.close): its browser goes too.
-  if (it->second->TargetId() == JsonFields::String(params, "targetId") && !browser->IsClosed())
-    browser->CloseBrowser(true);
+  if (it->second->TargetId() == JsonFields::String(params, "targetId") && !it->second->Browser()->IsClosed())
+    browser->GetHost()->CloseBrowser(true);
 }
 
 void Runtime::RegisterSession(const std::string& sessionId, PageSession* owner) {
-  VARNHOLT_CHECK_THREAD(m_ui.IsCurrent(), "Runtime::RegisterSession (UI thread)");
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "Runtime::RegisterSession (UI thread)");
   m_sessions[sessionId] = owner;
 }
 
 void Runtime::UnregisterSession(const std::string& sessionId) {
-  VARNHOLT_CHECK_THREAD(m_ui.IsCurrent(), "Runtime::UnregisterSession (UI thread)");
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "Runtime::UnregisterSession (UI thread)");
   m_sessions.erase(sessionId);
 }
 
 void Runtime::OnEngineClosed(int generation) {
-  VARNHOLT_CHECK_THREAD(m_ui.IsCurrent(), "Runtime::OnEngineClosed (UI thread)");
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "Runtime::OnEngineClosed (UI thread)");
   if (generation != m_generation) return;
   m_connection.reset();
   if (m_shuttingDown) {
@@ -485,7 +485,7 @@ DWORD WINAPI Runtime::RestartMain(LPVOID param) {
 }
 
 void Runtime::OnRestartDone(EngineProcess* engine, const std::wstring& why) {
-  VARNHOLT_CHECK_THREAD(m_ui.IsCurrent(), "Runtime::OnRestartDone (UI thread)");
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "Runtime::OnRestartDone (UI thread)");
   std::unique_ptr<EngineProcess> owned(engine);
   std::wstring reason = why;
   if (owned && ConnectEngine(std::move(owned), &reason)) {
@@ -506,7 +506,7 @@ void Runtime::ShowLineEverywhere(const std::wstring& line) {
 }
 
 void Runtime::ShutdownOnUi() {
-  VARNHOLT_CHECK_THREAD(m_ui.IsCurrent(), "Runtime::ShutdownOnUi (UI thread)");
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "Runtime::ShutdownOnUi (UI thread)");
   m_shuttingDown = true;
   std::vector<CefRefPtr<BrowserImpl>> browsers = m_browsers;
   for (auto& b : browsers) {
@@ -538,6 +538,7 @@ void Runtime::Stop() {
     WaitAnswering(forcedEvent, kEngineExitTimeoutMs);
   }
   m_ui.Stop();
+  ThreadCheck::SetRuntimeUiThread(0);
   if (m_engine) m_engine->WaitUntilGone(kEngineExitTimeoutMs);
   if (!m_profileToRemove.empty()) ProfileDirectory::RemoveTree(m_profileToRemove);
   RuntimeTrace::Write("engine-closed");

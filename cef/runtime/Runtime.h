@@ -17,13 +17,13 @@
 #include "cef/CefClient.h"
 #include "cef/CefSettings.h"
 #include "cef/CefWindowInfo.h"
+#include "cef/runtime/base/RestartPolicy.h"
+#include "cef/runtime/base/ScopedHandle.h"
+#include "cef/runtime/base/UiThread.h"
 #include "cef/runtime/BrowserImpl.h"
-#include "cef/runtime/DevToolsConnection.h"
-#include "cef/runtime/EngineProcess.h"
-#include "cef/runtime/PageSessionHost.h"
-#include "cef/runtime/RestartPolicy.h"
-#include "cef/runtime/ScopedHandle.h"
-#include "cef/runtime/UiThread.h"
+#include "cef/runtime/engine/EngineProcess.h"
+#include "cef/runtime/page/PageSessionHost.h"
+#include "cef/runtime/protocol/DevToolsConnection.h"
 
 class Runtime : public PageSessionHost {
  public:
@@ -36,7 +36,6 @@ class Runtime : public PageSessionHost {
   static bool Initialize(const CefSettings& settings, CefRefPtr<CefApp> application);
   static void Shutdown();
 
-  bool IsUiThread() const { return m_ui.IsCurrent(); }
   bool Post(std::function<void()> task) { return m_ui.Post(std::move(task)); }
   // Any thread; returns at once.
   bool CreateBrowser(const CefWindowInfo& info, CefRefPtr<CefClient> client, const std::wstring& url,
@@ -91,7 +90,6 @@ class Runtime : public PageSessionHost {
   ScopedHandle m_engineGone;
   ScopedHandle m_engineAnswered;         // set at the engine's first answer on its pipe
   ScopedHandle m_engineEndedUnanswered;  // the first engine ended before it answered
-  bool m_engineAnswering = false;  // this engine has answered
   bool m_everAnswered = false;     // some engine of this runtime has answered
   int m_nextBrowserId;
   int m_pendingCreates;

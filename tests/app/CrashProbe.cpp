@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "app/ProgramDiagnostics.h"
-#include "ui/WindowGuard.h"
+#include "diagnostics/GuardedCall.h"
 
 namespace {
 

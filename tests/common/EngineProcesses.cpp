@@ -2,8 +2,8 @@
 
 #include <sstream>
 
+#include "cef/runtime/engine/EngineProcess.h"
 #include "LinuxCommand.h"
-#include "cef/runtime/EngineProcess.h"
 
 namespace {
 std::vector<std::string> Words(const std::string& text) {

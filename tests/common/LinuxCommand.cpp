@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "cef/CefString.h"
-#include "cef/runtime/ChildProcess.h"
-#include "cef/runtime/RandomName.h"
-#include "cef/runtime/WinePlatform.h"
+#include "cef/runtime/base/RandomName.h"
+#include "cef/runtime/engine/ChildProcess.h"
+#include "cef/runtime/engine/WinePlatform.h"
 
 bool LinuxCommand::Run(const std::string& script, std::string* output, DWORD timeoutMs) {
   if (!WinePlatform::IsWine()) return false;

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "browser/CustomMessages.h"
+#include "ui/UiMessages.h"
 
 namespace GameWindowLayout {
 

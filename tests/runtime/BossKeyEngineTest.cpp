@@ -8,15 +8,15 @@
 
 #include <string>
 
-#include "EngineTestSupport.h"
-#include "TestServer.h"
-#include "tests/sound/SoundLevels.h"
-#include "browser/CustomMessages.h"
 #include "cef/CefBrowserHost.h"
 #include "cef/CefRuntime.h"
 #include "cef/CefSettings.h"
 #include "duilib/UIlib.h"
+#include "EngineTestSupport.h"
+#include "tests/sound/SoundLevels.h"
+#include "TestServer.h"
 #include "ui/game/DuiFormGame.h"
+#include "ui/UiMessages.h"
 
 using nlohmann::json;
 typedef EngineTestSupport S;

@@ -9,10 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cef/runtime/EngineLaunch.h"
 #include "cef/CefString.h"
-#include "cef/runtime/ProfileClaim.h"
-#include "cef/runtime/WinePlatform.h"
+#include "cef/runtime/engine/EngineLaunch.h"
+#include "cef/runtime/engine/ProfileClaim.h"
+#include "cef/runtime/engine/WinePlatform.h"
 
 namespace {
 

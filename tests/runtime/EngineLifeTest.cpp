@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "cef/CefCommandLine.h"
+#include "cef/CefString.h"
+#include "cef/runtime/base/ScopedHandle.h"
+#include "cef/runtime/engine/EngineProcess.h"
+#include "cef/runtime/engine/ProfileDirectory.h"
 #include "EngineProcesses.h"
 #include "EngineTestSupport.h"
 #include "TestServer.h"
-#include "cef/CefCommandLine.h"
-#include "cef/CefString.h"
-#include "cef/runtime/EngineProcess.h"
-#include "cef/runtime/ProfileDirectory.h"
-#include "cef/runtime/ScopedHandle.h"
 
 typedef EngineTestSupport S;
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "EngineTestClient.h"
-#include "EngineTestSupport.h"
-#include "TestServer.h"
 #include "cef/CefBrowserHost.h"
 #include "cef/CefCommandLine.h"
 #include "cef/CefRuntime.h"
 #include "cef/CefSettings.h"
-#include "cef/runtime/EngineProcess.h"
+#include "cef/runtime/engine/EngineProcess.h"
+#include "EngineTestClient.h"
+#include "EngineTestSupport.h"
+#include "TestServer.h"
 
 typedef EngineTestSupport S;
 

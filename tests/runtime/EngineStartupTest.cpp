@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <set>
 
-#include "cef/runtime/EngineArguments.h"
-#include "cef/runtime/EngineLocator.h"
-#include "cef/runtime/RestartPolicy.h"
-#include "cef/runtime/WinePlatform.h"
+#include "cef/runtime/base/RestartPolicy.h"
+#include "cef/runtime/engine/EngineArguments.h"
+#include "cef/runtime/engine/EngineLocator.h"
+#include "cef/runtime/engine/WinePlatform.h"
 
 namespace {
 

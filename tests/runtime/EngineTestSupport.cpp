@@ -4,9 +4,9 @@
 #include <mutex>
 
 #include "cef/runtime/BrowserImpl.h"
-#include "cef/runtime/PageSession.h"
-#include "tests/support/PageCommand.h"
+#include "cef/runtime/page/PageSession.h"
 #include "cef/runtime/Runtime.h"
+#include "tests/support/PageCommand.h"
 
 using nlohmann::json;
 

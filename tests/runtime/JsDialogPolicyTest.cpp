@@ -1,5 +1,5 @@
 // When a page's dialogs offer to stop and when they are answered unseen.
-#include "cef/runtime/JsDialogPolicy.h"
+#include "cef/runtime/page/JsDialogPolicy.h"
 
 #include <gtest/gtest.h>
 

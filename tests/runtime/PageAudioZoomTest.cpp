@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "cef/CefClient.h"
-#include "cef/ThreadCheck.h"
 #include "cef/runtime/BrowserImpl.h"
-#include "cef/runtime/PageSession.h"
-#include "cef/runtime/PageSessionHost.h"
-#include "cef/runtime/PageZoom.h"
-#include "cef/runtime/ProtocolSender.h"
+#include "cef/runtime/page/PageSession.h"
+#include "cef/runtime/page/PageSessionHost.h"
+#include "cef/runtime/page/PageZoom.h"
+#include "cef/runtime/protocol/ProtocolSender.h"
+#include "cef/ThreadCheck.h"
 
 using nlohmann::json;
 

@@ -2,7 +2,7 @@
 // stopped while it is hidden (nothing presented), started again with a still when it is
 // back, and after navigations only while shown; a stream silent after its start is
 // started once more.
-#include "cef/runtime/PageScreencast.h"
+#include "cef/runtime/page/PageScreencast.h"
 
 #include <gtest/gtest.h>
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "cef/CefClient.h"
-#include "cef/ThreadCheck.h"
 #include "cef/runtime/BrowserImpl.h"
-#include "cef/runtime/PageSession.h"
-#include "cef/runtime/PageSessionHost.h"
-#include "cef/runtime/ProtocolSender.h"
+#include "cef/runtime/page/PageSession.h"
+#include "cef/runtime/page/PageSessionHost.h"
+#include "cef/runtime/protocol/ProtocolSender.h"
+#include "cef/ThreadCheck.h"
 
 using nlohmann::json;
 

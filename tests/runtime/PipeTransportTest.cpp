@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "cef/runtime/CrtHandleTable.h"
-#include "cef/runtime/DevToolsConnection.h"
-#include "cef/runtime/NulDelimitedReader.h"
-#include "cef/runtime/PipeTransport.h"
+#include "cef/runtime/engine/CrtHandleTable.h"
+#include "cef/runtime/protocol/DevToolsConnection.h"
+#include "cef/runtime/protocol/NulDelimitedReader.h"
+#include "cef/runtime/protocol/PipeTransport.h"
 
 namespace {
 

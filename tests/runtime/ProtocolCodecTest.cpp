@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "cef/CefErrorCode.h"
-#include "cef/runtime/Base64.h"
-#include "cef/runtime/NetErrorCodes.h"
+#include "cef/runtime/base/Base64.h"
+#include "cef/runtime/page/NetErrorCodes.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // not hold up the caller (the process's end) past the bound; delayed tasks run there in
 // time order and not once it has stopped; a call opened to tasks runs those posted during
 // its blocking send inside that send, and only such a call.
-#include "cef/runtime/UiThread.h"
+#include "cef/runtime/base/UiThread.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <atomic>
 #include <mutex>
 
+#include "cef/runtime/base/Base64.h"
 #include "WindowTestSupport.h"
-#include "cef/runtime/Base64.h"
 
 namespace {
 

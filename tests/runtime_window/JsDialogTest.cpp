@@ -1,14 +1,14 @@
 // JavaScript dialogs as native modal dialogs: found on the desktop, answered with real
 // clicks and keys, the answer back on the thread that asked.
-#include "cef/runtime/JsDialog.h"
+#include "cef/runtime/window/JsDialog.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <memory>
 
-#include "WindowTestSupport.h"
 #include "cef/runtime/window/JsDialogBox.h"
+#include "WindowTestSupport.h"
 
 namespace {
 

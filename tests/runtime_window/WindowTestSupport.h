@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cef/runtime/PageChannel.h"
+#include "cef/runtime/window/PageChannel.h"
 #include "tests/support/JpegMaker.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/SystemInput.h"

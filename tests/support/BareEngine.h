@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cef/runtime/DevToolsConnection.h"
-#include "cef/runtime/EngineProcess.h"
+#include "cef/runtime/engine/EngineProcess.h"
+#include "cef/runtime/protocol/DevToolsConnection.h"
 #include "tests/support/DevToolsWaiter.h"
 
 class BareEngine {

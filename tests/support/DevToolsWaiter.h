@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cef/runtime/DevToolsConnection.h"
+#include "cef/runtime/protocol/DevToolsConnection.h"
 
 class DevToolsWaiter {
  public:

@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "cef/runtime/BrowserImpl.h"
-#include "cef/runtime/PageSession.h"
+#include "cef/runtime/page/PageSession.h"
 #include "cef/runtime/Runtime.h"
 #include "tests/support/MessagePump.h"
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "browser/CustomMessages.h"
 #include "tests/ui/support/GameWindowFixture.h"
 #include "ui/ControlNames.h"
 #include "ui/game/DuiFormFullScreen.h"
+#include "ui/UiMessages.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <functional>
 #include <string>
 
-#include "browser/CustomMessages.h"
 #include "tests/ui/support/GameWindowFixture.h"
 #include "ui/ControlNames.h"
 #include "ui/game/DuiFormFullScreen.h"
+#include "ui/UiMessages.h"
 
 namespace {
 

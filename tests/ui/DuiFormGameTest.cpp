@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "browser/CustomMessages.h"
 #include "tests/ui/support/GameWindowFixture.h"
 #include "ui/ControlNames.h"
+#include "ui/UiMessages.h"
 
 namespace {
 

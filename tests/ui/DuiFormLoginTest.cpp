@@ -14,8 +14,9 @@
 #include "ui/ControlNames.h"
 #include "ui/DuiFormLogin.h"
 #include "ui/DuiFormLoginBrowser.h"
-#include "ui/LoginPageAddress.h"
 #include "ui/game/DuiFormGame.h"
+#include "ui/LoginPageAddress.h"
+#include "ui/UiMessages.h"
 
 namespace {
 

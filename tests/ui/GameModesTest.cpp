@@ -7,11 +7,11 @@
 #include <string>
 #include <thread>
 
-#include "browser/CustomMessages.h"
 #include "tests/ui/support/GameWindowFixture.h"
 #include "ui/ControlNames.h"
 #include "ui/game/DuiFormFullScreen.h"
 #include "ui/game/GameModes.h"
+#include "ui/UiMessages.h"
 
 namespace {
 

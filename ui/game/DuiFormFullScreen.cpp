@@ -1,8 +1,8 @@
 #include "ui/game/DuiFormFullScreen.h"
 
-#include "browser/CustomMessages.h"
+#include "diagnostics/GuardedCall.h"
 #include "ui/ControlNames.h"
-#include "ui/WindowGuard.h"
+#include "ui/UiMessages.h"
 
 static_assert(CDuiFormFullScreen::kWindowStyle == 0x96CF0000, "the overlay's style");
 static_assert(CDuiFormFullScreen::kWindowExStyle == 0x00000180, "the overlay's extended style");

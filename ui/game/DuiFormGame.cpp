@@ -4,16 +4,16 @@
 #include <cwchar>
 #include <utility>
 
-#include "app/AppResources.h"
-#include "browser/CustomMessages.h"
 #include "cef/CefBrowser.h"
 #include "cef/CefBrowserHost.h"
 #include "diagnostics/DebugOutput.h"
+#include "diagnostics/GuardedCall.h"
+#include "ui/AppResources.h"
 #include "ui/BrowserEmbedding.h"
 #include "ui/ControlNames.h"
-#include "ui/WindowGuard.h"
 #include "ui/game/DuiFormFullScreen.h"
 #include "ui/game/TrayNotifier.h"
+#include "ui/UiMessages.h"
 
 static_assert(CDuiFormGame::kWindowStyle == 0x96CF0000, "the game window's style");
 static_assert(CDuiFormGame::kFullScreenStyle == 0x86000000, "the full-screen style");

@@ -15,7 +15,6 @@ class OwnedWindows {
   void HideAll(HWND hOwner);
   // Shows again, without activating them, the windows HideAll hid that still exist.
   void ShowAll();
-  bool Empty() const { return m_hidden.empty(); }
 
  private:
   std::vector<HWND> m_hidden;

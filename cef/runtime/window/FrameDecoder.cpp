@@ -6,7 +6,7 @@
 #include <chrono>
 #include <new>
 
-#include "cef/runtime/Base64.h"
+#include "cef/runtime/base/Base64.h"
 #include "cef/runtime/window/JpegDecoder.h"
 
 namespace {

@@ -2,23 +2,17 @@
 
 #include <windows.h>
 
-#include <cassert>
-
-#include "cef/runtime/JsonFields.h"
+#include "cef/runtime/base/JsonFields.h"
 
 using nlohmann::json;
 
 IsolatedWorld::IsolatedWorld(std::string worldName)
-    : m_threadId(GetCurrentThreadId()),
-      m_worldName(std::move(worldName)),
-      m_self(std::make_shared<IsolatedWorld*>(this)) {}
+    : m_worldName(std::move(worldName)) {}
 
-void IsolatedWorld::CheckThread() const { assert(GetCurrentThreadId() == m_threadId); }
-
-IsolatedWorld::~IsolatedWorld() { *m_self = nullptr; }
+IsolatedWorld::~IsolatedWorld() {}
 
 void IsolatedWorld::SetChannel(PageChannel* channel) {
-  CheckThread();
+  VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "IsolatedWorld::SetChannel (its thread)");
   m_pChannel = channel;
   if (!channel) {
     m_waiting.clear();
@@ -27,7 +21,7 @@ void IsolatedWorld::SetChannel(PageChannel* channel) {
 }
 
 void IsolatedWorld::Evaluate(const std::string& script, ValueReply reply) {
-  CheckThread();
+  VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "IsolatedWorld::Evaluate (its thread)");
   if (!m_pChannel) return;
   if (m_contextId == 0) {
     m_waiting.emplace_back(script, std::move(reply));
@@ -35,15 +29,14 @@ void IsolatedWorld::Evaluate(const std::string& script, ValueReply reply) {
     return;
   }
   int contextId = m_contextId;
-  std::weak_ptr<IsolatedWorld*> weak = m_self;
+  LifeToken::Watch alive = m_life.GetWatch();
   m_pChannel->SendPageCommand(
       "Runtime.evaluate",
       {{"expression", script}, {"contextId", contextId}, {"returnByValue", true}, {"silent", true}},
-      [weak, contextId, reply](bool ok, const json& result) {
-        std::shared_ptr<IsolatedWorld*> self = weak.lock();
-        if (!self || !*self) return;
+      [this, alive, contextId, reply](bool ok, const json& result) {
+        if (!alive) return;
         // A navigation took the world away: the next script makes a new one.
-        if (!ok && (*self)->m_contextId == contextId) (*self)->m_contextId = 0;
+        if (!ok && m_contextId == contextId) m_contextId = 0;
         bool valid = ok && result.is_object() && !result.contains("exceptionDetails") &&
                      JsonFields::Field(result, "result").is_object();
         reply(valid, valid ? JsonFields::Field(result["result"], "value") : json());
@@ -53,25 +46,22 @@ void IsolatedWorld::Evaluate(const std::string& script, ValueReply reply) {
 void IsolatedWorld::Make() {
   if (m_bMaking || !m_pChannel) return;
   m_bMaking = true;
-  std::weak_ptr<IsolatedWorld*> weak = m_self;
-  m_pChannel->SendPageCommand("Page.getFrameTree", json::object(), [weak](bool ok, const json& tree) {
-    std::shared_ptr<IsolatedWorld*> self = weak.lock();
-    if (!self || !*self) return;
-    IsolatedWorld* world = *self;
+  LifeToken::Watch alive = m_life.GetWatch();
+  m_pChannel->SendPageCommand("Page.getFrameTree", json::object(), [this, alive](bool ok, const json& tree) {
+    if (!alive) return;
     std::string frameId =
         ok ? JsonFields::String(JsonFields::Object(JsonFields::Object(tree, "frameTree"), "frame"), "id")
            : std::string();
-    if (frameId.empty() || !world->m_pChannel) {
-      world->Finish(0);
+    if (frameId.empty() || !m_pChannel) {
+      Finish(0);
       return;
     }
-    world->m_pChannel->SendPageCommand(
-        "Page.createIsolatedWorld", {{"frameId", frameId}, {"worldName", world->m_worldName}},
-        [weak](bool made, const json& result) {
-          std::shared_ptr<IsolatedWorld*> again = weak.lock();
-          if (!again || !*again) return;
+    m_pChannel->SendPageCommand(
+        "Page.createIsolatedWorld", {{"frameId", frameId}, {"worldName", m_worldName}},
+        [this, alive](bool made, const json& result) {
+          if (!alive) return;
           int contextId = made ? static_cast<int>(JsonFields::Number(result, "executionContextId")) : 0;
-          (*again)->Finish(contextId);
+          Finish(contextId);
         });
   });
 }

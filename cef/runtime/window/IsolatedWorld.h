@@ -12,7 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cef/runtime/PageChannel.h"
+#include "cef/runtime/base/LifeToken.h"
+#include "cef/runtime/window/PageChannel.h"
+#include "cef/ThreadCheck.h"
 
 class IsolatedWorld {
  public:
@@ -35,14 +37,13 @@ class IsolatedWorld {
   void Make();
   void Finish(int contextId);
 
-  void CheckThread() const;
 
-  unsigned long m_threadId;  // the thread that made it: the only one that may use it
+  ThreadAffinity m_thread;  // the thread that made it: the only one that may use it
   std::string m_worldName;
   PageChannel* m_pChannel = nullptr;
   int m_contextId = 0;
   bool m_bMaking = false;
   std::vector<std::pair<std::string, ValueReply>> m_waiting;
-  // Replies that arrive after this object is gone find it null.
-  std::shared_ptr<IsolatedWorld*> m_self;
+  // Replies that arrive after this object is gone find it so.
+  LifeToken m_life;
 };

@@ -1,6 +1,6 @@
 // JavaScript dialogs: each on a thread of its own, so the calling thread goes on with its
 // other work; the answer comes back to the calling thread through a message-only window.
-#include "cef/runtime/JsDialog.h"
+#include "cef/runtime/window/JsDialog.h"
 
 #include <memory>
 #include <thread>

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "cef/runtime/JsDialog.h"
+#include "cef/runtime/window/JsDialog.h"
 
 class JsDialogBox {
  public:

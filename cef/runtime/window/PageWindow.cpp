@@ -6,11 +6,11 @@
 #include <algorithm>
 
 #include "cef/CefString.h"
-#include "cef/ThreadCheck.h"
-#include "cef/runtime/RuntimeTrace.h"
 #include "cef/runtime/window/ClientKeyEvent.h"
 #include "cef/runtime/window/ClipboardText.h"
 #include "cef/runtime/window/ScopedWindowDc.h"
+#include "cef/RuntimeTrace.h"
+#include "cef/ThreadCheck.h"
 
 namespace {
 
@@ -94,8 +94,6 @@ std::unique_ptr<BrowserWindow> BrowserWindow::Create(const CefWindowInfo& info,
 
 PageWindow::PageWindow(PageChannel* channel)
     : m_pChannel(channel),
-      m_uiThreadId(GetCurrentThreadId()),
-      m_self(std::make_shared<PageWindow*>(this)),
       m_input({GetDoubleClickTime(), GetSystemMetrics(SM_CXDOUBLECLK),
                GetSystemMetrics(SM_CYDOUBLECLK)}),
       m_hCursor(LoadCursorW(nullptr, IDC_ARROW)),
@@ -156,7 +154,7 @@ std::unique_ptr<PageWindow> PageWindow::Create(const CefWindowInfo& info, PageCh
 }
 
 PageWindow::~PageWindow() {
-  *m_self = nullptr;
+  m_life.End();
   m_pDecoder.reset();  // its threads post to the window
   m_pChannel = nullptr;
   if (m_hWnd && IsWindow(m_hWnd)) {
@@ -168,7 +166,7 @@ PageWindow::~PageWindow() {
 }
 
 void PageWindow::PresentFrame(const std::string& base64Jpeg, int width, int height) {
-  VARNHOLT_CHECK_THREAD(GetCurrentThreadId() == m_uiThreadId, "PageWindow::PresentFrame (its window's thread)");
+  VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::PresentFrame (its window's thread)");
   // The decoded size decides what is painted: it is painted as it is, whatever the page's.
   (void)width;
   (void)height;
@@ -176,19 +174,19 @@ void PageWindow::PresentFrame(const std::string& base64Jpeg, int width, int heig
 }
 
 void PageWindow::SetPageScale(double scale) {
-  assert(GetCurrentThreadId() == m_uiThreadId);
+  VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::SetPageScale (its window's thread)");
   m_pageScale = scale > 0 ? scale : 1.0;
   if (m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
 void PageWindow::ShowMessageLine(const std::wstring& text) {
-  VARNHOLT_CHECK_THREAD(GetCurrentThreadId() == m_uiThreadId, "PageWindow::ShowMessageLine (its window's thread)");
+  VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::ShowMessageLine (its window's thread)");
   m_strMessageLine = text;
   if (m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
 void PageWindow::Detach() {
-  VARNHOLT_CHECK_THREAD(GetCurrentThreadId() == m_uiThreadId, "PageWindow::Detach (its window's thread)");
+  VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::Detach (its window's thread)");
   m_pChannel = nullptr;
   m_world.SetChannel(nullptr);
 }
@@ -548,16 +546,14 @@ void PageWindow::CopySelection(const nlohmann::json& cutKey) {
   // selection before the key removes it; otherwise the key waits for the answer.
   bool cutNow = !cutKey.is_null() && m_world.IsReady();
   bool cutAfter = !cutKey.is_null() && !cutNow;
-  std::weak_ptr<PageWindow*> weak = m_self;
-  m_world.Evaluate(kSelectionScript, [weak, cutAfter, cutKey](bool ok,
-                                                                const nlohmann::json& value) {
-    std::shared_ptr<PageWindow*> self = weak.lock();
-    if (!self || !*self) return;
+  LifeToken::Watch alive = m_life.GetWatch();
+  m_world.Evaluate(kSelectionScript, [this, alive, cutAfter, cutKey](bool ok, const nlohmann::json& value) {
+    if (!alive) return;
     if (ok && value.is_string()) {
       std::wstring text = CefString::Utf8ToWide(value.get<std::string>());
-      if (!text.empty()) ClipboardText::Write((*self)->m_hWnd, text);
+      if (!text.empty()) ClipboardText::Write(m_hWnd, text);
     }
-    if (cutAfter) (*self)->Send("Input.dispatchKeyEvent", cutKey);
+    if (cutAfter) Send("Input.dispatchKeyEvent", cutKey);
   });
   if (cutNow) Send("Input.dispatchKeyEvent", cutKey);
 }
@@ -579,13 +575,12 @@ void PageWindow::OnImeComposition(LPARAM lParam) {
 
 void PageWindow::AskCursor() {
   m_cursorQuery.OnQuerySent(GetTickCount());
-  std::weak_ptr<PageWindow*> weak = m_self;
+  LifeToken::Watch alive = m_life.GetWatch();
   // The page's CSS pixels: the window's divided by the page's zoom.
   m_world.Evaluate(PageCursor::QueryScript(static_cast<int>(m_cursorQuery.X() / m_pageScale),
                                            static_cast<int>(m_cursorQuery.Y() / m_pageScale)),
-                   [weak](bool ok, const nlohmann::json& value) {
-                     std::shared_ptr<PageWindow*> self = weak.lock();
-                     if (self && *self) (*self)->OnCursorAnswer(ok, value);
+                   [this, alive](bool ok, const nlohmann::json& value) {
+                     if (alive) OnCursorAnswer(ok, value);
                    });
 }
 

@@ -12,13 +12,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cef/runtime/BrowserWindow.h"
+#include "cef/runtime/base/LifeToken.h"
+#include "cef/runtime/window/BrowserWindow.h"
 #include "cef/runtime/window/DecodedFrame.h"
 #include "cef/runtime/window/FrameDecoder.h"
 #include "cef/runtime/window/InputTranslator.h"
 #include "cef/runtime/window/IsolatedWorld.h"
 #include "cef/runtime/window/PageCursor.h"
 #include "cef/runtime/window/ScopedGdiObject.h"
+#include "cef/ThreadCheck.h"
 
 class PageWindow : public BrowserWindow {
  public:
@@ -79,8 +81,9 @@ class PageWindow : public BrowserWindow {
   PageChannel* m_pChannel;
   HWND m_hWnd = nullptr;
   bool m_bCreated = false;  // Create has returned: the channel may hear of changes
-  DWORD m_uiThreadId;
-  std::shared_ptr<PageWindow*> m_self;
+  ThreadAffinity m_thread;  // the thread that made the window: the only one that may use it
+  // Script answers that arrive after this object is gone find it so.
+  LifeToken m_life;
   std::unique_ptr<FrameDecoder> m_pDecoder;
   std::unique_ptr<DecodedFrame> m_pFrame;
   std::wstring m_strMessageLine;

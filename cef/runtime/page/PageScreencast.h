@@ -1,0 +1,82 @@
+#pragma once
+// A page's stream of frames to its window: on while the window is on screen, stopped
+// while it is hidden or minimised (the page goes on running; nothing is sent or decoded),
+// started again after each navigation that may have moved the page into another
+// renderer, and a still (one screenshot) wherever the stream sends nothing of its own:
+// a shown window, a resized or loaded page. A stream that stays silent after its start
+// is started once more (see kSilenceCheckMs). UI thread only.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "cef/runtime/base/LifeToken.h"
+#include "cef/runtime/protocol/ProtocolSender.h"
+#include "cef/ThreadCheck.h"
+
+class PageScreencast {
+ public:
+  static constexpr int kQuality = 80;  // JPEG: keeps one-pixel detail at 60 frames a second
+  // A start the engine takes while a navigation is moving the page to another renderer
+  // can leave the page streaming nothing, rarely and only under load: a busy two-core
+  // machine once showed a game at 60 fps in the engine and none of it on screen. A
+  // second after a start with no frame since, the stream is started once more with a
+  // still; a still page pays one screenshot for it.
+  static constexpr unsigned kSilenceCheckMs = 1000;
+
+  typedef std::function<void(std::function<void()> task, unsigned delayMs)> Scheduler;
+
+  // present gets each frame to paint: base64 JPEG and the page area it shows.
+  typedef std::function<void(const std::string& base64Jpeg, int width, int height)> Presenter;
+
+  // schedule runs a task on this thread later; without one a silent stream is left so.
+  explicit PageScreencast(Presenter present, Scheduler schedule = nullptr);
+  ~PageScreencast();
+  PageScreencast(const PageScreencast&) = delete;
+  PageScreencast& operator=(const PageScreencast&) = delete;
+
+  // The page's session in the engine; the stream starts at once if the view is shown.
+  void Attach(ProtocolSender* sender, const std::string& sessionId);
+  void Detach();
+  // The size of the page's frames (its CSS size: the view's, or less while zoomed in).
+  void SetViewSize(int width, int height);
+  // Page.captureScreenshot's parameters for a still of that size (a zoomed page's
+  // screenshot comes at device pixels unless clipped and scaled back).
+  void SetStillParams(nlohmann::json params) { m_stillParams = std::move(params); }
+  bool IsOn() const { return m_bStreaming; }
+
+  // The main frame committed a new document, or its renderer was restarted.
+  void OnNavigated();
+  void OnViewShown();
+  void OnViewHidden();
+  // A Page.screencastFrame event's params (the connection has acknowledged it).
+  void OnFrame(const nlohmann::json& params);
+  // A screenshot of the page as it is now, unless a frame of the view's size comes first.
+  void CaptureStill();
+
+ private:
+  // again: a restart after silence, which is not watched in its turn.
+  void Start(bool again = false);
+  void Stop();
+  void OnSilenceCheck(unsigned start);
+
+
+  ThreadAffinity m_thread;  // the thread that made it: the only one that may use it
+  Presenter m_present;
+  Scheduler m_schedule;
+  ProtocolSender* m_sender = nullptr;
+  std::string m_sessionId;
+  int m_viewWidth = 0;
+  int m_viewHeight = 0;
+  bool m_bShown = true;  // a window starts on screen and says when it is not
+  bool m_bStreaming = false;
+  // Frames of the view's size presented: a still asked for before the last of them is older.
+  unsigned m_framesSeen = 0;
+  unsigned m_starts = 0;             // the stream's starts: a check of an older one is void
+  unsigned m_framesSinceStart = 0;  // any size
+  nlohmann::json m_stillParams = {{"format", "jpeg"}, {"quality", kQuality}};
+  // Replies that arrive after this object is gone find it so.
+  LifeToken m_life;
+};

@@ -1,0 +1,32 @@
+#pragma once
+// A browser's child window: the page's frames painted 1:1, the user's input sent to
+// the page. Made and used on the runtime's UI thread only.
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "cef/CefWindowInfo.h"
+#include "cef/runtime/window/PageChannel.h"
+
+class BrowserWindow {
+ public:
+  // Makes the child window described by info (style, rectangle, parent) and binds it
+  // to channel, which must outlive the window. Null when no window could be made.
+  static std::unique_ptr<BrowserWindow> Create(const CefWindowInfo& info, PageChannel* channel);
+  virtual ~BrowserWindow() {}
+
+  virtual HWND GetHWND() const = 0;
+  // A screencast frame as the engine sent it (base64 JPEG) with the size of the page
+  // area it shows; decoded off the UI thread and painted 1:1 once decoded.
+  virtual void PresentFrame(const std::string& base64Jpeg, int width, int height) = 0;
+  // Replaces the page with one line of text (the engine cannot be started, keeps failing).
+  // Empty text goes back to showing frames.
+  virtual void ShowMessageLine(const std::wstring& text) = 0;
+  // The page is zoomed by scale: its frames come that much smaller than the window and
+  // are painted enlarged to fill it.
+  virtual void SetPageScale(double scale) { (void)scale; }
+  // The channel is gone: no more calls into it (the window may outlive the page).
+  virtual void Detach() = 0;
+};

@@ -1,0 +1,42 @@
+#pragma once
+// The seam between a browser's window and its page in the engine. The protocol side
+// implements it, one per browser; the window side calls it on the runtime's UI thread.
+
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "cef/CefKeyboardHandler.h"
+
+class PageChannel {
+ public:
+  typedef std::function<void(bool ok, const nlohmann::json& result)> Reply;
+
+  virtual ~PageChannel() {}
+  // A DevTools command on the page's own session ("Input.dispatchMouseEvent", ...).
+  // Returns at once; the reply, when asked for, arrives later on the UI thread.
+  virtual void SendPageCommand(const std::string& method, const nlohmann::json& params,
+                               Reply reply = nullptr) = 0;
+  // The window's client area now has this size: the page is resized to match.
+  virtual void OnViewResized(int width, int height) = 0;
+  // The window got or lost the keyboard focus.
+  virtual void OnViewFocusChanged(bool focused) { (void)focused; }
+  // Shown again after being hidden or minimised: the page repaints its current frame.
+  virtual void OnViewShown() = 0;
+  // Hidden or minimised (itself or a window it is inside): the page sends no frames.
+  virtual void OnViewHidden() = 0;
+  // A key in the window before the page gets it: true when the client took it.
+  virtual bool OnViewPreKey(const CefKeyEvent& event) {
+    (void)event;
+    return false;
+  }
+  // The wheel turned with Ctrl held, in notches (positive away from the user): the page
+  // zoom steps in or out instead of the page scrolling. False leaves it to the page.
+  virtual bool OnViewZoomWheel(int notches) {
+    (void)notches;
+    return false;
+  }
+  // The window is being destroyed (WM_DESTROY, as with its parent): the page closes.
+  virtual void OnViewDestroyed() = 0;
+};
