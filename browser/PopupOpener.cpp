@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "diagnostics/AddressRedactor.h"
 #include "diagnostics/DebugOutput.h"
 
 namespace {
@@ -23,13 +24,15 @@ bool HasControlOrBlank(const std::wstring& url) {
   return false;
 }
 
-// The address as one line of debugger output: controls shown as '?'.
-std::wstring OneLine(const std::wstring& url) {
+// The address as it goes into a line of debugger output: one line (controls shown as
+// '?'), then redacted and cut, so that a page's 100 KB address costs the log a few
+// hundred bytes and none of what it carries.
+std::wstring ForTheLine(const std::wstring& url) {
   std::wstring line = url;
   for (wchar_t& c : line) {
     if (c < L' ' || (c >= 0x7F && c <= 0x9F)) c = L'?';
   }
-  return line;
+  return AddressRedactor::RedactAddress(line);
 }
 
 int64_t NowMs() { return static_cast<int64_t>(GetTickCount64()); }
@@ -47,7 +50,10 @@ PopupOpener::PopupOpener(ShellExecuteFn shellExecute, DebugOutputFn debugOutput)
       m_refusalLines(kRefusalLineBurst, kRefusalLineRefillMs) {}
 
 bool PopupOpener::IsWebAddress(const std::wstring& url) {
-  if (url.empty() || HasControlOrBlank(url)) return false;
+  if (url.empty() || url.size() > kMaxAddressChars || HasControlOrBlank(url)) return false;
+  // The shell's command lines quote the address: a quote would end it, and a backslash
+  // at its end would take the closing quote for part of the address.
+  if (url.find(L'"') != std::wstring::npos || url.back() == L'\\') return false;
   // Null buffers with non-zero lengths: the parser points into url, so no length limit.
   URL_COMPONENTSW parts{};
   parts.dwStructSize = sizeof(parts);
@@ -93,7 +99,7 @@ void PopupOpener::Refuse(const wchar_t* why, const std::wstring& url, int64_t no
     ++m_nUnreported;  // a page refused hundreds of times must not flood the output
     return;
   }
-  std::wstring line = std::wstring(kRefusedPrefix) + why + OneLine(url);
+  std::wstring line = std::wstring(kRefusedPrefix) + why + ForTheLine(url);
   if (m_nUnreported > 0) {
     line += L" (and " + std::to_wstring(m_nUnreported) + L" more refused before it, not listed)";
     m_nUnreported = 0;

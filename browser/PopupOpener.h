@@ -3,9 +3,9 @@
 // would run programs, open files and shares or start any protocol handler: only absolute
 // http and https addresses reach the shell, exactly as given. A page may open nothing on
 // its own and only a few windows at a time (PopupGate). The shell's call runs on a worker
-// (ShellQueue), never on the caller's thread. Every refused pop-up gets a debugger line,
-// as long as refusals come at a reading pace; past that they are counted and the count
-// goes with the next line.
+// (ShellQueue), never on the caller's thread. Every refused pop-up gets a debugger line
+// with its address redacted and cut (AddressRedactor), as long as refusals come at a
+// reading pace; past that they are counted and the count goes with the next line.
 
 #include <windows.h>
 
@@ -23,6 +23,9 @@ class PopupOpener {
   // Refusal lines: this many at once, then one a period.
   static constexpr int kRefusalLineBurst = 10;
   static constexpr int64_t kRefusalLineRefillMs = 1000;
+  // Longer addresses are refused: no web page of the game needs one, and the shell and
+  // the browser it starts have limits of their own.
+  static constexpr size_t kMaxAddressChars = 2048;
 
   // The shell's call and the debugger output line, seams for tests.
   using ShellExecuteFn = ShellQueue::ShellExecuteFn;
@@ -34,8 +37,9 @@ class PopupOpener {
   // A queue of its own on shellExecute.
   PopupOpener(ShellExecuteFn shellExecute, DebugOutputFn debugOutput);
 
-  // True for an absolute http or https address with a host and without control
-  // characters or blanks, scheme in any case.
+  // True for an absolute http or https address with a host, of at most
+  // kMaxAddressChars, without control characters, blanks or quotes and not ending in
+  // a backslash; scheme in any case.
   static bool IsWebAddress(const std::wstring& url);
 
   // The runtime's UI thread: a pop-up of the browser with this identifier. True when it

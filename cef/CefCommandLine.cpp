@@ -17,7 +17,12 @@ CefRefPtr<CefCommandLine> CefCommandLine::GetGlobalCommandLine() {
 std::wstring CefCommandLine::NormalizeSwitchName(const std::wstring& name) {
   size_t start = 0;
   while (start < name.size() && start < 2 && name[start] == L'-') ++start;
-  return name.substr(start);
+  std::wstring normalized = name.substr(start);
+  // Chromium on Windows reads switch names without case (ASCII letters only): so must
+  // every check of ours, or "--REMOTE-DEBUGGING-PORT" slips past one.
+  for (wchar_t& c : normalized)
+    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+  return normalized;
 }
 
 void CefCommandLine::InitFromString(const CefString& command_line) {

@@ -1,6 +1,8 @@
 #pragma once
 // A process command line: the program, switches ("--name" or "--name=value") and
-// arguments. A switch named with or without its leading dashes is the same switch.
+// arguments. A switch named with or without its leading dashes, in any case of its
+// ASCII letters, is the same switch, as Chromium on Windows reads it; names are kept
+// in lower case.
 
 #include <map>
 #include <mutex>
@@ -47,7 +49,7 @@ class CefCommandLine : public virtual CefBase {
   // Switches in order, each as "--name" or "--name=value".
   std::vector<std::wstring> GetSwitchStrings() const;
 
-  // The switch's name without leading dashes.
+  // The switch's name without leading dashes, ASCII letters in lower case.
   static std::wstring NormalizeSwitchName(const std::wstring& name);
   static std::wstring QuoteArgument(const std::wstring& arg);
 

@@ -14,7 +14,10 @@ SCRIPT_DIR = Path(__file__).resolve().parent / "hostile"
 PAGES = {
     "popup-loop": "opens 300 windows at load, without a click",
     "popup-clicks": "opens two windows on every click: one with the click, one without",
+    "popup-secrets": "opens 40 windows at load, without a click, each with a 100 KB "
+                     "address ending in a ticket and a password",
     "dialog-loop": "asks alert, confirm and prompt in turn, for ever",
+    "dialog-reload": "asks an alert, then reloads itself, for ever",
     "endless-loop": "runs script that never ends, after its first frame",
     "crash-loop": "crashes its renderer after its first frame (needs the engine's "
                   "--js-flags=--allow-natives-syntax)",

@@ -3,15 +3,24 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
+
+#include "diagnostics/LogLine.h"
 
 namespace {
+
+struct PendingLine {
+  std::wstring text;
+  bool cut = false;
+};
 
 struct Forwarding {
   std::mutex lock;
   DebugOutput::Sink sink = nullptr;
   void* context = nullptr;
+  DebugOutput::Debugger debugger = nullptr;
   // Each thread's unfinished line; an entry goes when its line is complete.
-  std::map<DWORD, std::wstring> pending;
+  std::map<DWORD, PendingLine> pending;
 };
 
 // Never destroyed: threads may still write while the process's statics go.
@@ -24,25 +33,47 @@ Forwarding& TheForwarding() {
 
 void DebugOutput::Write(LPCWSTR text) {
   if (!text) return;
-  ::OutputDebugStringW(text);
   Forwarding& f = TheForwarding();
-  std::lock_guard<std::mutex> lock(f.lock);
-  if (!f.sink) return;
+  std::vector<PendingLine> complete;
   const DWORD thread = GetCurrentThreadId();
-  std::wstring line = f.pending[thread];
-  for (const wchar_t* p = text; *p; ++p) {
-    if (*p == L'\n' || line.size() >= kMaxPendingChars) {
-      if (!line.empty() && line.back() == L'\r') line.pop_back();
-      f.sink(line.c_str(), f.context);
-      line.clear();
-      if (*p == L'\n') continue;
+  {
+    std::lock_guard<std::mutex> lock(f.lock);
+    PendingLine line = f.pending[thread];
+    for (const wchar_t* p = text; *p; ++p) {
+      if (*p == L'\n') {
+        if (!line.text.empty() && line.text.back() == L'\r') line.text.pop_back();
+        complete.push_back(std::move(line));
+        line = PendingLine();
+      } else if (line.text.size() < kMaxPendingChars) {
+        line.text += *p;
+      } else {
+        line.cut = true;
+      }
     }
-    line += *p;
+    if (line.text.empty()) {
+      f.pending.erase(thread);
+    } else {
+      f.pending[thread] = std::move(line);
+    }
   }
-  if (line.empty()) {
-    f.pending.erase(thread);
-  } else {
-    f.pending[thread] = std::move(line);
+  if (complete.empty()) return;
+  // Cleaned outside the lock: other threads' lines need not wait for a long one.
+  std::vector<std::wstring> cleaned;
+  for (const PendingLine& line : complete) cleaned.push_back(LogLine::Clean(line.text, line.cut));
+  DebugOutput::Debugger debugger = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(f.lock);
+    debugger = f.debugger;
+    if (f.sink)
+      for (const std::wstring& line : cleaned) f.sink(line.c_str(), f.context);
+  }
+  for (const std::wstring& line : cleaned) {
+    const std::wstring withBreak = line + L"\n";
+    if (debugger) {
+      debugger(withBreak.c_str());
+    } else {
+      ::OutputDebugStringW(withBreak.c_str());
+    }
   }
 }
 
@@ -51,5 +82,10 @@ void DebugOutput::SetSink(Sink sink, void* context) {
   std::lock_guard<std::mutex> lock(f.lock);
   f.sink = sink;
   f.context = context;
-  if (!sink) f.pending.clear();
+}
+
+void DebugOutput::SetDebugger(Debugger debugger) {
+  Forwarding& f = TheForwarding();
+  std::lock_guard<std::mutex> lock(f.lock);
+  f.debugger = debugger;
 }

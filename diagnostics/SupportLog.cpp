@@ -2,8 +2,7 @@
 
 #include <cstdio>
 #include <utility>
-
-#include "diagnostics/AddressRedactor.h"
+#include <vector>
 
 namespace {
 
@@ -16,13 +15,6 @@ std::string ToUtf8(const std::wstring& text) {
     WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], n,
                         nullptr, nullptr);
   return out;
-}
-
-std::wstring OneLine(std::wstring text) {
-  for (wchar_t& c : text) {
-    if (c < L' ' || (c >= 0x7F && c <= 0x9F)) c = L'?';
-  }
-  return text;
 }
 
 // Whole file, or empty when it cannot be read; the log is small.
@@ -39,13 +31,52 @@ std::string ReadFileText(const std::wstring& path) {
   return text;
 }
 
+// Shared for reading, writing and renaming: support tools may read it while the client
+// runs, and other clients append and rotate too. FILE_READ_ATTRIBUTES: GetFileSizeEx
+// needs it, and without the size no rotation.
+HANDLE OpenForAppending(const std::wstring& path) {
+  return CreateFileW(path.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// The path as every client spells it: full, backslashes, upper case (file names
+// compare without case).
+std::wstring CanonicalPath(const std::wstring& path) {
+  std::wstring full = path;
+  const DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (n > 0) {
+    std::vector<wchar_t> buffer(n + 1);
+    const DWORD got = GetFullPathNameW(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+    if (got > 0 && got < buffer.size()) full.assign(buffer.data(), got);
+  }
+  for (wchar_t& c : full)
+    if (c == L'/') c = L'\\';
+  if (!full.empty())
+    LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, full.data(), static_cast<int>(full.size()), &full[0],
+                  static_cast<int>(full.size()), nullptr, nullptr, 0);
+  return full;
+}
+
+std::wstring NotWrittenText(uint64_t count) {
+  return L"support log: " + std::to_wstring(count) + L" lines not written";
+}
+
 }  // namespace
 
-SupportLog::SupportLog(std::wstring path, uint64_t sizeLimit)
-    : m_strPath(std::move(path)), m_uSizeLimit(sizeLimit) {}
+SupportLog::SupportLog(std::wstring path, uint64_t sizeLimit, const LogBudget::Limits& budget)
+    : m_strPath(std::move(path)), m_uSizeLimit(sizeLimit), m_budget(budget) {
+  // Without it (the name is some other kind of object) lines are still appended whole;
+  // only two clients' rotations may then overlap.
+  m_hFileMutex = CreateMutexW(nullptr, FALSE, MutexName(m_strPath).c_str());
+}
 
 SupportLog::~SupportLog() {
-  if (m_hFile != INVALID_HANDLE_VALUE) CloseHandle(m_hFile);
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_uNotWritten > 0) WriteNotWrittenLocked();
+  }
+  if (m_hFileMutex) CloseHandle(m_hFileMutex);
 }
 
 std::wstring SupportLog::PreviousPath(const std::wstring& path) {
@@ -55,46 +86,77 @@ std::wstring SupportLog::PreviousPath(const std::wstring& path) {
   return path.substr(0, dot) + L".1" + path.substr(dot);
 }
 
-bool SupportLog::OpenLocked() {
-  if (m_hFile != INVALID_HANDLE_VALUE) return true;
-  // Shared for reading and renaming: support tools may read it while the client runs,
-  // and a second client may append and rotate too.
-  // FILE_READ_ATTRIBUTES: GetFileSizeEx needs it, and without the size no rotation.
-  m_hFile = CreateFileW(m_strPath.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  return m_hFile != INVALID_HANDLE_VALUE;
+std::wstring SupportLog::MutexName(const std::wstring& path) {
+  // FNV-1a: a name, not a secret; the Local namespace keeps other sessions' out.
+  uint64_t hash = 1469598103934665603ull;
+  for (wchar_t c : CanonicalPath(path)) {
+    hash = (hash ^ (static_cast<uint64_t>(c) & 0xFF)) * 1099511628211ull;
+    hash = (hash ^ (static_cast<uint64_t>(c) >> 8)) * 1099511628211ull;
+  }
+  wchar_t hex[17];
+  swprintf(hex, 17, L"%016llx", static_cast<unsigned long long>(hash));
+  return std::wstring(L"Local\\Varnholt.Log.") + hex;
 }
 
-void SupportLog::RotateLocked() {
-  CloseHandle(m_hFile);
-  m_hFile = INVALID_HANDLE_VALUE;
-  // If the rename fails (another program holds the previous file), the current file
-  // simply grows until a later line manages it: no line is lost for it.
-  MoveFileExW(m_strPath.c_str(), PreviousPath(m_strPath).c_str(), MOVEFILE_REPLACE_EXISTING);
-}
-
-void SupportLog::Write(const std::wstring& text) {
+std::string SupportLog::Stamped(const std::wstring& body) const {
   SYSTEMTIME now;
   GetLocalTime(&now);
   wchar_t stamp[64];
   swprintf(stamp, 64, L"%04u-%02u-%02u %02u:%02u:%02u.%03u [%lu] ", now.wYear, now.wMonth,
            now.wDay, now.wHour, now.wMinute, now.wSecond, now.wMilliseconds,
            static_cast<unsigned long>(GetCurrentThreadId()));
-  std::wstring body = AddressRedactor::RedactLine(OneLine(text));
-  if (body.size() > kMaxLineChars) body = body.substr(0, kMaxLineChars) + AddressRedactor::kElided;
-  const std::string line = ToUtf8(stamp + body) + "\r\n";
+  return ToUtf8(stamp + body) + "\r\n";
+}
 
-  std::lock_guard<std::mutex> lock(m_lock);
-  if (!OpenLocked()) return;
-  LARGE_INTEGER size{};
-  if (GetFileSizeEx(m_hFile, &size) && size.QuadPart > 0 &&
-      static_cast<uint64_t>(size.QuadPart) + line.size() > m_uSizeLimit) {
-    RotateLocked();
-    if (!OpenLocked()) return;
+bool SupportLog::AppendLocked(const std::string& bytes) {
+  if (m_hFileMutex) {
+    // Abandoned: a client ended while it wrote; the file is ours now, as it is.
+    const DWORD wait = WaitForSingleObject(m_hFileMutex, kFileWaitMs);
+    if (wait != WAIT_OBJECT_0 && wait != WAIT_ABANDONED) return false;
   }
-  DWORD written = 0;
-  WriteFile(m_hFile, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+  bool written = false;
+  HANDLE file = OpenForAppending(m_strPath);
+  if (file != INVALID_HANDLE_VALUE) {
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(file, &size) && size.QuadPart > 0 &&
+        static_cast<uint64_t>(size.QuadPart) + bytes.size() > m_uSizeLimit) {
+      CloseHandle(file);
+      file = INVALID_HANDLE_VALUE;
+      // A rename that fails (the previous file is held open) leaves the file full:
+      // the line is dropped rather than the file grown past its limit.
+      if (MoveFileExW(m_strPath.c_str(), PreviousPath(m_strPath).c_str(), MOVEFILE_REPLACE_EXISTING))
+        file = OpenForAppending(m_strPath);
+    }
+    if (file != INVALID_HANDLE_VALUE) {
+      DWORD done = 0;
+      written = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) &&
+                done == bytes.size();
+      CloseHandle(file);
+    }
+  }
+  if (m_hFileMutex) ReleaseMutex(m_hFileMutex);
+  return written;
+}
+
+void SupportLog::WriteNotWrittenLocked() {
+  if (AppendLocked(Stamped(NotWrittenText(m_uNotWritten))))
+    m_uNotWritten = 0;
+}
+
+void SupportLog::Write(const std::wstring& text) {
+  const std::wstring body = LogLine::Clean(text);
+  std::lock_guard<std::mutex> lock(m_lock);
+  std::string line = Stamped(body);
+  if (!m_budget.Take(line.size(), static_cast<int64_t>(GetTickCount64()))) {
+    ++m_uNotWritten;
+    return;
+  }
+  if (m_uNotWritten > 0) line = Stamped(NotWrittenText(m_uNotWritten)) + line;
+  if (AppendLocked(line)) {
+    m_uNotWritten = 0;
+  } else {
+    ++m_uNotWritten;
+  }
 }
 
 bool SupportLog::Mentions(const std::wstring& text) const {

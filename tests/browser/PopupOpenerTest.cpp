@@ -93,7 +93,8 @@ TEST(PopupOpenerTest, APageLoopingWithoutAGestureOpensNothingAndIsReportedAtARea
   EXPECT_TRUE(record.opened.empty());
   ASSERT_EQ(record.lines.size(), static_cast<size_t>(PopupOpener::kRefusalLineBurst));
   ExpectOneLineEach(record.lines, L"not asked for by the user");
-  EXPECT_NE(record.lines[0].find(Url(0)), std::wstring::npos) << "the address is in the line";
+  // The address is in the line, without its query.
+  EXPECT_NE(record.lines[0].find(L"https://game.example/news\n"), std::wstring::npos) << record.lines[0].c_str();
 
   // Once the pace allows a line again, it carries the count of those held back.
   Sleep(static_cast<DWORD>(PopupOpener::kRefusalLineRefillMs) + 100);
@@ -120,6 +121,37 @@ TEST(PopupOpenerTest, GesturesOverTheLimitOpenOnlyTheLimitInOrderOffTheCallersTh
   }
   ASSERT_EQ(record.lines.size(), 2u);
   ExpectOneLineEach(record.lines, L"too many at once");
+}
+
+TEST(PopupOpenerTest, OnlyPlainWebAddressesOfABoundedLengthReachTheShell) {
+  const std::wstring host = L"https://game.example/";
+  struct Row {
+    std::wstring url;
+    bool web;
+  };
+  const Row rows[] = {
+      {L"https://game.example/news?n=1", true},
+      {L"HTTP://game.example", true},
+      {host + std::wstring(PopupOpener::kMaxAddressChars - host.size(), L'a'), true},
+      {host + std::wstring(PopupOpener::kMaxAddressChars - host.size() + 1, L'a'), false},
+      {host + std::wstring(100 * 1024, L'a'), false},
+      // A quote ends the shell's quoting; a backslash at the end swallows its closing quote.
+      {L"https://game.example/\"a\" --flag", false},
+      {L"https://game.example/\"", false},
+      {L"https://game.example/x\\", false},
+      {L"https://game.example/x\\y", true},
+      {L"https://game.example/a b", false},
+      {L"https://game.example/\ta", false},
+      {L"https://game.example/\x85", false},
+      {L" https://game.example/", false},
+      {L"javascript:alert(1)", false},
+      {L"file:///C:/Windows/notepad.exe", false},
+      {L"ms-settings:privacy", false},
+      {L"https://", false},
+      {L"", false},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(PopupOpener::IsWebAddress(row.url), row.web) << row.url.substr(0, 60).c_str() << " (" << row.url.size() << ")";
 }
 
 TEST(ShellQueueTest, OneCallAtATimeABoundedQueueAndNoWaitForAHungShell) {

@@ -20,6 +20,23 @@ TEST(CefCommandLine, ASwitchWithOrWithoutDashesIsTheSameSwitch) {
   }
 }
 
+TEST(CefCommandLine, ASwitchInAnyCaseIsTheSameSwitchAndItsValueKeepsItsCase) {
+  for (const wchar_t* line : {L"prog.exe --REMOTE-DEBUGGING-PORT=9222", L"prog.exe --Remote-Debugging-Port=9222",
+                              L"prog.exe -remote-debugging-PORT=9222", L"prog.exe --remote-debugging-port=9222"}) {
+    CefRefPtr<CefCommandLine> cl = Parse(line);
+    EXPECT_TRUE(cl->HasSwitch("remote-debugging-port")) << line;
+    EXPECT_TRUE(cl->HasSwitch("--REMOTE-debugging-port")) << line;
+    EXPECT_EQ(cl->GetSwitchStrings(), std::vector<std::wstring>{L"--remote-debugging-port=9222"}) << line;
+    cl->AppendSwitchWithValue("Remote-Debugging-Port", L"1");
+    EXPECT_EQ(cl->GetSwitchStrings(), std::vector<std::wstring>{L"--remote-debugging-port=1"}) << line;
+    cl->RemoveSwitch("REMOTE-DEBUGGING-PORT");
+    EXPECT_FALSE(cl->HasSwitches()) << line;
+  }
+  CefRefPtr<CefCommandLine> cl = Parse(L"prog.exe --User-Data-Dir=C:\\Users\\Bob --Lang=zh-CN");
+  EXPECT_EQ(cl->GetSwitchValue("user-data-dir").ToWString(), L"C:\\Users\\Bob");
+  EXPECT_EQ(cl->GetSwitchValue("LANG").ToWString(), L"zh-CN");
+}
+
 TEST(CefCommandLine, ParsesSwitchesValuesAndArguments) {
   CefRefPtr<CefCommandLine> cl =
       Parse(L"\"C:\\Program Files\\v.exe\" --type=renderer --lang=zh-CN page.html -- --not-a-switch");

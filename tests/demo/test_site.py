@@ -203,7 +203,8 @@ class SiteTest(unittest.TestCase):
                 status, headers, _ = self.sign_in(account, "secret")
                 self.assertEqual(status, 302)
                 self.assertEqual(headers["Location"], location)
-        for name in ("popup-loop", "popup-clicks", "dialog-loop", "endless-loop", "crash-loop"):
+        for name in ("popup-loop", "popup-clicks", "popup-secrets", "dialog-loop", "dialog-reload", "endless-loop",
+                     "crash-loop"):
             with self.subTest(page=name):
                 status, headers, body = self.request("GET", f"/vrhd/test/{name}?client=2")
                 self.assertEqual(status, 200)

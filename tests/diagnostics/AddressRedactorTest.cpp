@@ -65,9 +65,11 @@ TEST(AddressRedactor, LinesKeepTheirTextAndLoseWhatAddressesCarry) {
       {L"Varnholt: pop-up not opened, not a web address: javascript:fetch('/?c=' + document.cookie)",
        L"Varnholt: pop-up not opened, not a web address: javascript:\u2026"},
       {L"pop-up data:text/html,secret words here", L"pop-up data:\u2026"},
-      // Not addresses: words before a colon, hosts with ports, drives, C++ names.
+      // Not addresses: words before a colon and a blank, hosts with ports, drives, C++ names.
       {L"Reason: the engine ended", L"Reason: the engine ended"},
-      {L"Reason:failed", L"Reason:failed"},
+      // A word glued to a colon and more is read as an address: the log cannot tell
+      // "Reason:failed" from "tel:10086".
+      {L"Reason:failed", L"Reason:\u2026"},
       {L"listening on 127.0.0.1:8461 and localhost:8461", L"listening on 127.0.0.1:8461 and localhost:8461"},
       {L"runtime: engine C:\\users\\p\\AppData\\Roaming", L"runtime: engine C:\\users\\p\\AppData\\Roaming"},
       {L"SimpleHandler::OnLoadError: failed", L"SimpleHandler::OnLoadError: failed"},
@@ -76,4 +78,65 @@ TEST(AddressRedactor, LinesKeepTheirTextAndLoseWhatAddressesCarry) {
       {L"", L""},
   };
   ExpectRows(rows, sizeof(rows) / sizeof(rows[0]), &AddressRedactor::RedactLine);
+}
+
+TEST(AddressRedactor, EveryFormOfAddressInALineLosesWhatItCarries) {
+  const Row rows[] = {
+      // Opaque addresses: nothing after the scheme's own part.
+      {L"open weixin:pay?token=SECRET now", L"open weixin:\u2026 now"},
+      {L"ms-settings:privacy-webcam?x=SECRET", L"ms-settings:\u2026"},
+      {L"call tel:+8613800138000 or TEL:10086", L"call tel:\u2026 or TEL:\u2026"},
+      {L"intent:#Intent;package=x;S.ticket=SECRET;end", L"intent:\u2026"},
+      {L"intent://scan/#Intent;scheme=zxing;S.ticket=SECRET;end", L"intent://scan/"},
+      {L"alipays:platformapi/startapp?appId=1&token=SECRET", L"alipays:\u2026"},
+      {L"x-custom+app.v2:open/SECRET", L"x-custom+app.v2:\u2026"},
+      // ';' parameters of a path, and in a host.
+      {L"https://host/app;jsessionid=SECRET?x=1", L"https://host/app"},
+      {L"https://host/a;b=SECRET/c", L"https://host/a"},
+      {L"http://host;SECRET/", L"http://host/"},
+      // Scheme-less forms.
+      {L"from //cdn.example.com/x/?t=SECRET", L"from //cdn.example.com/x/"},
+      {L"see www.example.com/?t=SECRET or WWW.example.com?t=SECRET", L"see www.example.com/ or WWW.example.com"},
+      {L"games.example.com/login?ticket=SECRET", L"games.example.com/login"},
+      {L"games.example.com:8443/login#t=SECRET", L"games.example.com:8443/login"},
+      {L"localhost:8461/vrhd/?t=SECRET", L"localhost:8461/vrhd/"},
+      {L"127.0.0.1:8461/vrhd/?t=SECRET", L"127.0.0.1:8461/vrhd/"},
+      {L"user:pw@www.example.com/x", L"user:\u2026"},
+      // Glued to what comes before.
+      {L"1https://host/?t=SECRET", L"1https://host/"},
+      {L"url=https://host/?t=SECRET&b=2", L"url=https://host/"},
+      {L"(https://host/p?t=SECRET)", L"(https://host/p"},
+      {L"xhttps://host/?t=SECRET", L"xhttps://host/"},
+      // Still no addresses: a word before ": ", C++ names, drives, times, versions, paths.
+      {L"net::ERR_FAILED: engine", L"net::ERR_FAILED: engine"},
+      {L"C:\\Program Files\\Varnholt\\varnholt.exe", L"C:\\Program Files\\Varnholt\\varnholt.exe"},
+      {L"at 09:12:30.5 version 1.2.3 file skin\\FormGame.xml", L"at 09:12:30.5 version 1.2.3 file skin\\FormGame.xml"},
+      {L"/usr/lib/x86_64-linux-gnu/chromium/chrome?", L"/usr/lib/x86_64-linux-gnu/chromium/chrome?"},
+  };
+  ExpectRows(rows, sizeof(rows) / sizeof(rows[0]), &AddressRedactor::RedactLine);
+}
+
+TEST(AddressRedactor, ALongAddressIsCutAndMarkedAndRedactingAgainChangesNothing) {
+  const std::wstring longPath = L"https://host/" + std::wstring(100 * 1024, L'p') + L"?ticket=SECRET";
+  const std::wstring longScheme = std::wstring(100 * 1024, L'w') + L":SECRET";
+  const std::wstring longHost = L"www." + std::wstring(100 * 1024, L'h') + L".com/?t=SECRET";
+  for (const std::wstring& address : {longPath, longScheme, longHost}) {
+    const std::wstring line = L"pop-up " + address + L" refused";
+    const std::wstring once = AddressRedactor::RedactLine(line);
+    EXPECT_EQ(once.find(L"SECRET"), std::wstring::npos) << once.size();
+    EXPECT_LE(once.size(), AddressRedactor::kMaxAddressChars + 20) << once.substr(0, 40).c_str();
+    EXPECT_EQ(once.substr(once.size() - 9), L"\u2026 refused");
+    EXPECT_EQ(AddressRedactor::RedactLine(once), once);
+  }
+  // No address, and read once however long its runs of letters and digits are.
+  std::wstring noAddress;
+  for (int i = 0; i < 50 * 1024; ++i) noAddress += L"a1";
+  EXPECT_EQ(AddressRedactor::RedactLine(noAddress), noAddress);
+  const std::wstring cut = AddressRedactor::RedactAddress(longPath);
+  EXPECT_EQ(cut, longPath.substr(0, AddressRedactor::kMaxAddressChars) + AddressRedactor::kElided);
+  EXPECT_EQ(AddressRedactor::RedactAddress(cut), cut);
+  // A surrogate pair at the cut stays whole or goes whole.
+  EXPECT_NE(AddressRedactor::Cap(std::wstring(199, L'a') + L"\xD83D\xDE00", 200).back(), L'\xD83D');
+  EXPECT_EQ(AddressRedactor::Cap(std::wstring(199, L'a') + L"\xD83D\xDE00", 200),
+            std::wstring(199, L'a') + AddressRedactor::kElided);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "diagnostics/DebugOutput.h"
+#include "diagnostics/LogLine.h"
 
 namespace {
 
@@ -41,13 +42,33 @@ TEST(DebugOutput, FragmentsMakeOneLinePerThreadAndOnlyCompleteLinesReachTheSink)
                                                  L"two", L"lines"}));
 }
 
-TEST(DebugOutput, AFragmentWithoutALineBreakIsPassedOnAtItsBound) {
+TEST(DebugOutput, ALinePastItsBoundIsCutAndMarkedAndNeverContinuedAsNewLines) {
   Recorder r;
   DebugOutput::SetSink(&Recorder::Sink, &r);
-  DebugOutput::Write(std::wstring(DebugOutput::kMaxPendingChars + 10, L'y').c_str());
-  DebugOutput::Write(L"\n");
+  // Written in pieces, as a caller may: the secret lies far past the bound.
+  DebugOutput::Write(L"pop-up https://host/");
+  DebugOutput::Write(std::wstring(DebugOutput::kMaxPendingChars, L'y').c_str());
+  DebugOutput::Write(L"?ticket=SECRET and more text");
+  DebugOutput::Write(L" still the same line\nnext\n");
   DebugOutput::SetSink(nullptr, nullptr);
   ASSERT_EQ(r.lines.size(), 2u);
-  EXPECT_EQ(r.lines[0].size(), DebugOutput::kMaxPendingChars);
-  EXPECT_EQ(r.lines[1], std::wstring(10, L'y'));
+  EXPECT_LE(r.lines[0].size(), LogLine::kMaxChars + 1);
+  EXPECT_EQ(r.lines[0].back(), L'\u2026');
+  EXPECT_EQ(r.lines[0].find(L"SECRET"), std::wstring::npos);
+  EXPECT_EQ(r.lines[1], L"next");
+}
+
+namespace {
+std::vector<std::wstring> g_debugger;
+void RecordDebugger(LPCWSTR text) { g_debugger.push_back(text); }
+}  // namespace
+
+TEST(DebugOutput, TheDebuggerGetsTheCleanedLineAndNothingBeforeItsBreak) {
+  g_debugger.clear();
+  DebugOutput::SetDebugger(&RecordDebugger);
+  DebugOutput::Write(L"refused https://u:pw@host/p?ticket=SECRET");
+  EXPECT_TRUE(g_debugger.empty()) << "a fragment went out before its line was whole";
+  DebugOutput::Write(L"#f from C:\\Users\\bob\\AppData\r\n");
+  DebugOutput::SetDebugger(nullptr);
+  EXPECT_EQ(g_debugger, (std::vector<std::wstring>{L"refused https://host/p from %USERPROFILE%\\AppData\n"}));
 }

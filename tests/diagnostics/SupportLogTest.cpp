@@ -2,24 +2,36 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "diagnostics/DebugOutput.h"
 #include "diagnostics/SupportLog.h"
 
 namespace {
 
-// A fresh folder of the test's own under the prefix's temp folder.
+// A fresh folder of the test's own under the prefix's temp folder: process ids come
+// again in a later run, so what an earlier run left there goes first.
 std::wstring ScratchFolder(const wchar_t* name) {
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
   std::wstring folder = std::wstring(temp) + L"varnholt-supportlog-" +
                         std::to_wstring(GetCurrentProcessId()) + L"-" + name;
   CreateDirectoryW(folder.c_str(), nullptr);
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileW((folder + L"\\" + found.cFileName).c_str());
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+  }
   return folder;
 }
 
@@ -57,6 +69,46 @@ std::vector<std::wstring> FilesIn(const std::wstring& folder) {
   FindClose(find);
   return names;
 }
+
+// Writes and waits for a program of the test's own; its exit code, or STILL_ACTIVE.
+struct Program {
+  PROCESS_INFORMATION pi{};
+  bool Start(std::wstring line) {
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    return CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi) != FALSE;
+  }
+  DWORD WaitExit(DWORD ms) {
+    if (!pi.hProcess || WaitForSingleObject(pi.hProcess, ms) != WAIT_OBJECT_0) return STILL_ACTIVE;
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(pi.hProcess, &code);
+    return code;
+  }
+  ~Program() {
+    if (!pi.hProcess) return;
+    if (WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(pi.hProcess, 99);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+  }
+};
+
+// The folder of this test program, where the build puts its helper.
+std::wstring ProgramFolder() {
+  wchar_t path[MAX_PATH];
+  const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring folder(path, n);
+  return folder.substr(0, folder.find_last_of(L"\\/"));
+}
+
+size_t CountOf(const std::string& text, char c) {
+  size_t n = 0;
+  for (char x : text) n += x == c;
+  return n;
+}
+
+void ToLog(const wchar_t* line, void* log) { static_cast<SupportLog*>(log)->Write(line); }
+
+constexpr LogBudget::Limits kNoBudget = {1000000, 1000000, 1000000000, 1000000000};
 
 }  // namespace
 
@@ -137,4 +189,138 @@ TEST(SupportLog, AFolderThatCannotBeWrittenLosesTheLinesButNothingElse) {
   SupportLog log(ScratchFolder(L"missing") + L"\\no such folder\\varnholt.log");
   log.Write(L"dropped");
   EXPECT_FALSE(log.Mentions(L"dropped"));
+}
+
+TEST(SupportLog, HostileLinesFromTheDebuggerLinesLeaveNoSecretAndOneLineEach) {
+  const std::wstring path = ScratchFolder(L"hostile") + L"\\varnholt.log";
+  const std::wstring filler(100 * 1024, L'p');
+  std::wstring query;
+  while (query.size() < 100 * 1024) query += L"&x=1";
+  struct Row {
+    const char* what;
+    std::wstring line;
+  };
+  const Row rows[] = {
+      {"a 100 KB address with secrets at its end",
+       L"Varnholt: pop-up not opened, not asked for by the user: https://player:SECRET0@games.example.com/vrhd/game/?client=2" +
+           query + L"&ticket=SECRET1&pw=SECRET2"},
+      {"a 100 KB path with a session id at its end", L"load error https://host/" + filler + L";jsessionid=SECRET3"},
+      {"a 100 KB script", L"not a web address: javascript:fetch('/?c='+document.cookie) " + filler + L" SECRET4"},
+      {"opaque schemes", L"weixin:pay?token=SECRET5 ms-settings:privacy?x=SECRET6 tel:SECRET7 intent:#Intent;S.ticket=SECRET8;end"},
+      {"a session id in a path", L"https://host/app;jsessionid=SECRET9?x=1"},
+      {"scheme-less and glued forms", L"www.example.com/?t=SECRETA //cdn.example.com/?t=SECRETB 1https://host/?t=SECRETC"},
+      {"profile paths", L"runtime: engine C:\\users\\SECRETUSER\\AppData\\Roaming\\Varnholt and "
+                        L"/home/SECRETUSER/.wine/drive_c/users/SECRETUSER/AppData/Local/Temp"},
+      {"a line separator", L"first\u2028forged 2000-01-01 00:00:00.000 [1] line\u2029\x85end"},
+      {"100 KB of no address, its end past the cut", filler + L" SECRETE"},
+  };
+  SupportLog log(path, SupportLog::kDefaultSizeLimit, kNoBudget);
+  DebugOutput::SetSink(&ToLog, &log);
+  for (const Row& row : rows) {
+    const std::string before = ReadAll(path);
+    DebugOutput::Write((row.line + L"\n").c_str());
+    const std::string after = ReadAll(path);
+    EXPECT_EQ(CountOf(after, '\n'), CountOf(before, '\n') + 1) << row.what;
+    EXPECT_LT(after.size() - before.size(), 4096u + 64u) << row.what;
+    EXPECT_EQ(after.find("SECRET"), std::string::npos) << row.what << ": " << after.substr(before.size(), 300);
+  }
+  DebugOutput::SetSink(nullptr, nullptr);
+}
+
+TEST(SupportLog, LinesPastTheBudgetAreCountedInOneLine) {
+  struct Case {
+    const char* what;
+    LogBudget::Limits budget;
+    std::wstring line;
+    size_t written;  // of 20 lines at once
+  };
+  const Case cases[] = {
+      {"lines", {5, 1, 1000000, 1000000}, L"short", 5},
+      // A stamped line of 100 x's is 135 bytes: three of them fit 500 bytes.
+      {"bytes", {1000, 1000, 500, 1}, std::wstring(100, L'x'), 3},
+  };
+  for (const Case& c : cases) {
+    const std::wstring path = ScratchFolder(L"budget") + L"\\" + std::wstring(c.what, c.what + strlen(c.what)) + L".log";
+    {
+      SupportLog log(path, SupportLog::kDefaultSizeLimit, c.budget);
+      for (int i = 0; i < 20; ++i) log.Write(c.line);
+      EXPECT_EQ(Lines(path).size(), c.written) << c.what;
+      // The rest is counted; the log's end writes the count.
+    }
+    const std::vector<std::string> lines = Lines(path);
+    ASSERT_EQ(lines.size(), c.written + 1) << c.what;
+    EXPECT_NE(lines.back().find("] support log: " + std::to_string(20 - c.written) + " lines not written"), std::string::npos)
+        << c.what << ": " << lines.back();
+  }
+  // Once the budget allows, the count goes first, and once.
+  const std::wstring path = ScratchFolder(L"budget") + L"\\later.log";
+  SupportLog log(path, SupportLog::kDefaultSizeLimit, {2, 20, 1000000, 1000000});
+  for (int i = 0; i < 10; ++i) log.Write(L"burst " + std::to_wstring(i));
+  Sleep(200);  // four lines' worth
+  log.Write(L"after");
+  log.Write(L"and after");
+  const std::vector<std::string> lines = Lines(path);
+  ASSERT_EQ(lines.size(), 5u) << ReadAll(path);
+  EXPECT_NE(lines[2].find("] support log: 8 lines not written"), std::string::npos) << lines[2];
+  EXPECT_NE(lines[3].find("] after"), std::string::npos) << lines[3];
+  EXPECT_NE(lines[4].find("] and after"), std::string::npos) << lines[4];
+}
+
+TEST(SupportLog, WhenThePreviousFileIsHeldOpenLinesAreDroppedAndTheFileStaysWithinItsLimit) {
+  const std::wstring folder = ScratchFolder(L"held");
+  const std::wstring path = folder + L"\\varnholt.log", previous = SupportLog::PreviousPath(path);
+  std::ofstream(previous.c_str(), std::ios::binary) << "an older file\n";
+  constexpr uint64_t kLimit = 2000;
+  SupportLog log(path, kLimit, kNoBudget);
+  // Another program holds the previous file without sharing its deletion: no rename.
+  HANDLE held = CreateFileW(previous.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  for (int i = 0; i < 100; ++i) log.Write(L"line " + std::to_wstring(i) + L" of the held test");
+  EXPECT_LE(SizeOf(path), kLimit);
+  EXPECT_GT(SizeOf(path), kLimit / 2);
+  CloseHandle(held);
+  EXPECT_EQ(ReadAll(previous), "an older file\n");
+  log.Write(L"line 100 of the held test");
+  // The rename went through: the new file begins with the count of the dropped lines.
+  const std::vector<std::string> current = Lines(path);
+  ASSERT_EQ(current.size(), 2u) << ReadAll(path);
+  EXPECT_NE(current[0].find(" lines not written"), std::string::npos) << current[0];
+  EXPECT_NE(current[1].find("line 100 of"), std::string::npos) << current[1];
+  EXPECT_NE(ReadAll(previous).find("line 0 of"), std::string::npos);
+}
+
+TEST(SupportLog, TwoProcessesWritingAndRotatingAtOnceKeepBothFilesWhole) {
+  const std::wstring folder = ScratchFolder(L"two");
+  const std::wstring path = folder + L"\\varnholt.log";
+  constexpr int kLines = 400;
+  constexpr uint64_t kLimit = 4000;  // some 70 lines a file: many rotations
+  const std::wstring writer = L"\"" + ProgramFolder() + L"\\log_writer.exe\" \"" + path + L"\" ";
+  Program a, b;
+  ASSERT_TRUE(a.Start(writer + L"A " + std::to_wstring(kLines) + L" " + std::to_wstring(kLimit)));
+  ASSERT_TRUE(b.Start(writer + L"B " + std::to_wstring(kLines) + L" " + std::to_wstring(kLimit)));
+  ASSERT_EQ(a.WaitExit(60000), 0u);
+  ASSERT_EQ(b.WaitExit(60000), 0u);
+
+  const std::wstring previous = SupportLog::PreviousPath(path);
+  EXPECT_EQ(FilesIn(folder).size(), 2u);
+  EXPECT_LE(SizeOf(path), kLimit);
+  EXPECT_LE(SizeOf(previous), kLimit);
+  // Whole lines only, and of each writer a run without a gap that ends with its last
+  // line: the oldest lines went by rotation, none in between.
+  std::vector<std::string> lines = Lines(previous);
+  const std::vector<std::string> current = Lines(path);
+  lines.insert(lines.end(), current.begin(), current.end());
+  const std::regex whole(R"(^.{23} \[\d+\] writer ([AB]) line (\d+)$)");
+  std::map<std::string, std::vector<int>> numbers;
+  for (const std::string& line : lines) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(line, m, whole)) << line;
+    numbers[m[1].str()].push_back(std::stoi(m[2].str()));
+  }
+  ASSERT_EQ(numbers.size(), 2u);
+  for (const auto& writerLines : numbers) {
+    const std::vector<int>& n = writerLines.second;
+    EXPECT_EQ(n.back(), kLines - 1) << writerLines.first;
+    for (size_t i = 1; i < n.size(); ++i) EXPECT_EQ(n[i], n[i - 1] + 1) << writerLines.first << " at " << i;
+  }
 }

@@ -1,11 +1,14 @@
 // Pages that try to wear the player down, end to end: the real client, the real engine,
 // the demo site's hostile test pages (signed in to as test-NAME), real input.
 #include <windows.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "ClientSession.h"
@@ -34,6 +37,22 @@ int CountOpened(const char* mark) {
   for (const std::string& line : OpenedSinceStart()) n += line.find(mark) != std::string::npos;
   return n;
 }
+
+// The support log of the test run's prefix, current and previous file.
+std::wstring LogPath(bool previous) {
+  wchar_t local[MAX_PATH] = L"";
+  SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local);
+  return std::wstring(local) + (previous ? L"\\Varnholt\\varnholt.1.log" : L"\\Varnholt\\varnholt.log");
+}
+std::string ReadAll(const std::wstring& path) {
+  std::ifstream in(path.c_str(), std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+uint64_t LogSize() { return ReadAll(LogPath(false)).size() + ReadAll(LogPath(true)).size(); }
+// Both files' size before the case's client started.
+uint64_t g_logBefore = 0;
 
 int CountTrace(const ClientSession& client, const char* line) {
   int n = 0;
@@ -104,6 +123,21 @@ void PopupLoopOpensNothingAndThePageKeepsPainting(ClientSession& client, HWND ga
   EXPECT_TRUE(KeepsPainting(browser)) << "the page stopped painting";
 }
 
+void SecretPopupsCostTheLogAFewKilobytesAndNoSecret(ClientSession& client, HWND game, HWND browser) {
+  (void)client, (void)game;
+  ASSERT_TRUE(WaitUntil([&] { return ClientSession::TextOf(browser).find(L"popup-secrets done") != std::wstring::npos; }, 15000));
+  Sleep(kSettleMs);
+  EXPECT_EQ(CountOpened("from=popup-secrets"), 0) << "a pop-up without a click reached the system's browser";
+  const std::string log = ReadAll(LogPath(false)) + ReadAll(LogPath(true));
+  const uint64_t grown = LogSize() - std::min(g_logBefore, LogSize());
+  printf("the log grew by %llu bytes for this client and its 40 refused pop-ups\n", static_cast<unsigned long long>(grown));
+  EXPECT_LT(grown, 8u * 1024) << "the log grew by " << grown << " bytes";
+  EXPECT_NE(log.find("pop-up not opened, not a web address: https://127.0.0.1"), std::string::npos)
+      << "no refusal in the log";
+  for (const char* secret : {"T0PSECRET", "PWSECRET", "&pad="}) EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+  EXPECT_TRUE(KeepsPainting(browser));
+}
+
 void GesturePopupsOverTheLimitOpenOnlyTheLimit(ClientSession& client, HWND game, HWND browser) {
   (void)client, (void)game;
   const int clicks = kPopupLimit + 3;
@@ -147,6 +181,28 @@ void DialogLoopOffersToStopAndStops(ClientSession& client, HWND game, HWND brows
   EXPECT_EQ(ShownDialog(client), nullptr) << "a dialog showed after the player stopped them";
   EXPECT_GT(TitleNumber(browser), asked + 10) << "the page's dialogs are answered at once";
   EXPECT_TRUE(KeepsPainting(browser));
+}
+
+void DialogReloadOffersToStopFromTheSecondDialog(ClientSession& client, HWND game, HWND browser) {
+  (void)game;
+  HWND first = WaitForDialog(client);
+  ASSERT_NE(first, nullptr) << "no dialog";
+  EXPECT_EQ(GetDlgItem(first, kStopBoxId), nullptr) << "the first dialog offers no stop";
+  const int firstLoad = TitleNumber(browser);
+  ClickControl(GetDlgItem(first, IDOK));
+  HWND second = WaitForDialog(client, first);
+  ASSERT_NE(second, nullptr) << "no dialog after the reload";
+  EXPECT_GT(TitleNumber(browser), firstLoad) << "the page did not reload between its dialogs";
+  HWND stop = GetDlgItem(second, kStopBoxId);
+  ASSERT_NE(stop, nullptr) << "the second dialog, after a reload, offers to stop the page's dialogs";
+  ClickControl(stop, 8);
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(stop, BM_GETCHECK, 0, 0) == BST_CHECKED; }, 5000));
+  ClickControl(GetDlgItem(second, IDOK));
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(second); }, 5000));
+  const int loads = TitleNumber(browser);
+  Sleep(kSettleMs);
+  EXPECT_EQ(ShownDialog(client), nullptr) << "a dialog showed after the player stopped them";
+  EXPECT_GT(TitleNumber(browser), loads + 2) << "the reloaded page's dialogs are answered at once";
 }
 
 void DialogLoopKeepsNoWindowFromClosing(ClientSession& client, HWND game, HWND browser) {
@@ -221,7 +277,9 @@ void CrashLoopIsBoundedThenShowsTheErrorLine(ClientSession& client, HWND game, H
 const HostilePage kPages[] = {
     {"popup-loop", L"", PopupLoopOpensNothingAndThePageKeepsPainting},
     {"popup-clicks", L"", GesturePopupsOverTheLimitOpenOnlyTheLimit},
+    {"popup-secrets", L"", SecretPopupsCostTheLogAFewKilobytesAndNoSecret},
     {"dialog-loop", L"", DialogLoopOffersToStopAndStops},
+    {"dialog-reload", L"", DialogReloadOffersToStopFromTheSecondDialog},
     {"dialog-loop", L"", DialogLoopKeepsNoWindowFromClosing},
     {"endless-loop", L"", EndlessLoopLeavesTheWindowsInThePlayersHands},
     // The page crashes itself with a V8 native that only this engine switch lets it call.
@@ -233,6 +291,7 @@ class HostilePages : public testing::TestWithParam<HostilePage> {};
 TEST_P(HostilePages, LeaveThePlayerInCharge) {
   const HostilePage& page = GetParam();
   g_openedBefore = OpenedUrls().size();
+  g_logBefore = LogSize();
   ClientSession client;
   ASSERT_TRUE(client.Start(page.extraArgs));
   ASSERT_TRUE(WaitUntil([&] { return ShowsLoginPage(ClientSession::BrowserOf(client.Pane())); }))

@@ -1,6 +1,7 @@
 // The installer as a player meets it, run silently in the test run's fresh prefix:
 // install, start the client from its Start-menu shortcut, an update while it runs
-// (refused, nothing changed) and after it has closed (replaced whole), the uninstall.
+// (refused, nothing changed) and after it has closed (replaced whole), the uninstall;
+// and an install into a folder the player chose, which holds the player's own files.
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
@@ -22,6 +23,10 @@ constexpr DWORD kWindowWaitMs = 90000;
 constexpr DWORD kExitWaitMs = 60000;
 // The installer's exit code when a running client stopped it.
 constexpr DWORD kClientRunningExit = 3;
+// ... when the folder asked for is not its own and cannot be made so.
+constexpr DWORD kFolderNotOwnExit = 4;
+// The image that only the first version ships (tests/install/CMakeLists.txt).
+constexpr const wchar_t* kRetiredImage = L"\\skin\\btn_bosskey.png";
 constexpr const wchar_t* kUninstallKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Varnholt";
 #ifdef VARNHOLT_ENGINE_NO_SANDBOX
 constexpr const wchar_t* kEngineSwitches = L" --no-sandbox";  // the engine refuses root otherwise
@@ -112,9 +117,10 @@ struct Process {
 };
 
 // The installer's (or the uninstaller's) exit code; the build folder is the working folder.
-DWORD RunSilently(const std::wstring& program) {
+// switches: more of them, "/D=..." last.
+DWORD RunSilently(const std::wstring& program, const std::wstring& switches = L"") {
   Process p;
-  if (!p.Start(L"\"" + program + L"\" /S")) return STILL_ACTIVE;
+  if (!p.Start(L"\"" + program + L"\" /S" + (switches.empty() ? L"" : L" " + switches))) return STILL_ACTIVE;
   return p.WaitExit(kInstallerWaitMs);
 }
 
@@ -208,8 +214,8 @@ HWND LoginWindowOf(DWORD pid) {
   return search.found;
 }
 
-void ExpectInstalled(const wchar_t* version) {
-  const std::wstring folder = InstallFolder(), exe = folder + L"\\varnholt.exe";
+void ExpectInstalled(const wchar_t* version, const std::wstring& folder = InstallFolder()) {
+  const std::wstring exe = folder + L"\\varnholt.exe";
   EXPECT_EQ(FileVersion(exe), version);
   EXPECT_TRUE(Exists(folder + L"\\uninstall.exe"));
   for (const wchar_t* skin : {L"FormLogin.xml", L"FormLoginBrowser.xml", L"FormGame.xml", L"FormFullScreen.xml",
@@ -296,10 +302,10 @@ TEST_F(Installer, InstallsStartsUpdatesWholeAndUninstallsOnlyItsOwn) {
   PostMessageW(login, WM_CLOSE, 0, 0);
   ASSERT_EQ(client.WaitExit(kExitWaitMs), 0u);
   Phase("update");
-  std::ofstream((InstallFolder() + L"\\skin\\retired.png").c_str()) << "an older version's image";
+  EXPECT_TRUE(Exists(InstallFolder() + kRetiredImage));
   ASSERT_EQ(RunSilently(VARNHOLT_NEXT_INSTALLER), 0u);
   ExpectInstalled(VARNHOLT_NEXT_VERSION);
-  EXPECT_FALSE(Exists(InstallFolder() + L"\\skin\\retired.png"));
+  EXPECT_FALSE(Exists(InstallFolder() + kRetiredImage)) << "the older version's image stayed";
   EXPECT_TRUE(Snapshot(InstallFolder()) != installed);
 
   Phase("uninstall");
@@ -320,4 +326,77 @@ TEST_F(Installer, InstallsStartsUpdatesWholeAndUninstallsOnlyItsOwn) {
   for (const auto& file : roaming) EXPECT_EQ(after.count(file.first), 1u) << Narrow(file.first) << " is gone";
   // The log and crash reports stay for the player to send.
   EXPECT_TRUE(Exists(log));
+}
+
+namespace {
+
+// A folder of the player's with files of its own, some named as the program's folders.
+std::map<std::wstring, std::string> MakePlayersFolder(const std::wstring& folder) {
+  for (const wchar_t* sub : {L"", L"\\skin", L"\\licenses", L"\\saves"}) CreateDirectoryW((folder + sub).c_str(), nullptr);
+  for (const wchar_t* file : {L"\\mine.txt", L"\\skin\\mine.txt", L"\\licenses\\mine.txt", L"\\saves\\slot1.dat",
+                              L"\\skin\\FormLogin.xml"})
+    std::ofstream((folder + file).c_str(), std::ios::binary) << "the player's own " << Narrow(file);
+  return Snapshot(folder);
+}
+
+}  // namespace
+
+TEST_F(Installer, InstallsOnlyIntoAFolderOfItsOwnAndRemovesOnlyTheFilesItInstalled) {
+  ASSERT_FALSE(UninstallKeyExists()) << "an install of an earlier test is still there";
+  const std::wstring profile = KnownFolder(CSIDL_PROFILE);
+
+  Phase("a folder that is not its own, nor the folder Varnholt in it");
+  const std::wstring busy = profile + L"\\Busy";
+  CreateDirectoryW(busy.c_str(), nullptr);
+  const std::map<std::wstring, std::string> busyFiles = MakePlayersFolder(busy + L"\\Varnholt");
+  EXPECT_EQ(RunSilently(VARNHOLT_FIRST_INSTALLER, L"/D=" + busy), kFolderNotOwnExit);
+  EXPECT_TRUE(Snapshot(busy + L"\\Varnholt") == busyFiles) << "the player's folder was changed";
+  EXPECT_FALSE(UninstallKeyExists());
+
+  Phase("an empty folder is its own");
+  const std::wstring empty = profile + L"\\EmptyGames";
+  ASSERT_TRUE(CreateDirectoryW(empty.c_str(), nullptr));
+  ASSERT_EQ(RunSilently(VARNHOLT_FIRST_INSTALLER, L"/D=" + empty + L"\\"), 0u);
+  ExpectInstalled(VARNHOLT_FIRST_VERSION, empty);
+  EXPECT_TRUE(Exists(empty + L"\\varnholt-files.txt")) << "the install is not marked";
+  ASSERT_EQ(RunSilently(empty + L"\\uninstall.exe"), 0u);
+  EXPECT_TRUE(WaitUntil([&] { return !Exists(empty) && !UninstallKeyExists(); }, kInstallerWaitMs))
+      << "the emptied install folder stayed";
+
+  Phase("a player's folder gets a folder Varnholt of its own");
+  const std::wstring games = profile + L"\\Games";
+  const std::map<std::wstring, std::string> players = MakePlayersFolder(games);
+  const std::wstring folder = games + L"\\Varnholt";
+  ASSERT_EQ(RunSilently(VARNHOLT_FIRST_INSTALLER, L"/D=" + games), 0u);
+  ExpectInstalled(VARNHOLT_FIRST_VERSION, folder);
+  EXPECT_TRUE(Exists(folder + kRetiredImage));
+  EXPECT_FALSE(Exists(InstallFolder())) << "installed into the default folder too";
+  // The player's files beside the program, and one more put into its skin folder.
+  std::map<std::wstring, std::string> mine = Snapshot(games);
+  for (auto it = mine.begin(); it != mine.end();) it = it->first.compare(0, 9, L"Varnholt\\") == 0 ? mine.erase(it) : ++it;
+  EXPECT_TRUE(mine == players) << "the install changed the player's files";
+  std::ofstream((folder + L"\\skin\\mine-too.txt").c_str(), std::ios::binary) << "the player's own";
+
+  Phase("update where the installed version is");
+  ASSERT_EQ(RunSilently(VARNHOLT_NEXT_INSTALLER), 0u);
+  ExpectInstalled(VARNHOLT_NEXT_VERSION, folder);
+  EXPECT_FALSE(Exists(folder + kRetiredImage)) << "the older version's image stayed";
+  EXPECT_FALSE(Exists(InstallFolder())) << "the update went to the default folder";
+  EXPECT_EQ(ReadAll(folder + L"\\skin\\mine-too.txt"), "the player's own");
+
+  Phase("uninstall");
+  Process uninstaller;
+  ASSERT_TRUE(uninstaller.Start(RegText(L"QuietUninstallString")));
+  EXPECT_TRUE(WaitUntil([] { return !UninstallKeyExists(); }, kInstallerWaitMs));
+  EXPECT_TRUE(WaitUntil([&] { return !Exists(folder + L"\\varnholt.exe"); }, kInstallerWaitMs));
+  Phase("uninstalled");
+  // What is left is the player's: every file of theirs, and the folders that hold them.
+  std::map<std::wstring, std::string> expected = players;
+  expected[L"Varnholt\\skin\\mine-too.txt"] = "the player's own";
+  const std::map<std::wstring, std::string> left = Snapshot(games);
+  EXPECT_TRUE(left == expected) << "left: " << left.size() << " files, expected " << expected.size();
+  for (const auto& file : left) EXPECT_EQ(expected.count(file.first), 1u) << Narrow(file.first) << " is not the player's";
+  for (const auto& file : expected) EXPECT_EQ(left.count(file.first), 1u) << Narrow(file.first) << " is gone";
+  EXPECT_FALSE(Exists(folder + L"\\licenses")) << "the emptied licenses folder stayed";
+  EXPECT_FALSE(Exists(StartMenuShortcut()));
 }

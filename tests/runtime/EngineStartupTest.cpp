@@ -69,6 +69,46 @@ TEST(EngineArguments, ForwardsOurSwitchesButNotThoseItConsumesOrForbids) {
   for (const std::wstring& a : args) EXPECT_EQ(a.find(L"--remote-debugging"), std::wstring::npos) << a;
 }
 
+TEST(EngineArguments, WithheldSwitchesAreWithheldInAnySpelling) {
+  // Chromium on Windows reads switch names without case: each of these would reach it.
+  const struct {
+    const wchar_t* sw;
+    bool withheld;
+  } rows[] = {
+      {L"--REMOTE-DEBUGGING-PORT=9222", true},
+      {L"--Remote-Debugging-Address=0.0.0.0", true},
+      {L"-remote-debugging-pipe", true},
+      {L"--Remote-Debugging-IO-Pipes=3,4", true},
+      {L"--remote-debugging-targets=127.0.0.1:9222", true},
+      {L"--REMOTE-DEBUGGING", true},
+      {L"--Remote-Allow-Origins=*", true},
+      {L"--USER-DATA-DIR=C:\\elsewhere", true},
+      {L"--User-Data-Dir", true},
+      {L"--HEADLESS=old", true},
+      {L"--Window-Size=1,1", true},
+      {L"--LANG=en-US", true},
+      {L"--Mute-Audio", true},
+      {L"--Type=renderer", true},
+      {L"--Browser-Engine-Path=C:\\x.exe", true},
+      {L"--GTEST_COLOR=no", true},
+      {L"--Disable-Web-Security", false},
+      {L"--No-Sandbox", false},
+      {L"--remote-allow-originsx=1", false},
+      {L"--user-data-directory=x", false},
+  };
+  EngineArguments::Inputs in;
+  in.profileDir = L"C:\\p";
+  for (const auto& row : rows) in.ourSwitches.push_back(row.sw);
+  const std::vector<std::wstring> args = EngineArguments::Build(in);
+  for (const auto& row : rows) {
+    EXPECT_EQ(EngineArguments::IsWithheld(row.sw), row.withheld) << testing::PrintToString(std::wstring(row.sw));
+    EXPECT_EQ(Has(args, row.sw), !row.withheld) << testing::PrintToString(std::wstring(row.sw));
+  }
+  EXPECT_EQ(std::count_if(args.begin(), args.end(),
+                          [](const std::wstring& a) { return EngineArguments::SwitchName(a) == L"user-data-dir"; }),
+            1);
+}
+
 TEST(EngineLocator, AskedPathWinsAndIsNeverSilentlyReplaced) {
   std::set<std::wstring> files = {L"Z:\\usr\\bin\\chromium", L"C:\\engines\\mine.exe",
                                   L"C:\\Program Files\\Google\\Chrome\\Application\\chrome.exe"};

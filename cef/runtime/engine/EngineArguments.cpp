@@ -1,6 +1,7 @@
 #include "cef/runtime/engine/EngineArguments.h"
 
 #include <algorithm>
+#include <cwchar>
 
 #include "cef/CefCommandLine.h"
 
@@ -25,15 +26,18 @@ const wchar_t kDisableFeatures[] =
     L"--disable-features=BackForwardCache,Translate,OptimizationHints,MediaRouter,"
     L"DialMediaRouteProvider,InterestFeedContentSuggestions";
 
+// Names as CefCommandLine::NormalizeSwitchName gives them (lower case).
 const wchar_t* const kWithheld[] = {
     // consumed by the runtime
     L"type", L"browser-engine-path",
     // set by the runtime itself
-    L"headless", L"remote-debugging-port", L"remote-debugging-pipe", L"remote-debugging-io-pipes",
-    L"remote-debugging-address", L"user-data-dir", L"lang", L"window-size",
+    L"headless", L"user-data-dir", L"lang", L"window-size",
     // never given to the engine
     L"remote-allow-origins", L"mute-audio",
 };
+// Every switch of the DevTools endpoint (port, address, pipes, targets...): the
+// runtime's own pipe is the launch's, and any other would open the engine to others.
+const wchar_t kRemoteDebuggingPrefix[] = L"remote-debugging";
 }  // namespace
 
 std::wstring EngineArguments::SwitchName(const std::wstring& sw) {
@@ -46,6 +50,7 @@ bool EngineArguments::IsWithheld(const std::wstring& switchName) {
   std::wstring name = SwitchName(switchName);
   for (const wchar_t* w : kWithheld)
     if (name == w) return true;
+  if (name.compare(0, wcslen(kRemoteDebuggingPrefix), kRemoteDebuggingPrefix) == 0) return true;
   return name.compare(0, 6, L"gtest_") == 0;  // a test runner's own switches
 }
 

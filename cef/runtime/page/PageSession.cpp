@@ -412,7 +412,6 @@ void PageSession::OnFrameNavigated(const std::string& sessionId, const json& par
     return;
   }
   m_committedUrl = url;
-  m_dialogs.OnNewDocument();
   if (m_bCrashLineShown) {
     m_bCrashLineShown = false;
     if (BrowserWindow* window = m_browser->Window()) window->ShowMessageLine(std::wstring());
@@ -496,17 +495,19 @@ void PageSession::OnDialogOpening(const std::string& sessionId, const json& para
   HWND hwnd = window ? window->GetHWND() : nullptr;
   // Nobody to ask, or the player asked not to be: the page must not wait.
   const bool nobodyToAsk = !hwnd || !IsWindow(hwnd);
-  const JsDialogPolicy::Action action = nobodyToAsk ? JsDialogPolicy::Action::AnswerUnseen : m_dialogs.OnDialog();
+  // Counted per origin of the asking frame, across its reloads.
+  const std::string origin = JsDialogPolicy::OriginOf(JsonFields::String(params, "url"));
+  const JsDialogPolicy::Action action = nobodyToAsk ? JsDialogPolicy::Action::AnswerUnseen
+                                                    : m_dialogs.OnDialog(origin, static_cast<int64_t>(GetTickCount64()));
   if (action == JsDialogPolicy::Action::AnswerUnseen) {
     reply(JsDialogPolicy::AcceptsUnseen(type), std::wstring());
     return;
   }
-  const int document = m_dialogs.Document();
   ShowJsDialog(hwnd, type, Wide(JsonFields::String(params, "message")), Wide(JsonFields::String(params, "defaultPrompt")),
                action == JsDialogPolicy::Action::ShowWithStop,
-               [this, alive, reply, document](const JsDialogAnswer& answer) {
+               [this, alive, reply, origin](const JsDialogAnswer& answer) {
                  if (!alive) return;
-                 if (answer.stopFurther) m_dialogs.OnStopChosen(document);
+                 m_dialogs.OnAnswered(origin, answer.stopFurther, static_cast<int64_t>(GetTickCount64()));
                  reply(answer.accepted, answer.promptText);
                });
 }
