@@ -4,7 +4,6 @@
 // them over one shared context; this class wires the parts, is the window's channel to
 // the page, and takes the browser's calls. UI thread only.
 
-#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
