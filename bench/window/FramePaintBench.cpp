@@ -66,7 +66,7 @@ DWORD WINAPI UiThread(LPVOID param) {
     double elapsed = Ms(now - start);
     if (now < end && elapsed >= next) {
       const std::string& f = (*run->frames)[i++ % run->frames->size()];
-      window->PresentFrame(f, kWidth, kHeight);
+      window->PresentFrame(f);
       ++run->result.presented;
       next += kFrameIntervalMs;
     }

@@ -14,6 +14,7 @@
 #include "cef/runtime/page/PageSession.h"
 #include "cef/runtime/page/PageSessionHost.h"
 #include "cef/runtime/page/PageZoom.h"
+#include "cef/runtime/page/ViewMetrics.h"
 #include "cef/runtime/protocol/ProtocolSender.h"
 #include "cef/ThreadCheck.h"
 
@@ -204,7 +205,7 @@ TEST_F(PageAudioZoomTest, ASizeThePageDidNotTakeIsGivenAgainAFewTimesAtMost) {
   browser->Session()->OnViewResized(800, 500);
   for (int i = 0; i < 10 && engine.AnswerNewest(override, json::object()); ++i)
     engine.AnswerNewest("Runtime.evaluate", pageHas("1 1"));
-  EXPECT_EQ(3u + PageSession::kMetricsRetries, engine.Count(override));
+  EXPECT_EQ(3u + ViewMetrics::kMetricsRetries, engine.Count(override));
 }
 
 TEST(PageZoomSteps, InAndOutOnTheBrowsersSteps) {

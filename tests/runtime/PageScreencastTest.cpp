@@ -32,10 +32,14 @@ class RecordingSender : public ProtocolSender {
   std::vector<Sent> sent;
 };
 
-struct Presented {
-  std::string data;
-  int width;
-  int height;
+// The window the stream paints in: the frames it was given, in order.
+class RecordingWindow : public BrowserWindow {
+ public:
+  HWND GetHWND() const override { return nullptr; }
+  void PresentFrame(const std::string& base64Jpeg) override { presented.push_back(base64Jpeg); }
+  void ShowMessageLine(const std::wstring&) override {}
+  void Detach() override {}
+  std::vector<std::string> presented;
 };
 
 json Frame(const std::string& data, int width, int height) {
@@ -44,12 +48,9 @@ json Frame(const std::string& data, int width, int height) {
 
 class PageScreencastTest : public ::testing::Test {
  protected:
-  PageScreencastTest()
-      : cast([this](const std::string& data, int w, int h) { presented.push_back({data, w, h}); }) {}
-
   void AttachAt(int width, int height) {
     cast.SetViewSize(width, height);
-    cast.Attach(&sender, "S1");
+    cast.Attach(&sender, "S1", &window);
   }
   std::vector<std::string> SentSince(size_t from) const {
     std::vector<std::string> m = sender.Methods();
@@ -57,7 +58,8 @@ class PageScreencastTest : public ::testing::Test {
   }
 
   RecordingSender sender;
-  std::vector<Presented> presented;
+  RecordingWindow window;
+  std::vector<std::string>& presented = window.presented;
   PageScreencast cast;
 };
 
@@ -69,10 +71,7 @@ TEST_F(PageScreencastTest, StreamsJpegFramesToTheWindowWhileShown) {
   EXPECT_EQ(PageScreencast::kQuality, sender.sent[0].params["quality"]);
   EXPECT_TRUE(cast.IsOn());
   cast.OnFrame(Frame("AAAA", 1437, 866));
-  ASSERT_EQ(1u, presented.size());
-  EXPECT_EQ("AAAA", presented[0].data);
-  EXPECT_EQ(1437, presented[0].width);
-  EXPECT_EQ(866, presented[0].height);
+  EXPECT_EQ(std::vector<std::string>{"AAAA"}, presented);
   cast.OnNavigated();
   EXPECT_EQ((std::vector<std::string>{"Page.startScreencast", "Page.startScreencast"}), sender.Methods())
       << "a new renderer gets its stream started again";
@@ -93,7 +92,7 @@ TEST_F(PageScreencastTest, AHiddenViewGetsNoFramesAndTheStreamStaysStopped) {
 
   // Attached anew while hidden (the engine came back): still no stream.
   cast.Detach();
-  cast.Attach(&sender, "S2");
+  cast.Attach(&sender, "S2", &window);
   EXPECT_EQ(2u, sender.sent.size());
 }
 
@@ -124,7 +123,7 @@ TEST_F(PageScreencastTest, ComingBackStartsTheStreamAndTakesAStillUnlessAFrameCo
     ASSERT_TRUE(still.reply);
     still.reply(true, {{"data", "STILL"}});
     ASSERT_EQ(row.presentedTotal, presented.size());
-    EXPECT_EQ(row.last, presented.back().data);
+    EXPECT_EQ(row.last, presented.back());
   }
   // A still that fails, or one answered after the view was hidden again, shows nothing.
   presented.clear();
@@ -149,13 +148,22 @@ TEST_F(PageScreencastTest, NothingIsSentWithoutAnEngineAndLateAnswersFindNothing
   EXPECT_TRUE(sender.sent.empty());
   ProtocolSender::Reply late;
   {
-    PageScreencast gone([this](const std::string& data, int w, int h) { presented.push_back({data, w, h}); });
+    PageScreencast gone;
     gone.SetViewSize(800, 600);
-    gone.Attach(&sender, "S1");
+    gone.Attach(&sender, "S1", &window);
     gone.CaptureStill();
     late = sender.sent.back().reply;
   }
   late(true, {{"data", "STILL"}});
+  EXPECT_TRUE(presented.empty());
+  // Detached (the page closed, its window about to go): a still answered since, or a
+  // frame already on its way, is not painted.
+  AttachAt(800, 600);
+  cast.CaptureStill();
+  late = sender.sent.back().reply;
+  cast.Detach();
+  late(true, {{"data", "STILL"}});
+  cast.OnFrame(Frame("late", 800, 600));
   EXPECT_TRUE(presented.empty());
 }
 
@@ -165,8 +173,7 @@ TEST_F(PageScreencastTest, AStreamSilentAfterItsStartIsStartedOnceMoreWithAStill
     unsigned delayMs;
   };
   std::vector<Later> later;
-  PageScreencast watched([this](const std::string& data, int w, int h) { presented.push_back({data, w, h}); },
-                         [&later](std::function<void()> task, unsigned delayMs) { later.push_back({task, delayMs}); });
+  PageScreencast watched([&later](std::function<void()> task, unsigned delayMs) { later.push_back({task, delayMs}); });
   watched.SetViewSize(800, 600);
   auto runDue = [&later]() {
     std::vector<Later> due;
@@ -174,7 +181,7 @@ TEST_F(PageScreencastTest, AStreamSilentAfterItsStartIsStartedOnceMoreWithAStill
     for (Later& l : due) l.task();
   };
 
-  watched.Attach(&sender, "S1");
+  watched.Attach(&sender, "S1", &window);
   ASSERT_EQ(1u, later.size());
   EXPECT_EQ(PageScreencast::kSilenceCheckMs, later[0].delayMs);
   size_t mark = sender.sent.size();
@@ -197,7 +204,7 @@ TEST_F(PageScreencastTest, AStreamSilentAfterItsStartIsStartedOnceMoreWithAStill
     SCOPED_TRACE(row.name);
     watched.Detach();
     watched.OnViewShown();
-    watched.Attach(&sender, "S1");
+    watched.Attach(&sender, "S1", &window);
     later.clear();
     watched.OnNavigated();
     ASSERT_EQ(1u, later.size());
@@ -209,8 +216,8 @@ TEST_F(PageScreencastTest, AStreamSilentAfterItsStartIsStartedOnceMoreWithAStill
   // A check that comes after the stream is gone finds nothing.
   std::function<void()> orphan;
   {
-    PageScreencast gone([](const std::string&, int, int) {}, [&orphan](std::function<void()> t, unsigned) { orphan = t; });
-    gone.Attach(&sender, "S1");
+    PageScreencast gone([&orphan](std::function<void()> t, unsigned) { orphan = t; });
+    gone.Attach(&sender, "S1", &window);
   }
   mark = sender.sent.size();
   orphan();

@@ -10,14 +10,18 @@
 
 #include "cef/CefClient.h"
 #include "cef/runtime/BrowserImpl.h"
+#include "cef/runtime/page/CrashReloads.h"
 #include "cef/runtime/page/PageSession.h"
 #include "cef/runtime/page/PageSessionHost.h"
+#include "cef/runtime/page/PageSetUp.h"
 #include "cef/runtime/protocol/ProtocolSender.h"
 #include "cef/ThreadCheck.h"
 
 using nlohmann::json;
 
 namespace {
+
+std::wstring Wide(const char* s) { return CefString::Utf8ToWide(s); }
 
 struct Sent {
   std::string session;
@@ -43,7 +47,7 @@ class RecordingSender : public ProtocolSender {
 class RecordingHost : public PageSessionHost {
  public:
   void RegisterSession(const std::string& sessionId, PageSession*) override { sessions.push_back(sessionId); }
-  void UnregisterSession(const std::string&) override {}
+  void UnregisterSession(const std::string& sessionId) override { unregistered.push_back(sessionId); }
   void PostDelayed(std::function<void()> task, unsigned) override { delayed.push_back(std::move(task)); }
   // Later comes only when a test says so.
   void RunDelayed() {
@@ -57,6 +61,7 @@ class RecordingHost : public PageSessionHost {
     popups.push_back(url);
   }
   std::vector<std::string> sessions;
+  std::vector<std::string> unregistered;
   std::vector<std::wstring> popups;
 };
 
@@ -93,6 +98,9 @@ class RecordingClient : public CefClient,
     errors.push_back({code, text.ToWString(), url.ToWString(), frame->IsMain()});
   }
   void OnTitleChange(CefRefPtr<CefBrowser>, const CefString& title) override { titles.push_back(title); }
+  void OnAddressChange(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, const CefString& url) override {
+    addresses.push_back(url);
+  }
   bool OnBeforePopup(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, const CefString& target_url, const CefString&,
                      WindowOpenDisposition, bool user_gesture, const CefPopupFeatures&, CefWindowInfo&,
                      CefRefPtr<CefClient>&, CefBrowserSettings&, bool*) override {
@@ -106,6 +114,7 @@ class RecordingClient : public CefClient,
   std::vector<BrowseCall> browses;
   std::vector<ErrorCall> errors;
   std::vector<std::wstring> titles;
+  std::vector<std::wstring> addresses;
   std::vector<std::wstring> popups;
   std::vector<bool> gestures;
 
@@ -116,7 +125,7 @@ class RecordingClient : public CefClient,
 class RecordingWindow : public BrowserWindow {
  public:
   HWND GetHWND() const override { return nullptr; }
-  void PresentFrame(const std::string&, int, int) override { ++frames; }
+  void PresentFrame(const std::string&) override { ++frames; }
   void ShowMessageLine(const std::wstring& text) override { lines.push_back(text); }
   void Detach() override {}
   int frames = 0;
@@ -166,9 +175,9 @@ TEST_F(PageSessionTest, AttachWatchesEveryDocumentRequestAndGoesToTheFirstAddres
   ASSERT_EQ(sender.Named("Fetch.enable").size(), 1u);
   EXPECT_EQ(sender.Named("Fetch.enable")[0].params["patterns"][0]["resourceType"], "Document");
   EXPECT_EQ(sender.Named("Fetch.enable")[0].params["patterns"][0]["requestStage"], "Request");
-  EXPECT_EQ(sender.Named("Runtime.addBinding")[0].params["executionContextName"], PageSession::kObserverWorld);
+  EXPECT_EQ(sender.Named("Runtime.addBinding")[0].params["executionContextName"], PageSetUp::kObserverWorld);
   EXPECT_EQ(sender.Named("Page.addScriptToEvaluateOnNewDocument")[0].params["worldName"],
-            PageSession::kObserverWorld);
+            PageSetUp::kObserverWorld);
   ASSERT_EQ(sender.Named("Page.navigate").size(), 1u);
   EXPECT_EQ(sender.Named("Page.navigate")[0].params["url"], "http://127.0.0.1:8000/start");
   // The page runs only once it is watched: the resume comes after Fetch.enable.
@@ -277,9 +286,9 @@ TEST_F(PageSessionTest, ErrorPageStandsAtTheAddressThatFailed) {
 
 TEST_F(PageSessionTest, TitlesComeFromTheObserverOnlyAndInOrder) {
   for (const char* t : {"one", "<b>two</b>", "A & B"})
-    Event("Runtime.bindingCalled", {{"name", std::string(PageSession::kTitleBinding)}, {"payload", t}});
+    Event("Runtime.bindingCalled", {{"name", std::string(PageSetUp::kTitleBinding)}, {"payload", t}});
   Event("Runtime.bindingCalled", {{"name", "somethingElse"}, {"payload", "no"}});
-  Event("Runtime.bindingCalled", {{"name", std::string(PageSession::kTitleBinding)}, {"payload", "no"}}, "OTHER");
+  Event("Runtime.bindingCalled", {{"name", std::string(PageSetUp::kTitleBinding)}, {"payload", "no"}}, "OTHER");
   EXPECT_EQ(client->titles, (std::vector<std::wstring>{L"one", L"<b>two</b>", L"A & B"}));
 }
 
@@ -295,13 +304,74 @@ TEST_F(PageSessionTest, PopupsAskTheClientAndOnlyThoseLetThroughGetABrowser) {
 }
 
 TEST_F(PageSessionTest, EventsOfUnexpectedShapeAreDropped) {
+  const size_t sent = sender.sent.size();
+  const size_t sessions = host.sessions.size();
   for (const char* method : {"Fetch.requestPaused", "Page.frameNavigated", "Network.loadingFailed",
                              "Page.windowOpen", "Runtime.bindingCalled", "Target.attachedToTarget",
                              "Page.screencastFrame", "Page.javascriptDialogOpening"}) {
+    SCOPED_TRACE(method);
     Event(method, json::object());
     Event(method, {{"frame", 5}, {"request", "x"}, {"metadata", nullptr}, {"targetInfo", json::array()}});
+    EXPECT_EQ(sender.sent.size(), sent) << "nothing is sent to the engine";
+    EXPECT_EQ(host.sessions.size(), sessions) << "no session is taken on";
+    EXPECT_TRUE(client->browses.empty());
+    EXPECT_TRUE(client->errors.empty());
+    EXPECT_TRUE(client->titles.empty());
+    EXPECT_TRUE(client->addresses.empty());
+    EXPECT_TRUE(client->popups.empty());
+    EXPECT_TRUE(host.popups.empty());
+    EXPECT_EQ(window->frames, 0);
+    EXPECT_TRUE(window->lines.empty());
   }
-  SUCCEED();
+  EXPECT_EQ(browser->GetMainFrame()->GetURL().ToWString(), L"") << "the main frame stands where it stood";
+}
+
+// The events the tests above do not follow, each to the part that handles it.
+TEST_F(PageSessionTest, LoadingStateFrameMovesTheStreamAndEndedSessionsEachReachTheirPart) {
+  Event("Page.frameAttached", {{"frameId", "SUB"}, {"parentFrameId", "TARGET"}});
+  Event("Target.attachedToTarget", {{"sessionId", "S2"}, {"targetInfo", {{"targetId", "OOPIF"}, {"type", "iframe"}}}});
+  session()->OnViewResized(800, 600);  // a still needs a size
+  const char kMoved[] = "http://127.0.0.1:8000/start#two";
+  const struct {
+    const char* name;
+    std::function<void()> act;
+    std::function<bool()> happened;
+  } rows[] = {
+      {"the main frame starts loading", [&] { Event("Page.frameStartedLoading", {{"frameId", "TARGET"}}); },
+       [&] { return browser->IsLoading(); }},
+      {"a sub-frame's loading is not the page's", [&] { Event("Page.frameStoppedLoading", {{"frameId", "SUB"}}); },
+       [&] { return browser->IsLoading(); }},
+      {"the main frame stops loading", [&] { Event("Page.frameStoppedLoading", {{"frameId", "TARGET"}}); },
+       [&] { return !browser->IsLoading(); }},
+      {"the main frame moves within its document",
+       [&] { Event("Page.navigatedWithinDocument", {{"frameId", "TARGET"}, {"url", kMoved}}); },
+       [&] { return browser->GetMainFrame()->GetURL().ToWString() == Wide(kMoved) &&
+                    session()->AddressToRestore() == Wide(kMoved); }},
+      {"a frame moving into a process of its own stays",
+       [&] { Event("Page.frameDetached", {{"frameId", "SUB"}, {"reason", "swap"}}); },
+       [&] { return browser->GetFrameCount() == 3; }},
+      {"a frame removed goes", [&] { Event("Page.frameDetached", {{"frameId", "SUB"}, {"reason", "remove"}}); },
+       [&] { return browser->GetFrameCount() == 2; }},
+      {"a frame of the stream is painted in the window",
+       [&] { Event("Page.screencastFrame", {{"data", "AAAA"}, {"metadata", {{"deviceWidth", 800}, {"deviceHeight", 600}}}}); },
+       [&] { return window->frames == 1; }},
+      {"a loaded page gets a still", [&] { Event("Page.loadEventFired", json::object()); },
+       [&] { return !sender.Named("Page.captureScreenshot").empty(); }},
+      {"a document request that finished fails no more",
+       [&] {
+         Event("Network.requestWillBeSent",
+               {{"requestId", "n1"}, {"frameId", "TARGET"}, {"type", "Document"}, {"request", {{"url", "http://a.invalid/"}}}});
+         Event("Network.loadingFinished", {{"requestId", "n1"}});
+         Event("Network.loadingFailed", {{"requestId", "n1"}, {"errorText", "net::ERR_ABORTED"}});
+       },
+       [&] { return client->errors.empty(); }},
+      {"a frame's session that ended is let go", [&] { Event("Target.detachedFromTarget", {{"sessionId", "S2"}}); },
+       [&] { return host.unregistered == std::vector<std::string>{"S2"}; }},
+  };
+  for (const auto& row : rows) {
+    row.act();
+    EXPECT_TRUE(row.happened()) << row.name;
+  }
 }
 
 TEST_F(PageSessionTest, DetachedPageComesBackAtItsLastAddress) {
@@ -352,7 +422,7 @@ TEST_F(PageSessionTest, ACrashingPageIsBroughtBackAsOftenAsTheEngineThenShowsThe
     }
     EXPECT_EQ(window->lines.empty(), broughtBack) << "crash " << crash;
   }
-  EXPECT_EQ(window->lines, std::vector<std::wstring>(2, PageSession::kPageKeepsCrashing));
+  EXPECT_EQ(window->lines, std::vector<std::wstring>(2, CrashReloads::kPageKeepsCrashing));
   // The program's own navigation brings it back, and the line goes once it commits.
   session()->Navigate(browser->MainFrameImpl(), L"http://127.0.0.1:8000/start");
   EXPECT_EQ(sender.Named("Page.navigate").back().params["url"], "http://127.0.0.1:8000/start");

@@ -96,8 +96,8 @@ class PageWindowTest : public ::testing::Test {
     m_ui.reset();
   }
 
-  void Present(const std::string& frame, int width, int height) {
-    m_ui->Run([&] { m_window->PresentFrame(frame, width, height); });
+  void Present(const std::string& frame) {
+    m_ui->Run([&] { m_window->PresentFrame(frame); });
   }
 
   bool WaitForScreen(const std::function<bool(const WindowPixels&)>& pred, DWORD timeoutMs = 5000) {
@@ -171,7 +171,7 @@ TEST_F(PageWindowTest, ChildWindowIsMadeAsTheWindowInfoSays) {
 
 TEST_F(PageWindowTest, FramesArePaintedOneToOneAndStaySoAfterAResize) {
   const int w = 360, h = 260;  // smaller than the window: the rest is background
-  Present(JpegMaker::Base64Of(w, h, [](int x, int y) { return TestPattern(x, y, 360); }), w, h);
+  Present(JpegMaker::Base64Of(w, h, [](int x, int y) { return TestPattern(x, y, 360); }));
   ASSERT_TRUE(WaitForScreen([&](const WindowPixels& p) { return MatchOfPattern(p, w, h) > 0.98; }))
       << "match " << MatchOfPattern(WindowPixels::Read(m_child), w, h);
   WindowPixels screen = WindowPixels::Read(m_child);
@@ -192,7 +192,7 @@ TEST_F(PageWindowTest, FramesArePaintedOneToOneAndStaySoAfterAResize) {
   }));
 
   const int w2 = 520, h2 = 380;
-  Present(JpegMaker::Base64Of(w2, h2, [](int x, int y) { return TestPattern(x, y, 520); }), w2, h2);
+  Present(JpegMaker::Base64Of(w2, h2, [](int x, int y) { return TestPattern(x, y, 520); }));
   ASSERT_TRUE(WaitForScreen([&](const WindowPixels& p) { return MatchOfPattern(p, w2, h2) > 0.98; }))
       << "match " << MatchOfPattern(WindowPixels::Read(m_child), w2, h2);
 
@@ -207,7 +207,7 @@ TEST_F(PageWindowTest, TheNewestFrameIsShownAndBadFramesChangeNothing) {
   for (int i = 0; i < 24; ++i) frames.push_back(SolidFrame(kChildWidth, kChildHeight, colours[i % 4]));
   frames.push_back(SolidFrame(kChildWidth, kChildHeight, RGB(120, 0, 160)));
   m_ui->Run([&] {
-    for (const std::string& f : frames) m_window->PresentFrame(f, kChildWidth, kChildHeight);
+    for (const std::string& f : frames) m_window->PresentFrame(f);
   });
   ASSERT_TRUE(WaitForScreen([](const WindowPixels& p) { return AllOf(p, RGB(120, 0, 160), 12); }));
   PumpFor(300);
@@ -218,23 +218,23 @@ TEST_F(PageWindowTest, TheNewestFrameIsShownAndBadFramesChangeNothing) {
   EXPECT_LE(paints.framesShown, frames.size());
 
   std::string good = SolidFrame(kChildWidth, kChildHeight, kGreen);
-  const std::pair<std::string, SIZE> bad[] = {
-      {"", {kChildWidth, kChildHeight}},
-      {"%%% not base64 %%%", {kChildWidth, kChildHeight}},
-      {good.substr(0, good.size() / 3), {kChildWidth, kChildHeight}},
-      {"AAAA", {0, 0}},
-      {good.substr(0, 40), {-5, 100000}},
+  const std::string bad[] = {
+      "",
+      "%%% not base64 %%%",
+      good.substr(0, good.size() / 3),
+      "AAAA",
+      good.substr(0, 40),
   };
   uint64_t failedBefore = DecodeStats().failed;
-  for (const auto& b : bad) Present(b.first, b.second.cx, b.second.cy);
+  for (const std::string& b : bad) Present(b);
   ASSERT_TRUE(PumpUntil([&] { return DecodeStats().failed >= failedBefore + 4; }, 5000));
   EXPECT_TRUE(AllOf(WindowPixels::Read(m_child), RGB(120, 0, 160), 12));
-  Present(good, kChildWidth, kChildHeight);
+  Present(good);
   EXPECT_TRUE(WaitForScreen([](const WindowPixels& p) { return AllOf(p, kGreen, 12); }));
 }
 
 TEST_F(PageWindowTest, AHiddenWindowKeepsFramesUndecodedAndShowsTheCurrentOneAtOnce) {
-  Present(SolidFrame(kChildWidth, kChildHeight, kRed), kChildWidth, kChildHeight);
+  Present(SolidFrame(kChildWidth, kChildHeight, kRed));
   ASSERT_TRUE(WaitForScreen([](const WindowPixels& p) { return AllOf(p, kRed, 12); }));
 
   struct Way {
@@ -251,7 +251,7 @@ TEST_F(PageWindowTest, AHiddenWindowKeepsFramesUndecodedAndShowsTheCurrentOneAtO
     PumpFor(400);  // the window sees that it is off screen
     m_channel->Clear();
     const FrameDecoder::Stats before = DecodeStats();
-    Present(SolidFrame(kChildWidth, kChildHeight, way.colour), kChildWidth, kChildHeight);
+    Present(SolidFrame(kChildWidth, kChildHeight, way.colour));
     ASSERT_TRUE(PumpUntil([&] { return DecodeStats().submitted > before.submitted; }, 5000));
     PumpFor(100);
     EXPECT_EQ(before.decoded, DecodeStats().decoded) << "a window away decodes nothing";
@@ -268,7 +268,7 @@ TEST_F(PageWindowTest, AHiddenWindowKeepsFramesUndecodedAndShowsTheCurrentOneAtO
 }
 
 TEST_F(PageWindowTest, TheMessageLineReplacesThePage) {
-  Present(SolidFrame(kChildWidth, kChildHeight, kRed), kChildWidth, kChildHeight);
+  Present(SolidFrame(kChildWidth, kChildHeight, kRed));
   ASSERT_TRUE(WaitForScreen([](const WindowPixels& p) { return AllOf(p, kRed, 12); }));
   m_ui->Run([&] {
     m_window->ShowMessageLine(L"The browser engine could not be started: it was not found.");
@@ -289,7 +289,7 @@ TEST_F(PageWindowTest, TheMessageLineReplacesThePage) {
   };
   ASSERT_TRUE(WaitForScreen(isMessageLine));
   // Frames that come meanwhile do not cover the line.
-  Present(SolidFrame(kChildWidth, kChildHeight, kBlue), kChildWidth, kChildHeight);
+  Present(SolidFrame(kChildWidth, kChildHeight, kBlue));
   PumpFor(300);
   EXPECT_TRUE(isMessageLine(WindowPixels::Read(m_child)));
   m_ui->Run([&] { m_window->ShowMessageLine(L""); });
@@ -495,7 +495,7 @@ TEST_F(PageWindowTest, ThePointerTakesThePagesCursor) {
 TEST_F(PageWindowTest, AnEmptyWindowTellsNoSizeAndTakesFramesSafely) {
   MoveWindow(m_child, kChildX, kChildY, 0, 0, TRUE);
   PumpFor(200);
-  Present(SolidFrame(64, 64, kRed), 64, 64);
+  Present(SolidFrame(64, 64, kRed));
   PumpFor(300);
   for (const auto& c : m_channel->CallsOf("resized")) {
     EXPECT_GT(c.params["width"].get<int>(), 0);
@@ -508,7 +508,7 @@ TEST_F(PageWindowTest, AnEmptyWindowTellsNoSizeAndTakesFramesSafely) {
 }
 
 TEST_F(PageWindowTest, DestroyingTheParentClosesThePageOnce) {
-  Present(SolidFrame(kChildWidth, kChildHeight, kRed), kChildWidth, kChildHeight);
+  Present(SolidFrame(kChildWidth, kChildHeight, kRed));
   DestroyWindow(m_parent);
   ASSERT_TRUE(m_channel->WaitFor([](const std::vector<RecordingPageChannel::Call>& calls) {
     for (const auto& c : calls)
@@ -522,7 +522,7 @@ TEST_F(PageWindowTest, DestroyingTheParentClosesThePageOnce) {
   // The object outlives its window: every call stays harmless.
   m_ui->Run([&] {
     EXPECT_EQ(nullptr, m_window->GetHWND());
-    m_window->PresentFrame(SolidFrame(8, 8, kBlue), 8, 8);
+    m_window->PresentFrame(SolidFrame(8, 8, kBlue));
     m_window->ShowMessageLine(L"gone");
     m_window->Detach();
   });

@@ -8,16 +8,15 @@
 
 using nlohmann::json;
 
-PageScreencast::PageScreencast(Presenter present, Scheduler schedule)
-    : m_present(std::move(present)),
-      m_schedule(std::move(schedule)) {}
+PageScreencast::PageScreencast(Scheduler schedule) : m_schedule(std::move(schedule)) {}
 
 PageScreencast::~PageScreencast() {}
 
-void PageScreencast::Attach(ProtocolSender* sender, const std::string& sessionId) {
+void PageScreencast::Attach(ProtocolSender* sender, const std::string& sessionId, BrowserWindow* window) {
   VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageScreencast::Attach (its thread)");
   m_sender = sender;
   m_sessionId = sessionId;
+  m_window = window;
   m_framesSeen = 0;
   m_bStreaming = false;
   if (m_bShown) Start();
@@ -27,6 +26,7 @@ void PageScreencast::Detach() {
   VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageScreencast::Detach (its thread)");
   m_sender = nullptr;
   m_sessionId.clear();
+  m_window = nullptr;
   m_bStreaming = false;
 }
 
@@ -69,7 +69,7 @@ void PageScreencast::OnFrame(const json& params) {
   // Only a frame of the current size makes a pending still out of date.
   if (width == m_viewWidth && height == m_viewHeight) ++m_framesSeen;
   const json& data = JsonFields::Field(params, "data");
-  if (data.is_string()) m_present(data.get<std::string>(), width, height);
+  if (data.is_string() && m_window) m_window->PresentFrame(data.get<std::string>());
 }
 
 void PageScreencast::CaptureStill() {
@@ -77,13 +77,12 @@ void PageScreencast::CaptureStill() {
   if (!m_sender || m_sessionId.empty() || !m_bShown || m_viewWidth <= 0 || m_viewHeight <= 0)
     return;
   unsigned seen = m_framesSeen;
-  int width = m_viewWidth, height = m_viewHeight;
   LifeToken::Watch alive = m_life.GetWatch();
   m_sender->Send(m_sessionId, "Page.captureScreenshot", m_stillParams,
-                 [this, alive, seen, width, height](bool ok, const json& result) {
+                 [this, alive, seen](bool ok, const json& result) {
                    if (!alive || !ok || seen != m_framesSeen || !m_bShown) return;
                    const json& data = JsonFields::Field(result, "data");
-                   if (data.is_string()) m_present(data.get<std::string>(), width, height);
+                   if (data.is_string() && m_window) m_window->PresentFrame(data.get<std::string>());
                  });
 }
 

@@ -14,6 +14,7 @@
 
 #include "cef/runtime/base/LifeToken.h"
 #include "cef/runtime/protocol/ProtocolSender.h"
+#include "cef/runtime/window/BrowserWindow.h"
 #include "cef/ThreadCheck.h"
 
 class PageScreencast {
@@ -28,17 +29,16 @@ class PageScreencast {
 
   typedef std::function<void(std::function<void()> task, unsigned delayMs)> Scheduler;
 
-  // present gets each frame to paint: base64 JPEG and the page area it shows.
-  typedef std::function<void(const std::string& base64Jpeg, int width, int height)> Presenter;
-
   // schedule runs a task on this thread later; without one a silent stream is left so.
-  explicit PageScreencast(Presenter present, Scheduler schedule = nullptr);
+  explicit PageScreencast(Scheduler schedule = nullptr);
   ~PageScreencast();
   PageScreencast(const PageScreencast&) = delete;
   PageScreencast& operator=(const PageScreencast&) = delete;
 
-  // The page's session in the engine; the stream starts at once if the view is shown.
-  void Attach(ProtocolSender* sender, const std::string& sessionId);
+  // The page's session in the engine and the window its frames are painted in (null: none
+  // to paint in); the stream starts at once if the view is shown. The window is used only
+  // until Detach.
+  void Attach(ProtocolSender* sender, const std::string& sessionId, BrowserWindow* window);
   void Detach();
   // The size of the page's frames (its CSS size: the view's, or less while zoomed in).
   void SetViewSize(int width, int height);
@@ -62,10 +62,9 @@ class PageScreencast {
   void Stop();
   void OnSilenceCheck(unsigned start);
 
-
   ThreadAffinity m_thread;  // the thread that made it: the only one that may use it
-  Presenter m_present;
   Scheduler m_schedule;
+  BrowserWindow* m_window = nullptr;
   ProtocolSender* m_sender = nullptr;
   std::string m_sessionId;
   int m_viewWidth = 0;

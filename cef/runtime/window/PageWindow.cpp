@@ -165,11 +165,8 @@ PageWindow::~PageWindow() {
   }
 }
 
-void PageWindow::PresentFrame(const std::string& base64Jpeg, int width, int height) {
+void PageWindow::PresentFrame(const std::string& base64Jpeg) {
   VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::PresentFrame (its window's thread)");
-  // The decoded size decides what is painted: it is painted as it is, whatever the page's.
-  (void)width;
-  (void)height;
   if (m_pDecoder && m_hWnd) m_pDecoder->Submit(base64Jpeg);
 }
 

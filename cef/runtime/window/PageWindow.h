@@ -43,7 +43,7 @@ class PageWindow : public BrowserWindow {
   ~PageWindow() override;
 
   HWND GetHWND() const override { return m_hWnd; }
-  void PresentFrame(const std::string& base64Jpeg, int width, int height) override;
+  void PresentFrame(const std::string& base64Jpeg) override;
   void ShowMessageLine(const std::wstring& text) override;
   void SetPageScale(double scale) override;
   void Detach() override;

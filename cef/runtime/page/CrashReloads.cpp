@@ -1,0 +1,44 @@
+#include "cef/runtime/page/CrashReloads.h"
+
+#include <windows.h>
+
+#include "cef/RuntimeTrace.h"
+
+using nlohmann::json;
+
+const wchar_t CrashReloads::kPageKeepsCrashing[] = L"The page keeps crashing.";
+
+CrashReloads::CrashReloads(PageContext& context, PageEvents& events, const FrameTreeEvents& frames,
+                           PageScreencast& screencast)
+    : m_context(context), m_frames(frames), m_screencast(screencast) {
+  // Only the page's own renderer: a frame's process is not the page.
+  events.On("Inspector.targetCrashed", [this](const std::string& sessionId, const json&) {
+    if (sessionId == m_context.SessionId()) OnCrashed();
+  });
+}
+
+void CrashReloads::OnNewDocument() {
+  if (!m_bLineShown) return;
+  m_bLineShown = false;
+  if (BrowserWindow* window = m_context.Browser()->Window()) window->ShowMessageLine(std::wstring());
+}
+
+void CrashReloads::OnCrashed() {
+  CefRefPtr<CefRequestHandler> handler = m_context.Handler(&CefClient::GetRequestHandler);
+  LifeToken::Watch alive = m_context.Watch();
+  if (handler) handler->OnRenderProcessTerminated(m_context.Browser()->AsBrowser());
+  if (!alive) return;
+  RuntimeTrace::Write("page-crashed");
+  if (!m_reloads.AllowRestart(static_cast<int64_t>(GetTickCount64()))) {
+    // Left crashed: a page that dies at every load would otherwise take the engine's
+    // time and the player's for ever. A later navigation of the program's brings it back.
+    RuntimeTrace::Write("page-keeps-crashing");
+    m_bLineShown = true;
+    if (BrowserWindow* window = m_context.Browser()->Window()) window->ShowMessageLine(kPageKeepsCrashing);
+    return;
+  }
+  const std::string& committed = m_frames.CommittedUrl();
+  std::string url = committed.empty() ? std::string(PageContext::kAboutBlank) : committed;
+  m_context.Send(m_context.SessionId(), "Page.navigate", {{"url", url}});
+  m_screencast.OnNavigated();
+}
