@@ -3,8 +3,8 @@
 #include "cef/CefCommandLine.h"
 
 namespace {
-// More digits than any slot has: a value this long is no slot, whatever it says.
-constexpr size_t kMaxDigits = 3;
+// The digits of the highest slot: a longer value is no slot, whatever it says.
+constexpr size_t kMaxDigits = 2;
 }  // namespace
 
 SlotRequest AccountSlots::Parse(bool present, const std::wstring& value) {
