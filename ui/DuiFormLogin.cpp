@@ -194,7 +194,8 @@ void CDuiFormLogin::BringToFront() {
     m_pGameWnd->BringToFront();
     return;
   }
-  if (IsIconic(m_hWnd)) ::ShowWindow(m_hWnd, SW_RESTORE);
+  // As its taskbar button restores it: the system's command brings the pane back with it.
+  if (IsIconic(m_hWnd)) ::SendMessageW(m_hWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
   SetForegroundWindow(m_hWnd);
   KeepPaneAbove();
 }

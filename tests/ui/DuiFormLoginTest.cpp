@@ -265,7 +265,8 @@ TEST_F(LoginWindowTest, CloseButtonEndsTheModalLoopAndTheWindow) {
 TEST_F(LoginWindowTest, AnotherStartOfItsAccountBringsItsWindowToTheFront) {
   const UINT uBringToFront = SlotHandover::Message();
   ASSERT_NE(uBringToFront, 0u);
-  ShowWindow(g_hLoginWnd, SW_MINIMIZE);
+  // Minimised as the taskbar does it, which takes the pane away too.
+  SendMessageW(g_hLoginWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
   ASSERT_TRUE(PumpUntil([&] { return IsIconic(g_hLoginWnd) != FALSE; }));
   SendMessageW(g_hLoginWnd, uBringToFront, 0, 0);
   EXPECT_TRUE(PumpUntil([&] { return !IsIconic(g_hLoginWnd) && Shown(); })) << "still minimised";
@@ -285,7 +286,7 @@ TEST_F(LoginWindowTest, AnotherStartOfItsAccountBringsItsWindowToTheFront) {
   EXPECT_EQ(tray.Count(NIM_DELETE), 1);
   EXPECT_TRUE(Hidden()) << "the login window came up over the game";
 
-  ShowWindow(hGame, SW_MINIMIZE);
+  SendMessageW(hGame, WM_SYSCOMMAND, SC_MINIMIZE, 0);
   ASSERT_TRUE(PumpUntil([&] { return IsIconic(hGame) != FALSE; }));
   SendMessageW(g_hLoginWnd, uBringToFront, 0, 0);
   EXPECT_TRUE(PumpUntil([&] { return !IsIconic(hGame); })) << "the game stayed minimised";

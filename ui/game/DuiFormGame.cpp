@@ -250,7 +250,8 @@ void CDuiFormGame::TriggerForAll(GameTrigger trigger) {
 
 void CDuiFormGame::BringToFront() {
   if (IsHiddenToTray()) TriggerForAll(GameTrigger::TrayClick);
-  if (IsIconic(m_hWnd)) ::ShowWindow(m_hWnd, SW_RESTORE);
+  // As its taskbar button restores it: the system's command brings its owned windows back too.
+  if (IsIconic(m_hWnd)) ::SendMessageW(m_hWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
   SetForegroundWindow(m_hWnd);
 }
 
