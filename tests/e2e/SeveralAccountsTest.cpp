@@ -123,6 +123,14 @@ TEST(SeveralAccounts, EachClientKeepsItsOwnSignInAndAThirdTakesTheThirdSlot) {
   ASSERT_TRUE(StartAndWaitForLogin(third));
   EXPECT_TRUE(IsSlot(third, 3)) << third.EngineProfile();
   EXPECT_EQ(Narrow(RememberedAccount(LoginBrowser(third))), "");
+  // One support log for all: each start line says which slot its process runs on. (Wine
+  // hands out process ids again, so an earlier test's line may name the same one.)
+  int slot = 1;
+  for (const ClientSession* c : {&first, &second, &third}) {
+    EXPECT_GE(SupportLogLinesWith(", process " + std::to_string(c->ProcessId()) + ", slot " + std::to_string(slot)), 1)
+        << "slot " << slot;
+    ++slot;
+  }
 }
 
 TEST(SeveralAccounts, AShortcutForARunningAccountBringsItsClientToTheFront) {
