@@ -127,8 +127,8 @@ TEST(SeveralAccounts, EachClientKeepsItsOwnSignInAndAThirdTakesTheThirdSlot) {
   // hands out process ids again, so an earlier test's line may name the same one.)
   int slot = 1;
   for (const ClientSession* c : {&first, &second, &third}) {
-    EXPECT_GE(SupportLogLinesWith(", process " + std::to_string(c->ProcessId()) + ", slot " + std::to_string(slot)), 1)
-        << "slot " << slot;
+    const std::string line = ", process " + std::to_string(c->ProcessId()) + ", slot " + std::to_string(slot);
+    EXPECT_GE(SupportLogLinesWith(line), 1) << "slot " << slot;
     ++slot;
   }
 }

@@ -77,7 +77,8 @@ TEST(BossKeyRelayTable, WhatAToldWindowDoes) {
   }
   EXPECT_FALSE(BossKeyRelay::TriggerFor(C::None).has_value());
   // Anything else in the message's wParam is no command.
-  for (WPARAM w : {WPARAM(0), WPARAM(4), WPARAM(99), ~WPARAM(0)}) EXPECT_EQ(BossKeyPeers::CommandOf(w), C::None) << w;
+  for (WPARAM w : {WPARAM(0), WPARAM(4), WPARAM(99), ~WPARAM(0)})
+    EXPECT_EQ(BossKeyPeers::CommandOf(w), C::None) << w;
   EXPECT_EQ(BossKeyPeers::CommandOf(static_cast<WPARAM>(C::ShowAll)), C::ShowAll);
 }
 

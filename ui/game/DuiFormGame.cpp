@@ -397,7 +397,8 @@ void CDuiFormGame::RegisterHotkeys() {
     m_bHotkeyRetrying = true;
     SetTimer(m_hWnd, kHotkeyRetryTimerId, kHotkeyRetryMs, nullptr);
     // Harmless: the buttons and Escape still work, and another client's holder tells this one.
-    DebugOutput::Write(L"CDuiFormGame: a hotkey is held elsewhere (another client or program); asked for each second\n");
+    DebugOutput::Write(
+        L"CDuiFormGame: a hotkey is held elsewhere (another client or program); asked for each second\n");
   } else if (!bMissing && m_bHotkeyRetrying) {
     m_bHotkeyRetrying = false;
     KillTimer(m_hWnd, kHotkeyRetryTimerId);
