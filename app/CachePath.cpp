@@ -36,3 +36,17 @@ std::wstring GetCachePath() {
   });
   return kept;
 }
+
+std::wstring SlotCachePath(const std::wstring& appDataFolder, int slot) {
+  if (slot <= 0 || appDataFolder.empty()) return std::wstring();
+  if (slot == 1) return appDataFolder;
+  return WithTrailingBackslash(appDataFolder) + kSlotProfilesFolder + std::to_wstring(slot) + L'\\';
+}
+
+std::wstring GetSlotCachePath(int slot) {
+  const std::wstring path = SlotCachePath(GetCachePath(), slot);
+  // Slot 1's folder GetCachePath has made already. Not examined: the runtime copes with a
+  // cache folder it cannot use.
+  if (slot > 1 && !path.empty()) CreateDirectoryTree(path.c_str());
+  return path;
+}

@@ -42,7 +42,7 @@ std::wstring ProgramDiagnostics::CrashFolderPath() const {
   return m_strFolder + L"\\" + kCrashFolderName;
 }
 
-void ProgramDiagnostics::Start(const wchar_t* version) {
+void ProgramDiagnostics::Start(const wchar_t* version, const std::wstring& slot) {
   if (m_strFolder.empty()) return;
   CrashReporter::Install(CrashFolderPath());
   CreateDirectoryTree(m_strFolder.c_str());
@@ -51,7 +51,7 @@ void ProgramDiagnostics::Start(const wchar_t* version) {
   DuiLib::CDuiTrace::SetSink(&FromWindowLibrary, nullptr);
   RuntimeTrace::SetSink(&FromRuntime);
   DebugOutput::Write((L"Varnholt: start, version " + std::wstring(version) + L", process " +
-                      std::to_wstring(GetCurrentProcessId()) + L"\n")
+                      std::to_wstring(GetCurrentProcessId()) + (slot.empty() ? L"" : L", " + slot) + L"\n")
                          .c_str());
   AnnounceCrashReports();
 }

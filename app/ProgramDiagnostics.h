@@ -19,8 +19,10 @@ class ProgramDiagnostics {
   ProgramDiagnostics& operator=(const ProgramDiagnostics&) = delete;
 
   // Main thread, before the runtime is initialised: installs the crash reporter, sends
-  // the reports to the log and writes the start line (version, process id).
-  void Start(const wchar_t* version);
+  // the reports to the log and writes the start line (version, process id and, when
+  // given, the account slot: every client of the user writes to the one log, and a
+  // crash report is named after its process).
+  void Start(const wchar_t* version, const std::wstring& slot = std::wstring());
   // Main thread, after the runtime has shut down: the exit line; the forwarding ends.
   void Stop(int exitCode);
 

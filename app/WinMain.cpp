@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <ole2.h>
 
+#include "app/AccountSlotClaim.h"
+#include "app/AccountSlots.h"
 #include "app/ProgramDiagnostics.h"
 #include "app/RunningClientMark.h"
 #include "app/RuntimeSettings.h"
@@ -11,9 +13,11 @@
 #include "AppBuildInfo.h"
 #include "browser/SimpleHandler.h"
 #include "cef/CefRuntime.h"
+#include "diagnostics/DebugOutput.h"
 #include "duilib/UIlib.h"
 #include "ui/AppResources.h"
 #include "ui/DuiFormLogin.h"
+#include "ui/SlotHandover.h"
 
 namespace {
 constexpr const wchar_t* kLoginWindowText = L"Varnholt";
@@ -23,6 +27,22 @@ constexpr DWORD kLoginWindowExStyle = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;    // 
 #define VARNHOLT_WIDEN_(text) L##text
 #define VARNHOLT_WIDEN(text) VARNHOLT_WIDEN_(text)
 constexpr const wchar_t* kVersionText = VARNHOLT_WIDEN(VARNHOLT_VERSION_TEXT);
+// How long a start whose slot is held waits for the holder's login window: a holder that
+// is starting too shows it once its engine has answered (at most 20 s).
+constexpr DWORD kHandoverWaitMs = 30000;
+
+void LogSlotChoice(const SlotRequest& request, const SlotChoice& choice) {
+  if (request.kind == SlotRequest::Kind::Invalid) {
+    DebugOutput::Write((L"Varnholt: --" + std::wstring(AccountSlots::kSwitchName) + L"=" + request.text +
+                        L" names no account slot (" + std::to_wstring(AccountSlots::kFirst) + L" to " +
+                        std::to_wstring(AccountSlots::kLast) + L"); the first free slot is taken\n")
+                           .c_str());
+  }
+  if (choice.kind == SlotChoice::Kind::NoneFree) {
+    DebugOutput::Write(L"Varnholt: every account slot is open in another client; the engine gets a "
+                       L"temporary profile, removed when this client ends\n");
+  }
+}
 }  // namespace
 
 int APIENTRY wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int) {
@@ -37,14 +57,27 @@ int APIENTRY wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int) {
   int exitCode = CefExecuteProcess(mainArgs, app.get(), nullptr);
   if (exitCode >= 0) return exitCode;
 
-  // While the mark is held the installer leaves the files alone. The support log and
-  // crash reports cover the main process from here to its exit line.
+  // While the mark is held the installer leaves the files alone. The slot, the engine's
+  // profile of one account, is this process's until it ends. The support log and crash
+  // reports cover the main process from here to its exit line.
   RunningClientMark runningMark;
+  // The one place where the program reads its command line itself.
+  const SlotRequest request = AccountSlots::FromProcess();
+  AccountSlotClaim slotClaim;
+  const SlotChoice slot = AccountSlots::Choose(request, [&](int n) { return slotClaim.Take(n); });
   ProgramDiagnostics diagnostics(GetSupportFolder());
-  diagnostics.Start(kVersionText);
+  diagnostics.Start(kVersionText, AccountSlots::Describe(slot));
+  LogSlotChoice(request, slot);
+  // The slot's own client comes to the front instead; this start opens nothing.
+  if (slot.kind == SlotChoice::Kind::HeldElsewhere) {
+    if (!SlotHandover::BringToFront(slot.slot, kHandoverWaitMs))
+      DebugOutput::Write(L"Varnholt: the client of this slot showed no window to bring to the front\n");
+    diagnostics.Stop(0);
+    return 0;
+  }
   {
     CefSettings settings;
-    FillRuntimeSettings(settings);
+    FillRuntimeSettings(settings, slotClaim.Slot());
     // Not examined: without a runtime the windows still open and close normally.
     CefInitialize(mainArgs, settings, app.get(), nullptr);
 
@@ -53,6 +86,7 @@ int APIENTRY wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int) {
         DuiLib::CPaintManagerUI::GetInstancePath() + kSkinFolderName);
 
     CDuiFormLogin* pLoginWnd = new CDuiFormLogin;
+    pLoginWnd->SetAccountSlot(slotClaim.Slot());
     g_hLoginWnd = pLoginWnd->Create(nullptr, kLoginWindowText, kLoginWindowStyle,
                                     kLoginWindowExStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                                     CW_USEDEFAULT, CW_USEDEFAULT, nullptr);

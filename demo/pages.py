@@ -15,6 +15,9 @@ STATIC_PREFIX = "/vrhd/static/"
 UNREACHABLE_URL = "https://unreachable.invalid/"
 
 GAME_TITLE = "摘星"
+LOGIN_TITLE = "Varnholt 登录"
+# Between the login page's title and the account it remembers.
+REMEMBERED_MARK = " · "
 
 
 def esc(text):
@@ -44,16 +47,22 @@ def _page(title, body_class, body, scripts=()):
 """
 
 
-def login_page(account="", error=""):
+def login_page(account="", error="", remembered=None):
     """The sign-in form, laid out for a 600 x 380 pane. The tour clicks its
-    fields at fixed places, so their boxes are pinned in site.css."""
+    fields at fixed places, so their boxes are pinned in site.css.
+    remembered: the account this browser signed in with last (its cookie), which
+    the page greets and names in its title, so that it shows from outside whose
+    sign-in a browser's profile keeps."""
     hidden = "" if error else " hidden"
+    note = (f"欢迎回来，{esc(remembered)}<br>本机已记住您的登录" if remembered
+            else "演示站点：任意账号和密码<br>都可以登录")
+    title = LOGIN_TITLE + (REMEMBERED_MARK + remembered if remembered else "")
     body = f"""<main class="login">
   <section class="brand" aria-label="Varnholt">
     <div class="brand-mark" aria-hidden="true"></div>
     <h1>Varnholt</h1>
     <p class="brand-sub">{GAME_TITLE} · 演示服</p>
-    <p class="brand-note">演示站点：任意账号和密码<br>都可以登录</p>
+    <p class="brand-note">{note}</p>
   </section>
   <form class="card" method="post" action="{SIGN_IN_PATH}" novalidate autocomplete="off">
     <h2>账号登录</h2>
@@ -68,7 +77,7 @@ def login_page(account="", error=""):
     <p class="foot">第 1 区 · 星海</p>
   </form>
 </main>"""
-    return _page("Varnholt 登录", "login-body", body, ["login.js"])
+    return _page(title, "login-body", body, ["login.js"])
 
 
 def game_page(player, server, client, webgl=False):

@@ -47,6 +47,7 @@ URL_FILE = "site-url.txt"
 
 SESSION_COOKIE = "vrhd_sid"
 MAX_SESSIONS = 4096
+SESSION_MAX_AGE_S = 30 * 24 * 3600
 MAX_FORM_BYTES = 8 * 1024
 MAX_FIELD_CHARS = 64
 MAX_CONNECTIONS = 64
@@ -277,7 +278,7 @@ class Handler(BaseHTTPRequestHandler):
             if variant:
                 self.send_page(HTTPStatus.OK, variant, csp=CSP + "; " + test_pages.FRAME_SRC)
             else:
-                self.send_page(HTTPStatus.OK, pages.login_page())
+                self.send_page(HTTPStatus.OK, pages.login_page(remembered=self.session_player()))
         elif path == pages.GAME_PATH:
             server = small_int(query.get("server", ["1"])[0], 1, 1, 99)
             client = small_int(query.get("client", ["2"])[0], 2, 2, 3)
@@ -342,7 +343,8 @@ class Handler(BaseHTTPRequestHandler):
             self.send_page(HTTPStatus.BAD_REQUEST, pages.login_page(account, error))
             return
         token = self.server.sessions.create(account)
-        cookie = f"{SESSION_COOKIE}={token}; Path=/vrhd/; Secure; HttpOnly; SameSite=Lax"
+        # Kept across the browser's restarts, as an operator's "remember me" is.
+        cookie = f"{SESSION_COOKIE}={token}; Path=/vrhd/; Max-Age={SESSION_MAX_AGE_S}; Secure; HttpOnly; SameSite=Lax"
         test_page = hostile_pages.account_page(account)
         target = hostile_pages.page_url(test_page) if test_page else pages.game_url(2, 1)
         self.redirect(target, [("Set-Cookie", cookie)])

@@ -21,7 +21,8 @@ the boss key must also silence the game's sound, and the tray icon bring it back
 Chinese) and leaves it cancelled. --shortcut LNK starts with the installed
 client: the desktop with the installer's shortcut on it, then the client
 started as the Start-menu shortcut LNK says (with the --client-arg switches
-added).
+added); after the game, a second account's client is started the same way
+with --profile=2 and set beside the first, then closed.
 """
 
 import argparse
@@ -78,6 +79,12 @@ def caption_button(wnd, index_from_right):
 
 
 LOGIN_CLOSE = caption_button(LOGIN_WND, 0)
+# A second account's client: its login window shows the slot's badge left of its caption
+# buttons (skin/FormLogin.xml), and the tour sets the two windows side by side, the first
+# at the desktop's left edge over the second, which reaches its right edge.
+SIDE_SHIFT = SCREEN_W - LOGIN_WND.w - LOGIN_WND.x      # 420: the second moves right by it
+SLOT_BADGE = Rect(LOGIN_WND.w - 2 * CAPTION_BUTTON - 10 - 64, 6, 64, 20)   # window coordinates
+SLOT_BADGE_RIM = (212, 168, 84)
 GAME_CLOSE = caption_button(GAME_WND, 0)
 GAME_FULLSCREEN = caption_button(GAME_WND, 3)
 GAME_BOSSKEY = caption_button(GAME_WND, 4)
@@ -186,6 +193,17 @@ def login_page_shown(shot, pane=LOGIN_PANE):
     return (all(is_white(px(p)) for p in CARD_WHITE)
             and all(near(px(p), ORANGE, 45) for p in BUTTON_ORANGE)
             and all(max(px(p)) <= 110 and px(p)[2] > px(p)[0] for p in BACKDROP_DARK))
+
+
+def pane_of(login_wnd):
+    return Rect(login_wnd.x + 460, login_wnd.y + 295, LOGIN_PANE.w, LOGIN_PANE.h)
+
+
+def slot_badge_shown(shot, login_wnd):
+    """The gold rim of the slot badge along its top and bottom edges."""
+    x0, y0 = login_wnd.x + SLOT_BADGE.x, login_wnd.y + SLOT_BADGE.y
+    rim = [(x0 + dx, y) for dx in (16, 32, 48) for y in (y0, y0 + 1, y0 + SLOT_BADGE.h - 2, y0 + SLOT_BADGE.h - 1)]
+    return sum(near(shot.pixel(x, y), SLOT_BADGE_RIM, 60) for x, y in rim) >= 6
 
 
 def ground_columns(shot, view):
@@ -373,6 +391,7 @@ class Tour:
         self.root_size = (SCREEN_W, SCREEN_H)
         self.login_xid = None
         self.client = None    # the client, when the tour started it
+        self.second = None    # a second account's client
         self.installer_process = None
         self.last = None
         self.deadline = time.monotonic() + opts.max_seconds
@@ -423,6 +442,16 @@ class Tour:
         if done.returncode != 0 or len(done.stdout) != w * h * 3:
             raise StepFailed(f"screen capture failed: {done.stderr.decode().strip()[:200]}")
         return Shot(w, h, done.stdout, self.origin)
+
+    def drag(self, x0, y0, x1, y1, steps=12):
+        """A caption drag as a hand makes it: press, move in steps, release."""
+        self.move(x0, y0)
+        time.sleep(0.15)
+        self.xdotool("mousedown", 1)
+        for i in range(1, steps + 1):
+            self.move(x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps)
+            time.sleep(0.03)
+        self.xdotool("mouseup", 1)
 
     def move(self, x, y):
         # Not --sync: it waits (about 15 s) for motion that never comes when
@@ -674,6 +703,46 @@ class Tour:
             note += f" with its sound (level {back:.3f})"
         return shot, note
 
+    # -- two accounts
+
+    def two_accounts(self):
+        """A second account's client, started as its own shortcut would start it
+        (--profile=2), set beside the first."""
+        before = self.grab()
+        target, folder, arguments = read_shortcut(self.opts.shortcut)
+        cwd = run(["winepath", "-u", folder], env=self.env).stdout.decode().strip() if folder else None
+        log = open(self.opts.client_log, "ab")
+        self.second = subprocess.Popen(["wine", target, *shlex.split(arguments), *self.opts.client_arg,
+                                        "--profile=2"], cwd=cwd or None, env=self.env, stdout=log, stderr=log)
+        log.close()
+        badge = Rect(LOGIN_WND.x + SLOT_BADGE.x, LOGIN_WND.y + SLOT_BADGE.y, SLOT_BADGE.w, SLOT_BADGE.h)
+        self.wait_for(lambda s: region_difference(before, s, badge, 1) > 0.3 and login_page_shown(s),
+                      self.opts.start_timeout, "the second client's login window, with its slot badge")
+        # The second (in front) to the right, then the first, from the part of its caption
+        # still in sight, to the left edge, which brings it up over the second's left end.
+        caption_y = LOGIN_WND.y + 16
+        self.drag(LOGIN_WND.x + 300, caption_y, LOGIN_WND.x + 300 + SIDE_SHIFT, caption_y)
+        self.drag(LOGIN_WND.x + 200, caption_y, LOGIN_WND.x + 200 - LOGIN_WND.x, caption_y)
+        first = Rect(0, LOGIN_WND.y, LOGIN_WND.w, LOGIN_WND.h)
+        second = Rect(LOGIN_WND.x + SIDE_SHIFT, LOGIN_WND.y, LOGIN_WND.w, LOGIN_WND.h)
+        shot = self.wait_for(lambda s: login_page_shown(s, pane_of(first)) and login_page_shown(s, pane_of(second))
+                             and slot_badge_shown(s, second) and not slot_badge_shown(s, first),
+                             self.opts.step_timeout, "both login windows side by side, the second with its badge")
+        return shot, "a second account's client (--profile=2) beside the first, its login window marked 账号 2"
+
+    def second_closed(self):
+        second = Rect(LOGIN_WND.x + SIDE_SHIFT, LOGIN_WND.y, LOGIN_WND.w, LOGIN_WND.h)
+        self.click(*caption_button(second, 0))
+        try:
+            self.second.wait(self.opts.step_timeout)
+        except subprocess.TimeoutExpired:
+            raise StepFailed("the second client did not end when its login window closed") from None
+        caption_y = LOGIN_WND.y + 16
+        self.drag(200, caption_y, 200 + LOGIN_WND.x, caption_y)
+        shot = self.wait_for(lambda s: login_page_shown(s) and not login_page_shown(s, pane_of(second)),
+                             self.opts.step_timeout, "the first login window back at its place, alone")
+        return shot, "the second client closed; the first login window back at its place"
+
     # -- the end
 
     def game_closed(self):
@@ -713,8 +782,11 @@ class Tour:
                       ("full-screen-left", self.leave_full_screen),
                       ("boss-key", self.boss_key),
                       ("back-from-tray", self.tray_back)]
-        steps += [("game-closed", self.game_closed),
-                  ("login-closed", self.login_closed)]
+        steps += [("game-closed", self.game_closed)]
+        # The tour starts a second account's client itself, as its shortcut would.
+        steps += [("two-accounts", self.two_accounts),
+                  ("second-account-closed", self.second_closed)] if self.opts.shortcut else []
+        steps += [("login-closed", self.login_closed)]
         for slug, action in steps:
             self.step(slug, action)
 

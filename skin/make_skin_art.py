@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the skins' images: the login window's night-fortress backdrop and the white
-caption-button glyphs. Standard library only; the output is committed beside the skins,
+"""Draws the skins' images: the login window's night-fortress backdrop, the white
+caption-button glyphs and the login caption's account badge. Standard library only; the output is committed beside the skins,
 so run this again only after changing a drawing.
 
     python3 skin/make_skin_art.py [output folder, default: this script's folder]
@@ -249,12 +249,32 @@ GLYPHS = {
 }
 
 
+def draw_slot_badge(path, w=64, h=20):
+    """The login caption's account badge: a dark pill with a thin gold rim, under the
+    slot's number that the window writes over it."""
+    c = Canvas(w, h)
+    r = h / 2.0
+    for y in range(h):
+        for x in range(w):
+            # Distance from the pill's outline: negative inside.
+            cx = min(max(x + 0.5, r), w - r)
+            d = math.hypot(x + 0.5 - cx, y + 0.5 - r) - (r - 0.5)
+            inside = max(0.0, min(1.0, 0.5 - d))
+            if inside <= 0:
+                continue
+            c.blend(x, y, (40, 30, 72, 255), inside)
+            rim = max(0.0, min(1.0, 1.2 - abs(d + 0.8)))
+            c.blend(x, y, (212, 168, 84, 255), rim * inside)
+    write_png(path, w, h, c.rgba())
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
     os.makedirs(out, exist_ok=True)
     draw_login_background(os.path.join(out, "login_bg.png"))
     for name, segments in GLYPHS.items():
         draw_glyph(os.path.join(out, name), segments)
+    draw_slot_badge(os.path.join(out, "slot_badge.png"))
 
 
 if __name__ == "__main__":

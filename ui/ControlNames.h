@@ -11,4 +11,6 @@ constexpr const wchar_t* kRestoreButton = L"restorebtn";
 constexpr const wchar_t* kTopBar = L"topBg";
 constexpr const wchar_t* kBossKeyButton = L"bosskeybtn";
 constexpr const wchar_t* kFullScreenButton = L"fullscreenbtn";
+// The login window's account slot number, shown from slot 2 up.
+constexpr const wchar_t* kAccountSlotBadge = L"accountslot";
 }  // namespace ControlNames

@@ -4,11 +4,13 @@
 
 #include "browser/CustomMessages.h"
 #include "browser/SimpleHandler.h"
+#include "diagnostics/DebugOutput.h"
 #include "diagnostics/GuardedCall.h"
 #include "ui/ControlNames.h"
 #include "ui/DuiFormLoginBrowser.h"
 #include "ui/game/DuiFormGame.h"
 #include "ui/LoginPageAddress.h"
+#include "ui/SlotHandover.h"
 #include "ui/UiMessages.h"
 
 CDuiFormLogin::CDuiFormLogin() : CXMLWnd(L"FormLogin.xml") {}
@@ -29,7 +31,13 @@ void CDuiFormLogin::FreeClosedGames() {
 
 // Inside Create, once the skin is built: the pane is made here, after centring, so that
 // its first place is taken from the centred window.
+std::wstring CDuiFormLogin::SlotBadgeText(int slot) {
+  return slot >= 2 ? kSlotBadgePrefix + std::to_wstring(slot) : std::wstring();
+}
+
 void CDuiFormLogin::InitWindow() {
+  ShowSlotBadge();
+  if (m_nAccountSlot > 0) SlotHandover::Mark(m_hWnd, m_nAccountSlot);
   CenterWindow();
   RECT rc{};
   GetWindowRect(m_hWnd, &rc);
@@ -41,6 +49,18 @@ void CDuiFormLogin::InitWindow() {
   m_pLoginBrowser->FollowParent(rc.left, rc.top);
   m_pLoginBrowser->ShowWindow(true, true);
   SetTimer(m_hWnd, kStackingWatchTimerId, kStackingWatchMs, nullptr);
+}
+
+void CDuiFormLogin::ShowSlotBadge() {
+  DuiLib::CControlUI* pBadge = m_PaintManager.FindControl(ControlNames::kAccountSlotBadge);
+  if (!pBadge) return;
+  const std::wstring text = SlotBadgeText(m_nAccountSlot);
+  pBadge->SetText(text.c_str());
+  pBadge->SetVisible(!text.empty());
+}
+
+void CDuiFormLogin::OnDestroy() {
+  RunGuarded(L"CDuiFormLogin::OnDestroy", [&] { SlotHandover::Unmark(m_hWnd); });
 }
 
 void CDuiFormLogin::OnMoved() {
@@ -74,6 +94,10 @@ bool CDuiFormLogin::OnMessage(UINT uMsg, WPARAM, LPARAM lParam, LRESULT& lRes) {
                  [&] { EnterGame(reinterpret_cast<const wchar_t*>(lParam)); });
       return true;
     default:
+      if (uMsg != 0 && uMsg == SlotHandover::Message()) {
+        RunGuarded(L"CDuiFormLogin bring to front", [&] { BringToFront(); });
+        return true;
+      }
       return false;
   }
 }
@@ -157,8 +181,21 @@ void CDuiFormLogin::EnterGame(const wchar_t* pszAddress) {
 
   FreeClosedGames();
   m_pGameWnd = new CDuiFormGame;
+  m_pGameWnd->SetAccountSlot(m_nAccountSlot);
   m_pGameWnd->CreateWithUrl(address, m_hWnd);
   m_pGameWnd->SetParentWnd(m_hWnd);
   m_pGameWnd->SetUrl(address);
   m_pGameWnd->ShowWindow(true, true);
+}
+
+void CDuiFormLogin::BringToFront() {
+  DebugOutput::Write(L"CDuiFormLogin: another start of this account; its window comes to the front\n");
+  if (m_pGameWnd && IsWindow(m_pGameWnd->GetHWND())) {
+    m_pGameWnd->BringToFront();
+    return;
+  }
+  // As its taskbar button restores it: the system's command brings the pane back with it.
+  if (IsIconic(m_hWnd)) ::SendMessageW(m_hWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+  SetForegroundWindow(m_hWnd);
+  KeepPaneAbove();
 }

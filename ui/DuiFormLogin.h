@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 #include "duilib/UIlib.h"
@@ -21,9 +22,20 @@ class CDuiFormLogin : public CXMLWnd {
   static constexpr UINT_PTR kStackingWatchTimerId = 0x4C53;
   static constexpr UINT kStackingWatchMs = 250;
 
+  // Before the account slot's number, in the caption band from slot 2 up.
+  static constexpr const wchar_t* kSlotBadgePrefix = L"账号 ";
+
   CDuiFormLogin();
   // Deletes neither the pane nor the game window: their windows go with this one.
   ~CDuiFormLogin() override;
+
+  // The account slot this client runs on, before the window is made (0: none, the engine
+  // on a temporary profile). From slot 2 up the caption band shows its number; another
+  // start of the same slot finds this window by it (SlotHandover).
+  void SetAccountSlot(int slot) { m_nAccountSlot = slot; }
+  int GetAccountSlot() const { return m_nAccountSlot; }
+  // The badge's text for a slot: empty for slot 1 (or none), "账号 N" from 2 up.
+  static std::wstring SlotBadgeText(int slot);
 
   void InitWindow() override;
   void OnClick(DuiLib::TNotifyUI& msg) override;
@@ -38,6 +50,7 @@ class CDuiFormLogin : public CXMLWnd {
   void OnRestacked() override;
   void OnActivated(bool bActive) override;
   void OnTimer(UINT_PTR nId) override;
+  void OnDestroy() override;
   bool OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) override;
 
  private:
@@ -47,6 +60,10 @@ class CDuiFormLogin : public CXMLWnd {
   bool PaneIsAbove() const;
   void ShowLogin();
   void EnterGame(const wchar_t* pszAddress);
+  // Another start of this account asked for it: the game window if one is open, else
+  // this window, restored if minimised and in front.
+  void BringToFront();
+  void ShowSlotBadge();
 
   // Game windows already forgotten; each object is freed once its window is gone, so
   // that playing many games in one run does not pile them up.
@@ -55,4 +72,5 @@ class CDuiFormLogin : public CXMLWnd {
   CDuiFormLoginBrowser* m_pLoginBrowser = nullptr;
   CDuiFormGame* m_pGameWnd = nullptr;
   std::vector<CDuiFormGame*> m_closedGames;
+  int m_nAccountSlot = 0;
 };

@@ -146,12 +146,31 @@ class SiteTest(unittest.TestCase):
         self.assertTrue(attrs[0].startswith("vrhd_sid="), cookie)
         for attr in ("httponly", "secure", "samesite=lax"):
             self.assertIn(attr, attrs)
+        # Kept when the browser restarts: a session cookie would be gone.
+        max_age = [a for a in attrs if a.startswith("max-age=")]
+        self.assertTrue(max_age and int(max_age[0][8:]) >= 24 * 3600, cookie)
         status, _, body = self.request("GET", headers["Location"], headers={"Cookie": cookie.split(";")[0]})
         self.assertEqual(status, 200)
         self.assertIn("<title>摘星 — 得分 0</title>", body)
         self.assertIn("星河旅人", body)
         # Without the cookie the game still plays, as a guest.
         self.assertIn("游客", self.request("GET", headers["Location"])[2])
+
+    def test_the_login_page_names_the_account_its_cookie_remembers(self):
+        _, headers, _ = self.sign_in('账号<二>', "secret")
+        cookie = headers["Set-Cookie"].split(";")[0]
+        cases = [("no cookie", {}, "<title>Varnholt 登录</title>", "任意账号"),
+                 ("its cookie", {"Cookie": cookie}, "<title>Varnholt 登录 · 账号&lt;二&gt;</title>",
+                  "欢迎回来，账号&lt;二&gt;"),
+                 ("an unknown token", {"Cookie": "vrhd_sid=forged"}, "<title>Varnholt 登录</title>", "任意账号")]
+        for what, sent, title, note in cases:
+            with self.subTest(what):
+                status, _, body = self.request("GET", LOGIN_URL, headers=sent)
+                self.assertEqual(status, 200)
+                self.assertIn(title, body)
+                self.assertIn(note, body)
+                # The form stays as the client clicks it: nothing is filled in.
+                self.assertIn('value=""', body)
 
     def test_empty_fields_show_an_inline_error_and_do_not_sign_in(self):
         cases = [("", "", "请输入账号和密码"), ("   ", "pw", "请输入账号"), ("name", "", "请输入密码")]

@@ -171,6 +171,13 @@ unsigned ClientSession::EnginePid() const {
   return pid;
 }
 
+std::string ClientSession::EngineProfile() const {
+  const std::string prefix = "engine ";
+  for (const std::string& l : Trace())
+    if (l.compare(0, prefix.size(), prefix) == 0) return l.substr(prefix.size());
+  return std::string();
+}
+
 LoginVariant::LoginVariant(const char* name) : m_path(BuildFolder() + L"\\demo-site\\login-variant.txt") {
   std::ofstream(m_path.c_str()) << name << "\n";
 }
@@ -178,7 +185,29 @@ LoginVariant::LoginVariant(const char* name) : m_path(BuildFolder() + L"\\demo-s
 LoginVariant::~LoginVariant() { DeleteFileW(m_path.c_str()); }
 
 bool ShowsLoginPage(HWND browser) {
-  return browser && ClientSession::TextOf(browser) == kLoginPageTitle;
+  return browser && ClientSession::TextOf(browser).rfind(kLoginPageTitle, 0) == 0;
+}
+
+std::wstring RememberedAccount(HWND browser) {
+  const std::wstring title = browser ? ClientSession::TextOf(browser) : std::wstring();
+  const std::wstring head = std::wstring(kLoginPageTitle) + kRememberedMark;
+  return title.rfind(head, 0) == 0 ? title.substr(head.size()) : std::wstring();
+}
+
+std::string RoamingFolder() {
+  wchar_t appData[MAX_PATH] = L"";
+  if (!SHGetSpecialFolderPathW(nullptr, appData, CSIDL_APPDATA, FALSE)) return std::string();
+  std::wstring folder = appData;
+  while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
+  return std::string(folder.begin(), folder.end());
+}
+
+std::string SlotProfile(int slot) {
+  return slot == 1 ? RoamingFolder() : RoamingFolder() + "\\Varnholt\\Profiles\\" + std::to_string(slot);
+}
+
+bool PathExists(const std::string& path) {
+  return GetFileAttributesW(std::wstring(path.begin(), path.end()).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 RECT RectOf(HWND hwnd) {

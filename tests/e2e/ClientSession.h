@@ -11,6 +11,8 @@
 
 constexpr DWORD kE2eWaitMs = 60000;
 constexpr const wchar_t* kLoginPageTitle = L"Varnholt 登录";
+// After the title, when the page's cookie remembers an account: " · <account>".
+constexpr const wchar_t* kRememberedMark = L" · ";
 // The demo game puts its score in its title.
 constexpr const wchar_t* kGameTitleMark = L"得分";
 
@@ -49,6 +51,8 @@ class ClientSession {
   std::vector<std::string> Trace() const;
   // The engine's browser process (a Linux pid under Wine), from the trace; 0 before it is known.
   unsigned EnginePid() const;
+  // The engine's profile folder, from the trace; empty before the engine is started.
+  std::string EngineProfile() const;
 
  private:
   PROCESS_INFORMATION m_pi{};
@@ -66,7 +70,16 @@ class LoginVariant {
   std::wstring m_path;
 };
 
+// The login page, whether or not its cookie remembers an account.
 bool ShowsLoginPage(HWND browser);
+// The account the login page in browser remembers; empty when it remembers none (or shows
+// no login page).
+std::wstring RememberedAccount(HWND browser);
+// The user's roaming application-data folder, without a trailing backslash: the profile
+// of account slot 1. Slot N from 2 up: SlotProfile(N).
+std::string RoamingFolder();
+std::string SlotProfile(int slot);
+bool PathExists(const std::string& path);
 RECT RectOf(HWND hwnd);
 std::string Describe(const RECT& rc);
 

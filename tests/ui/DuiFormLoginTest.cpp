@@ -16,6 +16,7 @@
 #include "ui/DuiFormLoginBrowser.h"
 #include "ui/game/DuiFormGame.h"
 #include "ui/LoginPageAddress.h"
+#include "ui/SlotHandover.h"
 #include "ui/UiMessages.h"
 
 namespace {
@@ -256,6 +257,82 @@ TEST_F(LoginWindowTest, CloseButtonEndsTheModalLoopAndTheWindow) {
   EXPECT_EQ(msg.wParam, 0u);
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(g_hLoginWnd); }));
   EXPECT_FALSE(IsWindow(m_hPane)) << "the pane goes with its owner";
+}
+
+// Another start of the same account asks this client to the front (SlotHandover's
+// message): the login window, restored from the taskbar; while a game is on, the game
+// window, back from the tray (the others with it) or restored.
+TEST_F(LoginWindowTest, AnotherStartOfItsAccountBringsItsWindowToTheFront) {
+  const UINT uBringToFront = SlotHandover::Message();
+  ASSERT_NE(uBringToFront, 0u);
+  // Minimised as the taskbar does it, which takes the pane away too.
+  SendMessageW(g_hLoginWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  ASSERT_TRUE(PumpUntil([&] { return IsIconic(g_hLoginWnd) != FALSE; }));
+  SendMessageW(g_hLoginWnd, uBringToFront, 0, 0);
+  EXPECT_TRUE(PumpUntil([&] { return !IsIconic(g_hLoginWnd) && Shown(); })) << "still minimised";
+  EXPECT_EQ(GetForegroundWindow(), g_hLoginWnd);
+  EXPECT_TRUE(IsAbove(m_hPane, g_hLoginWnd)) << "the login page is under the login window";
+
+  TrayRecorder tray;
+  SendEnterGameFromAnotherThread(L"https://game.test/?client=2");
+  CDuiFormGame* pGame = m_pLogin->GetGameWindow();
+  ASSERT_NE(pGame, nullptr);
+  const HWND hGame = pGame->GetHWND();
+  pGame->HideToTray();
+  ASSERT_TRUE(pGame->IsHiddenToTray());
+  SendMessageW(g_hLoginWnd, uBringToFront, 0, 0);
+  EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(hGame) && !pGame->IsHiddenToTray(); }))
+      << "the game stayed behind its tray icon";
+  EXPECT_EQ(tray.Count(NIM_DELETE), 1);
+  EXPECT_TRUE(Hidden()) << "the login window came up over the game";
+
+  SendMessageW(hGame, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  ASSERT_TRUE(PumpUntil([&] { return IsIconic(hGame) != FALSE; }));
+  SendMessageW(g_hLoginWnd, uBringToFront, 0, 0);
+  EXPECT_TRUE(PumpUntil([&] { return !IsIconic(hGame); })) << "the game stayed minimised";
+  EXPECT_EQ(GetForegroundWindow(), hGame);
+  EXPECT_TRUE(Hidden());
+}
+
+// From slot 2 up the caption band shows the slot's number, and another start of the same
+// slot finds the window by it, for as long as the window lives.
+TEST(LoginWindowAccountSlot, ShowsItsNumberFromSlotTwoUpAndCarriesItsMark) {
+  struct Row {
+    int slot;
+    const wchar_t* badge;
+  } rows[] = {{0, L""}, {1, L""}, {2, L"账号 2"}, {16, L"账号 16"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE("slot " + std::to_string(row.slot));
+    LoginWindow* pLogin = new LoginWindow;
+    pLogin->SetAccountSlot(row.slot);
+    const HWND hLogin = pLogin->Create(nullptr, L"Varnholt", kLoginStyle, kLoginExStyle, CW_USEDEFAULT,
+                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr);
+    ASSERT_NE(hLogin, nullptr);
+    Pump(50);
+    DuiLib::CControlUI* pBadge = pLogin->PaintManager().FindControl(ControlNames::kAccountSlotBadge);
+    ASSERT_NE(pBadge, nullptr);
+    EXPECT_EQ(pBadge->IsVisible(), row.badge[0] != L'\0');
+    EXPECT_EQ(std::wstring(pBadge->GetText().GetData()), row.badge);
+    EXPECT_EQ(CDuiFormLogin::SlotBadgeText(row.slot), row.badge);
+    if (pBadge->IsVisible()) {
+      // In the caption band, left of its buttons.
+      const RECT badge = pBadge->GetPos();
+      const RECT min = pLogin->ControlPos(ControlNames::kMinimizeButton);
+      EXPECT_GE(badge.top, 0);
+      EXPECT_LE(badge.bottom, 32);
+      EXPECT_LT(badge.left, badge.right);
+      EXPECT_LE(badge.right, min.left) << Describe(badge) << " against " << Describe(min);
+    }
+    // The window's text stays the program's.
+    wchar_t text[32] = {};
+    GetWindowTextW(hLogin, text, 32);
+    EXPECT_STREQ(text, L"Varnholt");
+    EXPECT_EQ(SlotHandover::FindLoginWindow(row.slot), row.slot > 0 ? hLogin : nullptr);
+    DestroyWindow(hLogin);
+    Pump(50);
+    EXPECT_EQ(SlotHandover::FindLoginWindow(row.slot), nullptr) << "the mark outlived its window";
+    delete pLogin;
+  }
 }
 
 }  // namespace

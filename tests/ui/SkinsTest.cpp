@@ -23,7 +23,7 @@ struct SkinRow {
 };
 
 const SkinRow kSkins[] = {
-    {L"FormLogin.xml", {1080, 700}, {kCloseButton, kMinimizeButton}, true, false},
+    {L"FormLogin.xml", {1080, 700}, {kCloseButton, kMinimizeButton, kAccountSlotBadge}, true, false},
     {L"FormLoginBrowser.xml", {600, 380}, {}, false, false},
     {L"FormGame.xml",
      {1440, 900},

@@ -11,6 +11,7 @@
 #include "ui/AppResources.h"
 #include "ui/BrowserEmbedding.h"
 #include "ui/ControlNames.h"
+#include "ui/game/BossKeyPeers.h"
 #include "ui/game/DuiFormFullScreen.h"
 #include "ui/game/TrayNotifier.h"
 #include "ui/UiMessages.h"
@@ -55,6 +56,7 @@ void CDuiFormGame::InitWindow() {
   BrowserEmbedding::CreateChildBrowser(m_hWnd, kInitialBrowserBox, m_handler, m_strUrl);
   ResizeClient(kWidth, kHeight);
   m_pTopBg = m_PaintManager.FindControl(ControlNames::kTopBar);
+  BossKeyPeers::Join(m_hWnd);
   RegisterHotkeys();
   CenterAndShow();
   SetTimer(m_hWnd, kBrowserArrivalTimerId, kBrowserArrivalPollMs, nullptr);
@@ -74,6 +76,10 @@ WindowBox CDuiFormGame::BrowserBox(int w, int h) {
 }
 
 RECT CDuiFormGame::TopBarRect(int w, int barHeight) { return RECT{0, 0, w, barHeight}; }
+
+std::wstring CDuiFormGame::TrayTipFor(int slot) {
+  return slot >= 2 ? std::wstring(kTrayTip) + L" " + std::to_wstring(slot) : std::wstring(kTrayTip);
+}
 
 RECT CDuiFormGame::FullScreenNormalPosition(const RECT& rcWork, int cx, int cy) {
   return RECT{-rcWork.left, -rcWork.top, cx - rcWork.left, cy - rcWork.top};
@@ -162,6 +168,7 @@ void CDuiFormGame::OnKeyDown(UINT vk) {
 void CDuiFormGame::OnTimer(UINT_PTR nId) {
   RunGuarded(L"CDuiFormGame::OnTimer", [&] {
     if (nId == kHiddenWatchTimerId && IsHiddenToTray()) m_ownedHidden.HideAll(m_hWnd);
+    if (nId == kHotkeyRetryTimerId) RegisterHotkeys();
     if (nId == kBrowserArrivalTimerId && m_handler && m_handler->GetFirstBrowser()) {
       KillTimer(m_hWnd, kBrowserArrivalTimerId);
       UpdateLayout();
@@ -173,6 +180,7 @@ void CDuiFormGame::OnDestroy() {
   RunGuarded(L"CDuiFormGame::OnDestroy", [&] {
     KillTimer(m_hWnd, kBrowserArrivalTimerId);
     KillTimer(m_hWnd, kHiddenWatchTimerId);
+    BossKeyPeers::Leave(m_hWnd);
     UnregisterHotkeys();
     // A window closed while hidden leaves no icon behind in the notification area.
     if (IsHiddenToTray()) DeleteTrayIcon();
@@ -187,15 +195,16 @@ bool CDuiFormGame::OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& l
   bool bHandled = true;
   RunGuarded(L"CDuiFormGame::OnMessage", [&] {
     switch (uMsg) {
+      // Only one window holds the hotkeys; the other clients' follow it.
       case WM_HOTKEY:
         if (wParam == static_cast<WPARAM>(kHotkeyExitFullScreen)) {
-          Trigger(GameTrigger::ExitFullScreen);
+          TriggerForAll(GameTrigger::ExitFullScreen);
         } else if (wParam == static_cast<WPARAM>(kHotkeyBossKey)) {
-          Trigger(GameTrigger::BossKeyHotkey);
+          TriggerForAll(GameTrigger::BossKeyHotkey);
         }
         break;
       case UM_TRAY_ICON:
-        if (lParam == WM_LBUTTONUP || lParam == WM_LBUTTONDBLCLK) Trigger(GameTrigger::TrayClick);
+        if (lParam == WM_LBUTTONUP || lParam == WM_LBUTTONDBLCLK) TriggerForAll(GameTrigger::TrayClick);
         break;
       case UM_EXIT_FULLSCREEN:
         Trigger(GameTrigger::ExitFullScreen);
@@ -205,6 +214,9 @@ bool CDuiFormGame::OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& l
         // or bring the game back when it refuses.
         if (uMsg != 0 && uMsg == TaskbarCreatedMessage()) {
           if (IsHiddenToTray() && !AddTrayIcon()) Trigger(GameTrigger::TrayClick);
+        } else if (uMsg != 0 && uMsg == BossKeyPeers::Message()) {
+          // Told by another client's game window: followed here, told to no one.
+          if (const auto trigger = BossKeyRelay::TriggerFor(BossKeyPeers::CommandOf(wParam))) Trigger(*trigger);
         } else {
           bHandled = false;
         }
@@ -221,13 +233,26 @@ void CDuiFormGame::OnClick(DuiLib::TNotifyUI& msg) {
     if (name == ControlNames::kCloseButton) {
       AskForLogin();
     } else if (name == ControlNames::kBossKeyButton) {
-      Trigger(GameTrigger::BossKeyButton);
+      TriggerForAll(GameTrigger::BossKeyButton);
     } else if (name == ControlNames::kFullScreenButton) {
       Trigger(GameTrigger::FullScreenButton);
     }
     // "maxbtn" and "restorebtn": the window base asks the system, whose WM_SIZE follows.
   });
   WindowImplBase::OnClick(msg);
+}
+
+void CDuiFormGame::TriggerForAll(GameTrigger trigger) {
+  const BossKeyCommand command = BossKeyRelay::ForOthers(trigger, m_state.mode);
+  Trigger(trigger);
+  BossKeyPeers::Tell(command, m_hWnd);
+}
+
+void CDuiFormGame::BringToFront() {
+  if (IsHiddenToTray()) TriggerForAll(GameTrigger::TrayClick);
+  // As its taskbar button restores it: the system's command brings its owned windows back too.
+  if (IsIconic(m_hWnd)) ::SendMessageW(m_hWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+  SetForegroundWindow(m_hWnd);
 }
 
 void CDuiFormGame::Trigger(GameTrigger trigger) {
@@ -339,7 +364,7 @@ bool CDuiFormGame::AddTrayIcon() {
   m_nid.hIcon = hIcon;
   m_nid.uFlags = kTrayIconFlags;
   m_nid.uCallbackMessage = UM_TRAY_ICON;
-  wcsncpy(m_nid.szTip, kTrayTip, sizeof(m_nid.szTip) / sizeof(m_nid.szTip[0]) - 1);
+  wcsncpy(m_nid.szTip, TrayTipFor(m_nAccountSlot).c_str(), sizeof(m_nid.szTip) / sizeof(m_nid.szTip[0]) - 1);
   m_bTrayIconAdded = TrayNotifier::Notify(NIM_ADD, &m_nid) != FALSE;
   return m_bTrayIconAdded;
 }
@@ -362,15 +387,28 @@ void CDuiFormGame::RegisterHotkeys() {
     int id;
     UINT vk;
   } keys[] = {{kHotkeyExitFullScreen, kHotkeyExitFullScreenKey}, {kHotkeyBossKey, kHotkeyBossKeyKey}};
+  bool bMissing = false;
   for (const auto& key : keys) {
-    const bool ok = RegisterHotKey(m_hWnd, key.id, kHotkeyModifiers | MOD_NOREPEAT, key.vk) != FALSE;
-    m_bHotkeysRegistered[key.id - 1] = ok;
-    // Harmless: the buttons and Escape still work.
-    if (!ok) DebugOutput::Write(L"CDuiFormGame: a hotkey is taken by another program\n");
+    bool& bHeld = m_bHotkeysRegistered[key.id - 1];
+    if (!bHeld) bHeld = RegisterHotKey(m_hWnd, key.id, kHotkeyModifiers | MOD_NOREPEAT, key.vk) != FALSE;
+    bMissing = bMissing || !bHeld;
+  }
+  if (bMissing && !m_bHotkeyRetrying) {
+    m_bHotkeyRetrying = true;
+    SetTimer(m_hWnd, kHotkeyRetryTimerId, kHotkeyRetryMs, nullptr);
+    // Harmless: the buttons and Escape still work, and another client's holder tells this one.
+    DebugOutput::Write(
+        L"CDuiFormGame: a hotkey is held elsewhere (another client or program); asked for each second\n");
+  } else if (!bMissing && m_bHotkeyRetrying) {
+    m_bHotkeyRetrying = false;
+    KillTimer(m_hWnd, kHotkeyRetryTimerId);
+    DebugOutput::Write(L"CDuiFormGame: the hotkeys are this window's now\n");
   }
 }
 
 void CDuiFormGame::UnregisterHotkeys() {
+  KillTimer(m_hWnd, kHotkeyRetryTimerId);
+  m_bHotkeyRetrying = false;
   for (int id : {kHotkeyExitFullScreen, kHotkeyBossKey}) {
     if (m_bHotkeysRegistered[id - 1]) UnregisterHotKey(m_hWnd, id);
     m_bHotkeysRegistered[id - 1] = false;

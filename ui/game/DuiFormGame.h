@@ -58,6 +58,11 @@ class CDuiFormGame : public CXMLWnd {
   static constexpr UINT kHotkeyModifiers = MOD_CONTROL | MOD_ALT | MOD_SHIFT;
   static constexpr UINT kHotkeyExitFullScreenKey = VK_F11;
   static constexpr UINT kHotkeyBossKeyKey = VK_F12;
+  // A hotkey held elsewhere (by another client's game window, which tells this one what it
+  // does, or by another program) is asked for again each second, so that this window takes
+  // it over however its holder goes: closed, crashed or killed.
+  static constexpr UINT_PTR kHotkeyRetryTimerId = 0x5644;
+  static constexpr UINT kHotkeyRetryMs = 1000;
 
   CDuiFormGame();
   ~CDuiFormGame() override;
@@ -69,6 +74,11 @@ class CDuiFormGame : public CXMLWnd {
   void SetUrl(std::wstring url);
   // The login window, which UM_SHOW_LOGIN goes to when this window goes.
   void SetParentWnd(HWND hParentWnd) { m_hParentWnd = hParentWnd; }
+  // The account slot of this client (before the window is made): from slot 2 up the tray
+  // tip names it, so that the player can tell the clients' icons apart.
+  void SetAccountSlot(int slot) { m_nAccountSlot = slot; }
+  // The tray tip for a slot: "微端" for slot 1 (or none), "微端 N" from 2 up.
+  static std::wstring TrayTipFor(int slot);
 
   void InitWindow() override;
   void OnClick(DuiLib::TNotifyUI& msg) override;
@@ -82,6 +92,11 @@ class CDuiFormGame : public CXMLWnd {
   void HideToTray() { Trigger(GameTrigger::BossKeyButton); }
   // Moves the window to the mode that trigger makes of the current one.
   void Trigger(GameTrigger trigger);
+  // Another start of this client's account asked for it: back from the tray (every game
+  // with it, as a click on its icon would), restored if minimised, and in front.
+  void BringToFront();
+  // Both global hotkeys are this window's.
+  bool HoldsHotkeys() const { return m_bHotkeysRegistered[0] && m_bHotkeysRegistered[1]; }
 
   GameMode Mode() const { return m_state.mode; }
   bool IsFullScreen() const { return m_state.mode == GameMode::FullScreen; }
@@ -126,6 +141,11 @@ class CDuiFormGame : public CXMLWnd {
   void ShowEverything();
   CefRefPtr<CefBrowserHost> BrowserHost() const;
   void AskForLogin();
+  // A trigger from the player that every client's game window follows: applied here, then
+  // told to the others (BossKeyRelay).
+  void TriggerForAll(GameTrigger trigger);
+  // Asks for the hotkeys this window does not hold yet; while one is held elsewhere the
+  // retry timer runs.
   void RegisterHotkeys();
   void UnregisterHotkeys();
 
@@ -145,4 +165,6 @@ class CDuiFormGame : public CXMLWnd {
   // UM_SHOW_LOGIN goes once per window, however it is closed.
   bool m_bLoginAsked = false;
   bool m_bHotkeysRegistered[2] = {false, false};
+  bool m_bHotkeyRetrying = false;
+  int m_nAccountSlot = 0;
 };

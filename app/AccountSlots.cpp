@@ -1,0 +1,59 @@
+#include "app/AccountSlots.h"
+
+#include "cef/CefCommandLine.h"
+
+namespace {
+// The digits of the highest slot: a longer value is no slot, whatever it says.
+constexpr size_t kMaxDigits = 2;
+}  // namespace
+
+SlotRequest AccountSlots::Parse(bool present, const std::wstring& value) {
+  SlotRequest request;
+  if (!present) return request;
+  request.kind = SlotRequest::Kind::Invalid;
+  request.text = value;
+  if (value.empty() || value.size() > kMaxDigits) return request;
+  int slot = 0;
+  for (wchar_t c : value) {
+    if (c < L'0' || c > L'9') return request;
+    slot = slot * 10 + (c - L'0');
+  }
+  if (slot < kFirst || slot > kLast) return request;
+  request.kind = SlotRequest::Kind::Slot;
+  request.slot = slot;
+  request.text.clear();
+  return request;
+}
+
+SlotRequest AccountSlots::FromProcess() {
+  // The runtime reads the same command line; the engine ignores a switch it does not know.
+  CefRefPtr<CefCommandLine> commandLine = CefCommandLine::GetGlobalCommandLine();
+  return Parse(commandLine->HasSwitch(kSwitchName), commandLine->GetSwitchValue(kSwitchName).ToWString());
+}
+
+SlotChoice AccountSlots::Choose(const SlotRequest& request, const std::function<bool(int)>& tryClaim) {
+  SlotChoice choice;
+  if (request.kind == SlotRequest::Kind::Slot) {
+    choice.slot = request.slot;
+    choice.kind = tryClaim(request.slot) ? SlotChoice::Kind::Claimed : SlotChoice::Kind::HeldElsewhere;
+    return choice;
+  }
+  for (int slot = kFirst; slot <= kLast; ++slot) {
+    if (tryClaim(slot)) {
+      choice.kind = SlotChoice::Kind::Claimed;
+      choice.slot = slot;
+      return choice;
+    }
+  }
+  return choice;
+}
+
+std::wstring AccountSlots::Describe(const SlotChoice& choice) {
+  switch (choice.kind) {
+    case SlotChoice::Kind::Claimed: return L"slot " + std::to_wstring(choice.slot);
+    case SlotChoice::Kind::HeldElsewhere:
+      return L"slot " + std::to_wstring(choice.slot) + L", open in another client";
+    case SlotChoice::Kind::NoneFree: return L"no free slot";
+  }
+  return std::wstring();
+}
