@@ -5,25 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "browser/SimpleHandler.h"
 #include "diagnostics/DebugOutput.h"
 #include "diagnostics/SupportLog.h"
-#include "tests/browser/FakeBrowser.h"
+#include "tests/browser/BrowserReference.h"
 #include "tests/browser/FakeFrame.h"
 #include "tests/browser/OtherThread.h"
+#include "TextFile.h"
 
 namespace {
-
-std::string ReadAll(const std::wstring& path) {
-  std::ifstream in(path.c_str(), std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 void ToLog(const wchar_t* line, void* log) { static_cast<SupportLog*>(log)->Write(line); }
 
@@ -40,7 +32,7 @@ TEST(SimpleHandlerLogTest, LoadErrorsAndRefusedPopupsAreLoggedWithoutWhatTheirAd
     DebugOutput::SetSink(&ToLog, &log);
     CefRefPtr<SimpleHandler> handler(new SimpleHandler);
     CefRefPtr<FakeFrame> frame(new FakeFrame);
-    CefRefPtr<CefBrowser> browser(new FakeBrowser(1, nullptr, frame.get()));
+    CefRefPtr<CefBrowser> browser(new BrowserReference(1, nullptr, frame.get()));
     ASSERT_TRUE(RunOnOtherThread([&] {
       handler->OnLoadError(browser, frame.get(), static_cast<cef_errorcode_t>(-105),
                            L"net::ERR_NAME_NOT_RESOLVED",
@@ -55,7 +47,7 @@ TEST(SimpleHandlerLogTest, LoadErrorsAndRefusedPopupsAreLoggedWithoutWhatTheirAd
     }));
     DebugOutput::SetSink(nullptr, nullptr);
   }
-  const std::string text = ReadAll(path);
+  const std::string text = TextFile::ReadAll(path);
   EXPECT_NE(text.find("Varnholt: load error -105 net::ERR_NAME_NOT_RESOLVED: https://h.example/vrhd/game/\r\n"),
             std::string::npos)
       << text;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "diagnostics/SupportLog.h"
+#include "TextFile.h"
 
 namespace {
 
@@ -23,16 +23,9 @@ std::wstring ScratchFolder(const wchar_t* name) {
   return folder;
 }
 
-std::string ReadAll(const std::wstring& path) {
-  std::ifstream in(path.c_str(), std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::vector<std::string> Lines(const std::wstring& path) {
   std::vector<std::string> lines;
-  std::istringstream in(ReadAll(path));
+  std::istringstream in(TextFile::ReadAll(path));
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back(line);
@@ -68,7 +61,7 @@ TEST(SupportLog, ALineHasTheTimeTheThreadAndTheRedactedTextInUtf8) {
     log.Write(L"forged\r\n2000-01-01 00:00:00.000 [1] line");
   }
   const std::vector<std::string> lines = Lines(path);
-  ASSERT_EQ(lines.size(), 2u) << ReadAll(path);
+  ASSERT_EQ(lines.size(), 2u) << TextFile::ReadAll(path);
   const std::regex stamp(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \[(\d+)\] (.*)$)");
   std::smatch m;
   ASSERT_TRUE(std::regex_match(lines[0], m, stamp)) << lines[0];
@@ -77,7 +70,7 @@ TEST(SupportLog, ALineHasTheTimeTheThreadAndTheRedactedTextInUtf8) {
   // A line break inside the text cannot start a line of its own.
   ASSERT_TRUE(std::regex_match(lines[1], m, stamp)) << lines[1];
   EXPECT_EQ(m[2].str(), "forged??2000-01-01 00:00:00.000 [1] line");
-  EXPECT_EQ(ReadAll(path).find("T0PSECRET"), std::string::npos);
+  EXPECT_EQ(TextFile::ReadAll(path).find("T0PSECRET"), std::string::npos);
 }
 
 TEST(SupportLog, AtItsLimitTheFileBecomesThePreviousOneAndAtMostTwoStay) {
