@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DemoPageMarks.h"
+#include "tests/support/ProcessWindows.h"
 #include "tests/support/Stopwatch.h"
 #include "tests/support/SystemInput.h"
 #include "tests/support/WindowPixels.h"
@@ -17,30 +18,11 @@ constexpr double kWaitSeconds = 60;
 constexpr POINT kAccountField = {460, 130};
 constexpr POINT kPasswordField = {460, 181};
 
-struct Search {
-  DWORD pid;
-  const wchar_t* text;
-  HWND found;
-  HWND except;
-};
-
-BOOL CALLBACK FindWindowOf(HWND hwnd, LPARAM lp) {
-  Search* s = reinterpret_cast<Search*>(lp);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(hwnd, &pid);
-  wchar_t text[64] = L"";
-  if (pid == s->pid && hwnd != s->except && IsWindowVisible(hwnd) &&
-      InternalGetWindowText(hwnd, text, 64) && wcscmp(text, s->text) == 0) {
-    s->found = hwnd;
-    return FALSE;
-  }
-  return TRUE;
-}
-
+// The process's shown window of that text, other than except.
 HWND VisibleWindow(DWORD pid, const wchar_t* text, HWND except = nullptr) {
-  Search s{pid, text, nullptr, except};
-  EnumWindows(FindWindowOf, reinterpret_cast<LPARAM>(&s));
-  return s.found;
+  for (HWND hwnd : ProcessWindows::Find(pid, {nullptr, text, true}))
+    if (hwnd != except) return hwnd;
+  return nullptr;
 }
 
 bool LoginPagePainted(HWND browser) {

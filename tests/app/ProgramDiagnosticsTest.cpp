@@ -12,6 +12,7 @@
 
 #include "diagnostics/CrashFolder.h"
 #include "diagnostics/CrashReporter.h"
+#include "TextFile.h"
 
 namespace {
 
@@ -52,16 +53,9 @@ DWORD RunProbe(const std::wstring& folder, const wchar_t* how) {
   return code;
 }
 
-std::string ReadAll(const std::wstring& path) {
-  std::ifstream in(path.c_str(), std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::vector<std::string> LogLinesWith(const std::wstring& folder, const std::string& text) {
   std::vector<std::string> found;
-  std::istringstream in(ReadAll(folder + L"\\varnholt.log"));
+  std::istringstream in(TextFile::ReadAll(folder + L"\\varnholt.log"));
   for (std::string line; std::getline(in, line);) {
     if (line.find(text) != std::string::npos) found.push_back(line);
   }
@@ -141,11 +135,11 @@ TEST(ProgramDiagnostics, ACrashOnAnyThreadLeavesOneMinidumpThatTheNextStartNames
     const CrashFolder crashes(folder + L"\\Crashes");
     const std::vector<std::wstring> reports = crashes.Reports();
     ASSERT_EQ(reports.size(), 1u);
-    const DumpFacts facts = ReadDump(ReadAll(crashes.Folder() + L"\\" + reports[0]));
+    const DumpFacts facts = ReadDump(TextFile::ReadAll(crashes.Folder() + L"\\" + reports[0]));
     EXPECT_TRUE(facts.isMinidump);
     ASSERT_TRUE(facts.hasException);
     EXPECT_EQ(facts.exceptionCode, row.code);
-    EXPECT_EQ(std::to_string(facts.threadId), ReadAll(folder + L"\\probe-thread.txt"));
+    EXPECT_EQ(std::to_string(facts.threadId), TextFile::ReadAll(folder + L"\\probe-thread.txt"));
     EXPECT_TRUE(facts.listsThread);
 
     // The crashed run's log ends with its start: no exit line.
@@ -175,8 +169,8 @@ TEST(ProgramDiagnostics, ANewReportPushesOutTheOldestAndLeavesOtherFilesAlone) {
   const std::vector<std::wstring> reports = CrashFolder(crashFolder).Reports();
   ASSERT_EQ(reports.size(), CrashFolder::kKeptReports);
   EXPECT_EQ(reports.back(), L"varnholt-20200103-000000000-1.dmp");
-  EXPECT_EQ(ReadAll(crashFolder + L"\\" + reports.front()).compare(0, 4, "MDMP"), 0);
+  EXPECT_EQ(TextFile::ReadAll(crashFolder + L"\\" + reports.front()).compare(0, 4, "MDMP"), 0);
   // Files that are not reports of this form are not the crash folder's to delete.
-  EXPECT_EQ(ReadAll(crashFolder + L"\\notes.txt"), "old");
-  EXPECT_EQ(ReadAll(crashFolder + L"\\varnholt-latest.dmp"), "old");
+  EXPECT_EQ(TextFile::ReadAll(crashFolder + L"\\notes.txt"), "old");
+  EXPECT_EQ(TextFile::ReadAll(crashFolder + L"\\varnholt-latest.dmp"), "old");
 }

@@ -5,26 +5,18 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "browser/PopupOpener.h"
 #include "browser/SimpleHandler.h"
 #include "diagnostics/DebugOutput.h"
 #include "diagnostics/SupportLog.h"
-#include "tests/browser/FakeBrowser.h"
+#include "tests/browser/BrowserReference.h"
 #include "tests/browser/FakeFrame.h"
 #include "tests/browser/OtherThread.h"
+#include "TextFile.h"
 
 namespace {
-
-std::string ReadAll(const std::wstring& path) {
-  std::ifstream in(path.c_str(), std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 void ToLog(const wchar_t* line, void* log) { static_cast<SupportLog*>(log)->Write(line); }
 
@@ -47,7 +39,7 @@ TEST(SimpleHandlerLogTest, LoadErrorsAndRefusedPopupsAreLoggedWithoutWhatTheirAd
     DebugOutput::SetSink(&ToLog, &log);
     CefRefPtr<SimpleHandler> handler(new SimpleHandler);
     CefRefPtr<FakeFrame> frame(new FakeFrame);
-    CefRefPtr<CefBrowser> browser(new FakeBrowser(1, nullptr, frame.get()));
+    CefRefPtr<CefBrowser> browser(new BrowserReference(1, nullptr, frame.get()));
     ASSERT_TRUE(RunOnOtherThread([&] {
       handler->OnLoadError(browser, frame.get(), static_cast<cef_errorcode_t>(-105),
                            L"net::ERR_NAME_NOT_RESOLVED",
@@ -62,7 +54,7 @@ TEST(SimpleHandlerLogTest, LoadErrorsAndRefusedPopupsAreLoggedWithoutWhatTheirAd
     }));
     DebugOutput::SetSink(nullptr, nullptr);
   }
-  const std::string text = ReadAll(path);
+  const std::string text = TextFile::ReadAll(path);
   EXPECT_NE(text.find("Varnholt: load error -105 net::ERR_NAME_NOT_RESOLVED: https://h.example/vrhd/game/\r\n"),
             std::string::npos)
       << text;
@@ -88,7 +80,7 @@ TEST(SimpleHandlerLogTest, FortyRefusedPopupsWithHundredKilobyteAddressesCostThe
     DebugOutput::SetSink(&ToLog, &log);
     CefRefPtr<SimpleHandler> handler(new SimpleHandler);
     CefRefPtr<FakeFrame> frame(new FakeFrame);
-    CefRefPtr<CefBrowser> browser(new FakeBrowser(1, nullptr, frame.get()));
+    CefRefPtr<CefBrowser> browser(new BrowserReference(1, nullptr, frame.get()));
     // Without a click, as a login page may at load; and with the click it claims,
     // refused for the address's length.
     ASSERT_TRUE(RunOnOtherThread([&] {
@@ -103,7 +95,7 @@ TEST(SimpleHandlerLogTest, FortyRefusedPopupsWithHundredKilobyteAddressesCostThe
     }));
     DebugOutput::SetSink(nullptr, nullptr);
   }
-  const std::string text = ReadAll(path);
+  const std::string text = TextFile::ReadAll(path);
   EXPECT_LT(SizeOf(path), 8u * 1024) << "the log grew by " << SizeOf(path) << " bytes";
   EXPECT_FALSE(SizeOf(SupportLog::PreviousPath(path)) > 0) << "the player's history was rotated away";
   EXPECT_NE(text.find("the player's history"), std::string::npos);

@@ -17,7 +17,7 @@
 #include "browser/PopupOpener.h"
 #include "browser/SimpleHandler.h"
 #include "tests/browser/EnterGameWindow.h"
-#include "tests/browser/FakeBrowser.h"
+#include "tests/browser/BrowserReference.h"
 #include "tests/browser/FakeBrowserHost.h"
 #include "tests/browser/FakeFrame.h"
 #include "tests/browser/FakeRequest.h"
@@ -60,7 +60,7 @@ TEST(OnBeforeBrowseTest, AnnouncesGameAddressesToTheLoginWindowAcrossThreads) {
   ASSERT_NE(login.Handle(), nullptr);
   LoginWindowScope scope(login.Handle());
   CefRefPtr<SimpleHandler> handler(new SimpleHandler);
-  CefRefPtr<CefBrowser> browser(new FakeBrowser(1));
+  CefRefPtr<CefBrowser> browser(new BrowserReference(1));
   CefRefPtr<CefFrame> frame(new FakeFrame);
 
   for (const NavigationRow& row : rows) {
@@ -90,7 +90,7 @@ TEST(OnBeforeBrowseTest, HoldsNoLockWhileTheLoginWindowHandlesTheMessage) {
   EnterGameWindow login;
   LoginWindowScope scope(login.Handle());
   CefRefPtr<SimpleHandler> handler(new SimpleHandler);
-  CefRefPtr<CefBrowser> browser(new FakeBrowser(7));
+  CefRefPtr<CefBrowser> browser(new BrowserReference(7));
   ASSERT_TRUE(RunOnOtherThread([&] { handler->OnAfterCreated(browser); }));
   // Asked from a helper so that a held lock fails the test instead of freezing this thread:
   // the handler returns after a bounded wait, the send ends, and the helper finishes then.
@@ -211,7 +211,7 @@ TEST(OnBeforePopupTest, OnlyAbsoluteWebAddressesReachTheShellAndEveryPopupIsCanc
     DWORD callbackThread = 0;
     ASSERT_TRUE(RunOnOtherThread([&] {
       callbackThread = GetCurrentThreadId();
-      bCancelled = handler->OnBeforePopup(new FakeBrowser(1), new FakeFrame, row.url, L"_blank",
+      bCancelled = handler->OnBeforePopup(new BrowserReference(1), new FakeFrame, row.url, L"_blank",
                                           WOD_NEW_POPUP, true, CefPopupFeatures(), windowInfo,
                                           client, settings, &bNoJavascriptAccess);
     }));
@@ -248,7 +248,7 @@ TEST(OnBeforePopupTest, OnlyPopupsTheUserAskedForOpenAndEachBrowserHasItsOwnLimi
   ShellRecord shell;
   const PopupOpener opener = shell.Opener();
   CefRefPtr<SimpleHandler> handler(new SimpleHandler(opener));
-  CefRefPtr<CefBrowser> first(new FakeBrowser(1)), second(new FakeBrowser(2));
+  CefRefPtr<CefBrowser> first(new BrowserReference(1)), second(new BrowserReference(2));
   auto popup = [&](CefRefPtr<CefBrowser> browser, const std::wstring& url, bool bGesture) {
     CefWindowInfo windowInfo;
     CefBrowserSettings settings;
@@ -285,7 +285,7 @@ TEST(OnTitleChangeTest, SetsTheBrowsersOwnWindowTextEvenWhileHidden) {
                                      nullptr, GetModuleHandleW(nullptr), nullptr);
   ASSERT_NE(hBrowserWnd, nullptr);
   CefRefPtr<SimpleHandler> handler(new SimpleHandler);
-  CefRefPtr<CefBrowser> browser(new FakeBrowser(1, new FakeBrowserHost(hBrowserWnd)));
+  CefRefPtr<CefBrowser> browser(new BrowserReference(1, new FakeBrowserHost(hBrowserWnd)));
 
   for (const wchar_t* title : {L"Varnholt — 第一区 <live> & \"more\"", L""}) {
     SCOPED_TRACE(::testing::Message() << "title '" << title << "'");
@@ -297,7 +297,7 @@ TEST(OnTitleChangeTest, SetsTheBrowsersOwnWindowTextEvenWhileHidden) {
     EXPECT_STREQ(text, L"Varnholt") << "the skinned window's caption is not touched";
   }
   // A browser without a host is left alone.
-  EXPECT_TRUE(RunOnOtherThread([&] { handler->OnTitleChange(new FakeBrowser(2), L"x"); }));
+  EXPECT_TRUE(RunOnOtherThread([&] { handler->OnTitleChange(new BrowserReference(2), L"x"); }));
   DestroyWindow(hBrowserWnd);
 }
 
@@ -334,7 +334,7 @@ TEST(OnLoadErrorTest, ReplacesTheFailedFrameWithTheEscapedErrorPage) {
     SCOPED_TRACE(::testing::Message() << "code " << row.code << " url '" << row.url << "'");
     CefRefPtr<FakeFrame> mainFrame(new FakeFrame);
     CefRefPtr<FakeFrame> subFrame(new FakeFrame);  // the frame that failed
-    CefRefPtr<CefBrowser> browser(new FakeBrowser(1, nullptr, mainFrame.get()));
+    CefRefPtr<CefBrowser> browser(new BrowserReference(1, nullptr, mainFrame.get()));
     ASSERT_TRUE(RunOnOtherThread([&] {
       handler->OnLoadError(browser, subFrame.get(), static_cast<cef_errorcode_t>(row.code),
                            row.text, row.url);

@@ -10,7 +10,7 @@
 
 #include "ThreadRules.h"
 #include "cef/ThreadCheck.h"
-#include "tests/browser/FakeBrowser.h"
+#include "tests/browser/BrowserReference.h"
 
 namespace {
 
@@ -29,8 +29,8 @@ std::vector<int> DrainIds(SimpleHandler* handler) {
 // The test's thread plays the runtime's UI thread, where the callbacks come.
 class SimpleHandlerTest : public ::testing::Test {
  protected:
-  void SetUp() override { m_nLiveAtStart = FakeBrowser::LiveCount(); }
-  void TearDown() override { EXPECT_EQ(FakeBrowser::LiveCount(), m_nLiveAtStart) << "browser references leaked"; }
+  void SetUp() override { m_nLiveAtStart = BrowserReference::LiveCount(); }
+  void TearDown() override { EXPECT_EQ(BrowserReference::LiveCount(), m_nLiveAtStart) << "browser references leaked"; }
   int m_nLiveAtStart = 0;
   ThreadCheck::ScopedUiThread m_asRuntime;
 };
@@ -55,7 +55,7 @@ TEST_F(SimpleHandlerTest, HandsOutItselfForItsFourRolesAndNullForTheRest) {
   EXPECT_NE(client->GetKeyboardHandler(), nullptr);
   EXPECT_EQ(client->GetRenderHandler(), nullptr);
   EXPECT_FALSE(client->OnProcessMessageReceived(nullptr, PID_RENDERER, nullptr));
-  EXPECT_FALSE(handler->DoClose(new FakeBrowser(1)));
+  EXPECT_FALSE(handler->DoClose(new BrowserReference(1)));
 }
 
 TEST_F(SimpleHandlerTest, CountsReferencesAndDeletesAtZeroOnly) {
@@ -68,34 +68,34 @@ TEST_F(SimpleHandlerTest, CountsReferencesAndDeletesAtZeroOnly) {
     EXPECT_FALSE(handler->HasOneRef());
   }
   EXPECT_TRUE(handler->HasOneRef());
-  handler->OnAfterCreated(new FakeBrowser(1));
-  handler->OnAfterCreated(new FakeBrowser(2));
-  EXPECT_EQ(FakeBrowser::LiveCount(), m_nLiveAtStart + 2);
+  handler->OnAfterCreated(new BrowserReference(1));
+  handler->OnAfterCreated(new BrowserReference(2));
+  EXPECT_EQ(BrowserReference::LiveCount(), m_nLiveAtStart + 2);
 
   handler->AddRef();
   EXPECT_FALSE(handler->Release());
-  EXPECT_EQ(FakeBrowser::LiveCount(), m_nLiveAtStart + 2);
+  EXPECT_EQ(BrowserReference::LiveCount(), m_nLiveAtStart + 2);
   EXPECT_TRUE(handler->Release());
-  EXPECT_EQ(FakeBrowser::LiveCount(), m_nLiveAtStart);
+  EXPECT_EQ(BrowserReference::LiveCount(), m_nLiveAtStart);
 }
 
 TEST_F(SimpleHandlerTest, BrowserListKeepsCreationOrderAndRemovesTheFirstSameBrowser) {
   CefRefPtr<SimpleHandler> handler(new SimpleHandler);
   EXPECT_EQ(handler->GetFirstBrowser(), nullptr) << "before any browser";
 
-  CefRefPtr<CefBrowser> older(new FakeBrowser(1));
-  CefRefPtr<CefBrowser> newer(new FakeBrowser(2));
+  CefRefPtr<CefBrowser> older(new BrowserReference(1));
+  CefRefPtr<CefBrowser> newer(new BrowserReference(2));
   handler->OnAfterCreated(older);
   handler->OnAfterCreated(newer);
   EXPECT_EQ(handler->GetFirstBrowser(), older);
 
   // A browser never added, and a null one, leave the list alone.
-  handler->OnBeforeClose(new FakeBrowser(99));
+  handler->OnBeforeClose(new BrowserReference(99));
   handler->OnBeforeClose(nullptr);
   EXPECT_EQ(handler->GetFirstBrowser(), older);
 
   // The runtime may hand over another reference object for the same browser: IsSame decides.
-  handler->OnBeforeClose(new FakeBrowser(1));
+  handler->OnBeforeClose(new BrowserReference(1));
   EXPECT_EQ(handler->GetFirstBrowser(), newer);
   handler->OnBeforeClose(newer);
   EXPECT_EQ(handler->GetFirstBrowser(), nullptr);
@@ -136,9 +136,9 @@ TEST_F(SimpleHandlerTest, BrowserListHoldsUnderThreads) {
       ThreadCheck::ScopedUiThread asRuntime;
       std::vector<CefRefPtr<CefBrowser>> mine;
       for (int i = 0; i < kPerThread; ++i) {
-        mine.push_back(new FakeBrowser(t * kPerThread + i));
+        mine.push_back(new BrowserReference(t * kPerThread + i));
         handler->OnAfterCreated(mine.back());
-        if (i % 2 == 1) handler->OnBeforeClose(new FakeBrowser(t * kPerThread + i - 1));
+        if (i % 2 == 1) handler->OnBeforeClose(new BrowserReference(t * kPerThread + i - 1));
       }
     });
   }
@@ -160,15 +160,15 @@ TEST_F(SimpleHandlerTest, BrowserListHoldsUnderThreads) {
 
 TEST_F(SimpleHandlerTest, ReleasingTheLastReferenceFromAnotherThreadDropsListedBrowsers) {
   CefRefPtr<SimpleHandler> handler(new SimpleHandler);
-  for (int i = 0; i < 3; ++i) handler->OnAfterCreated(new FakeBrowser(i));
+  for (int i = 0; i < 3; ++i) handler->OnAfterCreated(new BrowserReference(i));
   std::thread runtime([moved = std::move(handler)]() mutable { moved = nullptr; });
   runtime.join();
-  EXPECT_EQ(FakeBrowser::LiveCount(), m_nLiveAtStart);
+  EXPECT_EQ(BrowserReference::LiveCount(), m_nLiveAtStart);
 }
 
 TEST(SimpleHandlerThreadRuleTest, EveryCallbackOffTheRuntimesUiThreadIsReported) {
   CefRefPtr<SimpleHandler> handler(new SimpleHandler);
-  CefRefPtr<CefBrowser> browser = new FakeBrowser(1);
+  CefRefPtr<CefBrowser> browser = new BrowserReference(1);
   ThreadRules::Counting counting;
   std::thread elsewhere([&] {
     handler->GetDisplayHandler();

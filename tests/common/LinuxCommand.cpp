@@ -1,13 +1,12 @@
 #include "LinuxCommand.h"
 
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "cef/CefString.h"
 #include "cef/runtime/base/RandomName.h"
 #include "cef/runtime/engine/ChildProcess.h"
 #include "cef/runtime/engine/WinePlatform.h"
+#include "TextFile.h"
 
 bool LinuxCommand::Run(const std::string& script, std::string* output, DWORD timeoutMs) {
   if (!WinePlatform::IsWine()) return false;
@@ -30,11 +29,7 @@ bool LinuxCommand::Run(const std::string& script, std::string* output, DWORD tim
     if (GetTickCount64() >= deadline) return false;
     Sleep(20);
   }
-  std::ifstream in(done.c_str(), std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  in.close();
-  *output = text.str();
+  *output = TextFile::ReadAll(done);
   DeleteFileW(done.c_str());
   return true;
 }

@@ -13,6 +13,7 @@
 
 #include "diagnostics/DebugOutput.h"
 #include "diagnostics/SupportLog.h"
+#include "TextFile.h"
 
 namespace {
 
@@ -35,16 +36,9 @@ std::wstring ScratchFolder(const wchar_t* name) {
   return folder;
 }
 
-std::string ReadAll(const std::wstring& path) {
-  std::ifstream in(path.c_str(), std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::vector<std::string> Lines(const std::wstring& path) {
   std::vector<std::string> lines;
-  std::istringstream in(ReadAll(path));
+  std::istringstream in(TextFile::ReadAll(path));
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back(line);
@@ -120,7 +114,7 @@ TEST(SupportLog, ALineHasTheTimeTheThreadAndTheRedactedTextInUtf8) {
     log.Write(L"forged\r\n2000-01-01 00:00:00.000 [1] line");
   }
   const std::vector<std::string> lines = Lines(path);
-  ASSERT_EQ(lines.size(), 2u) << ReadAll(path);
+  ASSERT_EQ(lines.size(), 2u) << TextFile::ReadAll(path);
   const std::regex stamp(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \[(\d+)\] (.*)$)");
   std::smatch m;
   ASSERT_TRUE(std::regex_match(lines[0], m, stamp)) << lines[0];
@@ -129,7 +123,7 @@ TEST(SupportLog, ALineHasTheTimeTheThreadAndTheRedactedTextInUtf8) {
   // A line break inside the text cannot start a line of its own.
   ASSERT_TRUE(std::regex_match(lines[1], m, stamp)) << lines[1];
   EXPECT_EQ(m[2].str(), "forged??2000-01-01 00:00:00.000 [1] line");
-  EXPECT_EQ(ReadAll(path).find("T0PSECRET"), std::string::npos);
+  EXPECT_EQ(TextFile::ReadAll(path).find("T0PSECRET"), std::string::npos);
 }
 
 TEST(SupportLog, AtItsLimitTheFileBecomesThePreviousOneAndAtMostTwoStay) {
@@ -217,9 +211,9 @@ TEST(SupportLog, HostileLinesFromTheDebuggerLinesLeaveNoSecretAndOneLineEach) {
   SupportLog log(path, SupportLog::kDefaultSizeLimit, kNoBudget);
   DebugOutput::SetSink(&ToLog, &log);
   for (const Row& row : rows) {
-    const std::string before = ReadAll(path);
+    const std::string before = TextFile::ReadAll(path);
     DebugOutput::Write((row.line + L"\n").c_str());
-    const std::string after = ReadAll(path);
+    const std::string after = TextFile::ReadAll(path);
     EXPECT_EQ(CountOf(after, '\n'), CountOf(before, '\n') + 1) << row.what;
     EXPECT_LT(after.size() - before.size(), 4096u + 64u) << row.what;
     EXPECT_EQ(after.find("SECRET"), std::string::npos) << row.what << ": " << after.substr(before.size(), 300);
@@ -260,7 +254,7 @@ TEST(SupportLog, LinesPastTheBudgetAreCountedInOneLine) {
   log.Write(L"after");
   log.Write(L"and after");
   const std::vector<std::string> lines = Lines(path);
-  ASSERT_EQ(lines.size(), 5u) << ReadAll(path);
+  ASSERT_EQ(lines.size(), 5u) << TextFile::ReadAll(path);
   EXPECT_NE(lines[2].find("] support log: 8 lines not written"), std::string::npos) << lines[2];
   EXPECT_NE(lines[3].find("] after"), std::string::npos) << lines[3];
   EXPECT_NE(lines[4].find("] and after"), std::string::npos) << lines[4];
@@ -279,14 +273,14 @@ TEST(SupportLog, WhenThePreviousFileIsHeldOpenLinesAreDroppedAndTheFileStaysWith
   EXPECT_LE(SizeOf(path), kLimit);
   EXPECT_GT(SizeOf(path), kLimit / 2);
   CloseHandle(held);
-  EXPECT_EQ(ReadAll(previous), "an older file\n");
+  EXPECT_EQ(TextFile::ReadAll(previous), "an older file\n");
   log.Write(L"line 100 of the held test");
   // The rename went through: the new file begins with the count of the dropped lines.
   const std::vector<std::string> current = Lines(path);
-  ASSERT_EQ(current.size(), 2u) << ReadAll(path);
+  ASSERT_EQ(current.size(), 2u) << TextFile::ReadAll(path);
   EXPECT_NE(current[0].find(" lines not written"), std::string::npos) << current[0];
   EXPECT_NE(current[1].find("line 100 of"), std::string::npos) << current[1];
-  EXPECT_NE(ReadAll(previous).find("line 0 of"), std::string::npos);
+  EXPECT_NE(TextFile::ReadAll(previous).find("line 0 of"), std::string::npos);
 }
 
 TEST(SupportLog, TwoProcessesWritingAndRotatingAtOnceKeepBothFilesWhole) {

@@ -6,6 +6,7 @@
 #include <wrl/client.h>
 
 #include <thread>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,34 @@ std::wstring MakeTempFolder() {
                       L"-" + std::to_wstring(++s_nCounter) + L"\\";
   ::CreateDirectoryW(path.c_str(), nullptr);
   return path;
+}
+
+// Writes w x h pixels, 0xAARRGGBB each, rows top first, as a PNG file through WIC.
+bool EncodePng(const std::wstring& path, int w, int h, std::vector<DWORD> pixels) {
+  HRESULT hrInit = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  bool bOk = false;
+  {
+    ComPtr<IWICImagingFactory> factory;
+    ComPtr<IWICStream> stream;
+    ComPtr<IWICBitmapEncoder> encoder;
+    ComPtr<IWICBitmapFrameEncode> frame;
+    WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGRA;
+    bOk = SUCCEEDED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                       IID_PPV_ARGS(&factory))) &&
+          SUCCEEDED(factory->CreateStream(&stream)) &&
+          SUCCEEDED(stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE)) &&
+          SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder)) &&
+          SUCCEEDED(encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache)) &&
+          SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr)) && SUCCEEDED(frame->Initialize(nullptr)) &&
+          SUCCEEDED(frame->SetSize(static_cast<UINT>(w), static_cast<UINT>(h))) &&
+          SUCCEEDED(frame->SetPixelFormat(&format)) &&
+          SUCCEEDED(frame->WritePixels(static_cast<UINT>(h), static_cast<UINT>(w) * 4,
+                                       static_cast<UINT>(pixels.size() * 4),
+                                       reinterpret_cast<BYTE*>(pixels.data()))) &&
+          SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
+  }
+  if (SUCCEEDED(hrInit)) ::CoUninitialize();
+  return bOk;
 }
 
 }  // namespace
@@ -65,34 +94,11 @@ void CTempSkinFolder::WritePng(const std::wstring& name, int w, int h, DWORD arg
 
 void CTempSkinFolder::WritePng(const std::wstring& name, int w, int h,
                                const std::function<DWORD(int, int)>& pixel) const {
-  HRESULT hrInit = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  {
-    ComPtr<IWICImagingFactory> factory;
-    ASSERT_HRESULT_SUCCEEDED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                                IID_PPV_ARGS(&factory)));
-    ComPtr<IWICStream> stream;
-    ASSERT_HRESULT_SUCCEEDED(factory->CreateStream(&stream));
-    ASSERT_HRESULT_SUCCEEDED(stream->InitializeFromFilename((m_path + name).c_str(), GENERIC_WRITE));
-    ComPtr<IWICBitmapEncoder> encoder;
-    ASSERT_HRESULT_SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder));
-    ASSERT_HRESULT_SUCCEEDED(encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache));
-    ComPtr<IWICBitmapFrameEncode> frame;
-    ASSERT_HRESULT_SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr));
-    ASSERT_HRESULT_SUCCEEDED(frame->Initialize(nullptr));
-    ASSERT_HRESULT_SUCCEEDED(frame->SetSize(static_cast<UINT>(w), static_cast<UINT>(h)));
-    WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGRA;
-    ASSERT_HRESULT_SUCCEEDED(frame->SetPixelFormat(&format));
-    std::vector<DWORD> pixels(static_cast<size_t>(w) * h);
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) pixels[static_cast<size_t>(y) * w + x] = pixel(x, y);
-    }
-    ASSERT_HRESULT_SUCCEEDED(frame->WritePixels(static_cast<UINT>(h), static_cast<UINT>(w) * 4,
-                                                static_cast<UINT>(pixels.size() * 4),
-                                                reinterpret_cast<BYTE*>(pixels.data())));
-    ASSERT_HRESULT_SUCCEEDED(frame->Commit());
-    ASSERT_HRESULT_SUCCEEDED(encoder->Commit());
+  std::vector<DWORD> pixels(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) pixels[static_cast<size_t>(y) * w + x] = pixel(x, y);
   }
-  if (SUCCEEDED(hrInit)) ::CoUninitialize();
+  ASSERT_TRUE(EncodePng(m_path + name, w, h, std::move(pixels))) << "could not write " << ToUtf8(name);
 }
 
 CTraceRecorder::CTraceRecorder() { DuiLib::CDuiTrace::SetSink(&CTraceRecorder::OnLine, this); }
@@ -224,60 +230,10 @@ void BringToFront(HWND hWnd) {
   Pump(150);
 }
 
-TCapture CaptureScreen(const RECT& rc) {
-  TCapture capture;
-  capture.nWidth = rc.right - rc.left;
-  capture.nHeight = rc.bottom - rc.top;
-  HDC hScreen = ::GetDC(nullptr);
-  HDC hMem = ::CreateCompatibleDC(hScreen);
-  BITMAPINFO bmi = {};
-  bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
-  bmi.bmiHeader.biWidth = capture.nWidth;
-  bmi.bmiHeader.biHeight = -capture.nHeight;
-  bmi.bmiHeader.biPlanes = 1;
-  bmi.bmiHeader.biBitCount = 32;
-  bmi.bmiHeader.biCompression = BI_RGB;
-  void* pBits = nullptr;
-  HBITMAP hbm = ::CreateDIBSection(hScreen, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
-  HGDIOBJ old = ::SelectObject(hMem, hbm);
-  ::BitBlt(hMem, 0, 0, capture.nWidth, capture.nHeight, hScreen, rc.left, rc.top, SRCCOPY);
-  ::GdiFlush();
-  const DWORD* p = static_cast<const DWORD*>(pBits);
-  capture.pixels.assign(p, p + static_cast<size_t>(capture.nWidth) * capture.nHeight);
-  ::SelectObject(hMem, old);
-  ::DeleteObject(hbm);
-  ::DeleteDC(hMem);
-  ::ReleaseDC(nullptr, hScreen);
-  return capture;
-}
-
-bool SavePng(const TCapture& capture, const std::wstring& path) {
-  HRESULT hrInit = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  bool bOk = false;
-  {
-    ComPtr<IWICImagingFactory> factory;
-    ComPtr<IWICStream> stream;
-    ComPtr<IWICBitmapEncoder> encoder;
-    ComPtr<IWICBitmapFrameEncode> frame;
-    std::vector<DWORD> pixels(capture.pixels);
-    for (DWORD& px : pixels) px |= 0xFF000000;
-    WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGRA;
-    bOk = SUCCEEDED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                       IID_PPV_ARGS(&factory))) &&
-          SUCCEEDED(factory->CreateStream(&stream)) &&
-          SUCCEEDED(stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE)) &&
-          SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder)) &&
-          SUCCEEDED(encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache)) &&
-          SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr)) && SUCCEEDED(frame->Initialize(nullptr)) &&
-          SUCCEEDED(frame->SetSize(static_cast<UINT>(capture.nWidth), static_cast<UINT>(capture.nHeight))) &&
-          SUCCEEDED(frame->SetPixelFormat(&format)) &&
-          SUCCEEDED(frame->WritePixels(static_cast<UINT>(capture.nHeight), static_cast<UINT>(capture.nWidth) * 4,
-                                       static_cast<UINT>(pixels.size() * 4),
-                                       reinterpret_cast<BYTE*>(pixels.data()))) &&
-          SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
-  }
-  if (SUCCEEDED(hrInit)) ::CoUninitialize();
-  return bOk;
+bool SavePng(const WindowPixels& shot, const std::wstring& path) {
+  std::vector<DWORD> pixels(shot.rgb.size());
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000 | WindowPixels::Rgb(shot.rgb[i]);
+  return EncodePng(path, shot.width, shot.height, std::move(pixels));
 }
 
 std::string ToUtf8(const std::wstring& s) {

@@ -1,6 +1,6 @@
 #pragma once
 // Helpers for the window library's tests: skin folders on disk, message pumping with a
-// deadline, recorded reports, input as a person gives it, and screen captures.
+// deadline, recorded reports, input as a person gives it, and screenshots kept as PNG files.
 #include <windows.h>
 
 #include <functional>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "duilib/UIlib.h"
+#include "tests/support/WindowPixels.h"
 
 namespace duitest {
 
@@ -73,15 +74,8 @@ POINT ScreenCentreOf(HWND hWnd, DuiLib::CControlUI* pControl);
 // Makes the window the active, topmost-for-now one so that input reaches it.
 void BringToFront(HWND hWnd);
 
-// The screen's pixels (0x00RRGGBB) under the window's rectangle.
-struct TCapture {
-  int nWidth = 0;
-  int nHeight = 0;
-  std::vector<DWORD> pixels;
-  DWORD At(int x, int y) const { return pixels[static_cast<size_t>(y) * nWidth + x] & 0xFFFFFF; }
-};
-TCapture CaptureScreen(const RECT& rc);
-bool SavePng(const TCapture& capture, const std::wstring& path);
+// Writes a shot of the screen (WindowPixels::ReadScreen) as a PNG file.
+bool SavePng(const WindowPixels& shot, const std::wstring& path);
 
 std::string ToUtf8(const std::wstring& s);
 

@@ -235,9 +235,9 @@ TEST_F(FramelessWindowTest, LooksAsItsSkinSays) {
   ::UpdateWindow(m_hWnd);
   Pump(200);
   RECT rc = WindowRect(m_hWnd);
-  TCapture shot = CaptureScreen(rc);
-  ASSERT_EQ(shot.nWidth, 640);
-  ASSERT_EQ(shot.nHeight, 400);
+  WindowPixels shot = WindowPixels::ReadScreen(rc);
+  ASSERT_EQ(shot.width, 640);
+  ASSERT_EQ(shot.height, 400);
   EXPECT_TRUE(SavePng(shot, kScreenshotFile));
 
   struct Row {
@@ -260,13 +260,14 @@ TEST_F(FramelessWindowTest, LooksAsItsSkinSays) {
       {165, 55, 0x404040, "a disabled button"},
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(Hex(shot.At(row.x, row.y)), Hex(row.rgb)) << row.what << " at (" << row.x << ", " << row.y << ")";
+    EXPECT_EQ(Hex(WindowPixels::Rgb(shot.At(row.x, row.y))), Hex(row.rgb))
+        << row.what << " at (" << row.x << ", " << row.y << ")";
   }
   // Text is drawn: the title and the Chinese-and-Latin label have pixels unlike their background.
   auto ink = [&](int x0, int y0, int x1, int y1, DWORD background) {
     int n = 0;
     for (int y = y0; y < y1; ++y) {
-      for (int x = x0; x < x1; ++x) n += shot.At(x, y) != background;
+      for (int x = x0; x < x1; ++x) n += WindowPixels::Rgb(shot.At(x, y)) != background;
     }
     return n;
   };

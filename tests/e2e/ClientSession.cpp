@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ProcessWindows.h"
+#include "TextFile.h"
+
 namespace {
 
 // Where the demo login page puts its fields, in the login browser's coordinates.
@@ -26,24 +29,6 @@ std::string ReadFirstLine(const std::wstring& path) {
   std::getline(in, line);
   while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
   return line;
-}
-
-struct Enum {
-  DWORD pid;
-  const wchar_t* text;
-  std::vector<HWND> found;
-};
-
-BOOL CALLBACK Collect(HWND hwnd, LPARAM lp) {
-  Enum* e = reinterpret_cast<Enum*>(lp);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(hwnd, &pid);
-  if (pid != e->pid) return TRUE;
-  wchar_t cls[64] = L"";
-  GetClassNameW(hwnd, cls, 64);
-  if (wcscmp(cls, L"XMLWnd") == 0 && ClientSession::TextOf(hwnd) == e->text)
-    e->found.push_back(hwnd);
-  return TRUE;
 }
 
 void SendMouse(DWORD flags, int x, int y) {
@@ -120,9 +105,10 @@ void ClientSession::Kill() {
 }
 
 std::vector<HWND> ClientSession::Windows(const wchar_t* text) const {
-  Enum e{m_pi.dwProcessId, text, {}};
-  EnumWindows(Collect, reinterpret_cast<LPARAM>(&e));
-  return e.found;
+  std::vector<HWND> found;
+  for (HWND hwnd : ProcessWindows::Find(m_pi.dwProcessId, {L"XMLWnd", nullptr, false}))
+    if (TextOf(hwnd) == text) found.push_back(hwnd);
+  return found;
 }
 
 HWND ClientSession::LoginWindow() const {
@@ -156,12 +142,7 @@ std::wstring ClientSession::TextOf(HWND hwnd) {
   return text;
 }
 
-std::vector<std::string> ClientSession::Trace() const {
-  std::vector<std::string> lines;
-  std::ifstream in(m_tracePath.c_str());
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  return lines;
-}
+std::vector<std::string> ClientSession::Trace() const { return TextFile::Lines(m_tracePath); }
 
 unsigned ClientSession::EnginePid() const {
   const std::string prefix = "engine-pid ";
@@ -312,22 +293,13 @@ void PressKey(WORD vk) {
   SendInput(2, in, sizeof(INPUT));
   Sleep(30);
 }
-COLORREF ScreenPixelAt(int x, int y) {
-  HDC dc = GetDC(nullptr);
-  COLORREF c = GetPixel(dc, x, y);
-  ReleaseDC(nullptr, dc);
-  return c;
-}
 
 std::vector<std::string> OpenedUrls() {
   // The harness's state folder is a Linux path; Wine shows the root as drive Z:.
   wchar_t state[MAX_PATH] = L"";
-  std::vector<std::string> lines;
-  if (!GetEnvironmentVariableW(L"VARNHOLT_TEST_STATE", state, MAX_PATH)) return lines;
+  if (!GetEnvironmentVariableW(L"VARNHOLT_TEST_STATE", state, MAX_PATH)) return {};
   std::wstring path = std::wstring(L"Z:") + state + L"/opened-urls.txt";
   for (wchar_t& ch : path)
     if (ch == L'/') ch = L'\\';
-  std::ifstream in(path.c_str());
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  return lines;
+  return TextFile::Lines(path);
 }

@@ -91,8 +91,6 @@ void PressKey(WORD vk);
 // Presses the keys together, in order, and releases them in reverse.
 void PressChord(std::initializer_list<WORD> keys);
 
-// A pixel of the screen, as the player sees it.
-COLORREF ScreenPixelAt(int x, int y);
 // The addresses that ShellExecuteW handed to the system's browser in this test run
 // (recorded by tests/harness/record-url.sh), one a line.
 std::vector<std::string> OpenedUrls();

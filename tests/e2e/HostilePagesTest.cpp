@@ -12,6 +12,8 @@
 #include <string>
 
 #include "ClientSession.h"
+#include "tests/support/ProcessWindows.h"
+#include "tests/support/WindowPixels.h"
 
 namespace {
 
@@ -65,31 +67,13 @@ bool KeepsPainting(HWND browser) {
   RECT rc = RectOf(browser);
   const int x = (rc.left + rc.right) / 2, y = (rc.top + rc.bottom) / 2;
   std::set<COLORREF> seen;
-  for (int i = 0; i < 8; ++i, Sleep(250)) seen.insert(ScreenPixelAt(x, y));
+  for (int i = 0; i < 8; ++i, Sleep(250)) seen.insert(WindowPixels::OnScreen(x, y));
   return seen.size() >= 3;
 }
 
 // A JavaScript dialog of the client's, shown.
-struct DialogSearch {
-  DWORD pid;
-  HWND found;
-};
-BOOL CALLBACK FindDialog(HWND hwnd, LPARAM lp) {
-  DialogSearch* s = reinterpret_cast<DialogSearch*>(lp);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(hwnd, &pid);
-  wchar_t cls[16] = L"";
-  GetClassNameW(hwnd, cls, 16);
-  if (pid == s->pid && wcscmp(cls, L"#32770") == 0 && IsWindowVisible(hwnd)) {
-    s->found = hwnd;
-    return FALSE;
-  }
-  return TRUE;
-}
 HWND ShownDialog(const ClientSession& client) {
-  DialogSearch s{client.ProcessId(), nullptr};
-  EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&s));
-  return s.found;
+  return ProcessWindows::First(client.ProcessId(), {L"#32770", nullptr, true});
 }
 HWND WaitForDialog(const ClientSession& client, HWND other = nullptr) {
   HWND dialog = nullptr;
@@ -265,12 +249,12 @@ void CrashLoopIsBoundedThenShowsTheErrorLine(ClientSession& client, HWND game, H
   // The window shows one line of dark text on white where the page was.
   RECT rc = RectOf(browser);
   const int cy = (rc.top + rc.bottom) / 2;
-  EXPECT_EQ(ScreenPixelAt(rc.left + 20, rc.top + 20), RGB(255, 255, 255));
-  EXPECT_EQ(ScreenPixelAt(rc.left + 20, cy), RGB(255, 255, 255));
+  EXPECT_EQ(WindowPixels::OnScreen(rc.left + 20, rc.top + 20), RGB(255, 255, 255));
+  EXPECT_EQ(WindowPixels::OnScreen(rc.left + 20, cy), RGB(255, 255, 255));
   int dark = 0;
   for (int y = cy - 12; y <= cy + 12; ++y)
     for (int x = rc.left + (rc.right - rc.left) / 4; x < rc.right - (rc.right - rc.left) / 4; x += 2)
-      dark += GetRValue(ScreenPixelAt(x, y)) < 128;
+      dark += GetRValue(WindowPixels::OnScreen(x, y)) < 128;
   EXPECT_GT(dark, 20) << "no text where the error line belongs";
 }
 

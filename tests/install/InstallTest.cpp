@@ -13,8 +13,10 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 #include <string>
+
+#include "tests/support/ProcessWindows.h"
+#include "TextFile.h"
 
 namespace {
 
@@ -44,13 +46,6 @@ std::wstring StartMenuShortcut() { return KnownFolder(CSIDL_PROGRAMS) + L"\\Varn
 std::wstring DesktopShortcut() { return KnownFolder(CSIDL_DESKTOPDIRECTORY) + L"\\Varnholt.lnk"; }
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-std::string ReadAll(const std::wstring& path) {
-  std::ifstream in(path.c_str(), std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::string Narrow(const std::wstring& text) {
   int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
@@ -82,7 +77,7 @@ void Snapshot(const std::wstring& folder, const std::wstring& rel, bool bytes,
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
       Snapshot(folder, rel + name + L"\\", bytes, out);
     } else {
-      out[rel + name] = bytes ? ReadAll(folder + L"\\" + rel + name) : std::to_string(found.nFileSizeLow);
+      out[rel + name] = bytes ? TextFile::ReadAll(folder + L"\\" + rel + name) : std::to_string(found.nFileSizeLow);
     }
   } while (FindNextFileW(find, &found));
   FindClose(find);
@@ -190,29 +185,7 @@ Shortcut ReadShortcut(const std::wstring& path) {
 }
 
 // The visible login window ("XMLWnd", "Varnholt") of the process.
-HWND LoginWindowOf(DWORD pid) {
-  struct Search {
-    DWORD pid;
-    HWND found;
-  } search{pid, nullptr};
-  EnumWindows(
-      [](HWND hwnd, LPARAM lp) -> BOOL {
-        Search* s = reinterpret_cast<Search*>(lp);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(hwnd, &owner);
-        wchar_t cls[32] = L"", text[32] = L"";
-        GetClassNameW(hwnd, cls, 32);
-        GetWindowTextW(hwnd, text, 32);
-        if (owner == s->pid && IsWindowVisible(hwnd) && wcscmp(cls, L"XMLWnd") == 0 &&
-            wcscmp(text, L"Varnholt") == 0) {
-          s->found = hwnd;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
+HWND LoginWindowOf(DWORD pid) { return ProcessWindows::First(pid, {L"XMLWnd", L"Varnholt", true}); }
 
 void ExpectInstalled(const wchar_t* version, const std::wstring& folder = InstallFolder()) {
   const std::wstring exe = folder + L"\\varnholt.exe";
@@ -285,8 +258,9 @@ TEST_F(Installer, InstallsStartsUpdatesWholeAndUninstallsOnlyItsOwn) {
       << "the installed client showed no login window";
   const std::wstring log = KnownFolder(CSIDL_LOCAL_APPDATA) + L"\\Varnholt\\varnholt.log";
   EXPECT_TRUE(WaitUntil([&] {
-    return ReadAll(log).find("Varnholt: start, version " + Narrow(VARNHOLT_FIRST_VERSION)) != std::string::npos;
-  }, kWindowWaitMs)) << ReadAll(log);
+    return TextFile::ReadAll(log).find("Varnholt: start, version " + Narrow(VARNHOLT_FIRST_VERSION)) !=
+           std::string::npos;
+  }, kWindowWaitMs)) << TextFile::ReadAll(log);
 
   Phase("update while it runs");
   // An update while it runs: refused before anything is touched.
@@ -320,7 +294,7 @@ TEST_F(Installer, InstallsStartsUpdatesWholeAndUninstallsOnlyItsOwn) {
   EXPECT_FALSE(Exists(StartMenuShortcut()));
   EXPECT_FALSE(Exists(DesktopShortcut()));
   // Nothing in the roaming folder is touched: the marker, the engine's profile.
-  EXPECT_EQ(ReadAll(marker), "not the installer's");
+  EXPECT_EQ(TextFile::ReadAll(marker), "not the installer's");
   const std::map<std::wstring, std::string> after = Snapshot(KnownFolder(CSIDL_APPDATA), false);
   roaming.erase(L"Microsoft\\Windows\\Start Menu\\Programs\\Varnholt.lnk");  // the installer's own
   for (const auto& file : roaming) EXPECT_EQ(after.count(file.first), 1u) << Narrow(file.first) << " is gone";
@@ -382,7 +356,7 @@ TEST_F(Installer, InstallsOnlyIntoAFolderOfItsOwnAndRemovesOnlyTheFilesItInstall
   ExpectInstalled(VARNHOLT_NEXT_VERSION, folder);
   EXPECT_FALSE(Exists(folder + kRetiredImage)) << "the older version's image stayed";
   EXPECT_FALSE(Exists(InstallFolder())) << "the update went to the default folder";
-  EXPECT_EQ(ReadAll(folder + L"\\skin\\mine-too.txt"), "the player's own");
+  EXPECT_EQ(TextFile::ReadAll(folder + L"\\skin\\mine-too.txt"), "the player's own");
 
   Phase("uninstall");
   Process uninstaller;

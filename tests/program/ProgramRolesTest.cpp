@@ -4,10 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/ProcessWindows.h"
+#include "TextFile.h"
 
 namespace {
 
@@ -31,13 +32,6 @@ std::wstring TracePath(const wchar_t* name) {
   std::wstring p = std::wstring(temp) + name;
   DeleteFileW(p.c_str());
   return p;
-}
-
-std::vector<std::string> ReadLines(const std::wstring& path) {
-  std::vector<std::string> lines;
-  std::ifstream in(path.c_str());
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
 }
 
 struct Process {
@@ -68,52 +62,13 @@ struct Process {
   }
 };
 
-struct Found {
-  DWORD pid;
-  HWND hwnd;
-};
-
-BOOL CALLBACK FindByPid(HWND hwnd, LPARAM lp) {
-  Found* f = reinterpret_cast<Found*>(lp);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(hwnd, &pid);
-  if (pid != f->pid) return TRUE;
-  wchar_t cls[64] = L"", text[64] = L"";
-  GetClassNameW(hwnd, cls, 64);
-  GetWindowTextW(hwnd, text, 64);
-  if (wcscmp(cls, L"XMLWnd") == 0 && wcscmp(text, L"Varnholt") == 0) {
-    f->hwnd = hwnd;
-    return FALSE;
-  }
-  return TRUE;
-}
-
 HWND WaitForLoginWindow(DWORD pid) {
   for (DWORD waited = 0; waited < kWindowWaitMs; waited += 100) {
-    Found f{pid, nullptr};
-    EnumWindows(FindByPid, reinterpret_cast<LPARAM>(&f));
-    if (f.hwnd && IsWindowVisible(f.hwnd)) return f.hwnd;
+    HWND login = ProcessWindows::First(pid, {L"XMLWnd", L"Varnholt", false});
+    if (login && IsWindowVisible(login)) return login;
     Sleep(100);
   }
   return nullptr;
-}
-
-bool ProcessHasWindows(DWORD pid) {
-  Found f{pid, nullptr};
-  struct Any {
-    static BOOL CALLBACK Proc(HWND hwnd, LPARAM lp) {
-      Found* f = reinterpret_cast<Found*>(lp);
-      DWORD p = 0;
-      GetWindowThreadProcessId(hwnd, &p);
-      if (p == f->pid) {
-        f->hwnd = hwnd;
-        return FALSE;
-      }
-      return TRUE;
-    }
-  };
-  EnumWindows(Any::Proc, reinterpret_cast<LPARAM>(&f));
-  return f.hwnd != nullptr;
 }
 
 }  // namespace
@@ -123,8 +78,8 @@ TEST(ProgramRoles, ARuntimeSubProcessOpensNoWindowAndExitsWithTheRuntimesCode) {
   Process p;
   ASSERT_TRUE(p.Start(L"--type=renderer", trace));
   EXPECT_EQ(p.WaitExit(kExitWaitMs), 0u);
-  EXPECT_FALSE(ProcessHasWindows(p.pi.dwProcessId));
-  std::vector<std::string> lines = ReadLines(trace);
+  EXPECT_FALSE(ProcessWindows::Any(p.pi.dwProcessId));
+  std::vector<std::string> lines = TextFile::Lines(trace);
   EXPECT_EQ(lines, std::vector<std::string>{"subprocess"});
 }
 
@@ -153,7 +108,7 @@ TEST(ProgramRoles, TheMainProcessShowsTheLoginWindowAndExitsCleanlyWhenItCloses)
 
   PostMessageW(login, WM_CLOSE, 0, 0);  // as Alt+F4 does
   EXPECT_EQ(p.WaitExit(kExitWaitMs), 0u);
-  std::vector<std::string> lines = ReadLines(trace);
+  std::vector<std::string> lines = TextFile::Lines(trace);
   int inits = 0, shutdowns = 0;
   for (const std::string& l : lines) {
     inits += l == "initialize";

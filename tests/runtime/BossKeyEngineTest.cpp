@@ -9,9 +9,8 @@
 #include <string>
 
 #include "cef/CefBrowserHost.h"
-#include "cef/CefRuntime.h"
-#include "cef/CefSettings.h"
 #include "duilib/UIlib.h"
+#include "EngineEnvironment.h"
 #include "EngineTestSupport.h"
 #include "tests/sound/SoundLevels.h"
 #include "TestServer.h"
@@ -25,25 +24,22 @@ namespace {
 
 const DWORD kPageTimeoutMs = 15000;
 
-class EngineEnvironment : public testing::Environment {
+// OLE on the test's thread and the game window's skins beside the executable, as the
+// program has them, around the engine.
+class GameWindowEnvironment : public EngineEnvironment {
  public:
   void SetUp() override {
     OleInitialize(nullptr);
     DuiLib::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
     DuiLib::CPaintManagerUI::SetResourcePath(DuiLib::CPaintManagerUI::GetInstancePath() + L"skin");
-    CefSettings settings;
-    settings.multi_threaded_message_loop = 1;
-    settings.locale = "zh-CN";
-    up = CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), settings, nullptr, nullptr);
+    EngineEnvironment::SetUp();
   }
   void TearDown() override {
-    CefShutdown();
+    EngineEnvironment::TearDown();
     OleUninitialize();
   }
-  static bool up;
 };
-bool EngineEnvironment::up = false;
-testing::Environment* const g_engine = testing::AddGlobalTestEnvironment(new EngineEnvironment);
+testing::Environment* const g_engine = testing::AddGlobalTestEnvironment(new GameWindowEnvironment);
 
 // Its policy allows no scripts but its own (blob: and data: ones included), as games'
 // sites often do.
@@ -85,7 +81,7 @@ HWND DialogOf(HWND owner) {
 }
 
 TEST(BossKeyOnTheEngine, SilencesAndHidesEverythingAndBringsItBackAsItWas) {
-  ASSERT_TRUE(EngineEnvironment::up) << "the engine did not start";
+  ASSERT_TRUE(EngineEnvironment::Up()) << "the engine did not start";
   ASSERT_TRUE(SoundLevels::Available()) << "the test runs with the sound server's meter";
   TestServer server;
   ASSERT_TRUE(server.Start());

@@ -6,8 +6,6 @@
 
 #include <windows.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +17,7 @@
 #include "EngineProcesses.h"
 #include "EngineTestSupport.h"
 #include "TestServer.h"
+#include "TextFile.h"
 
 typedef EngineTestSupport S;
 
@@ -56,13 +55,7 @@ class Child {
     DeleteFileW(m_trace.c_str());
   }
   bool Started() const { return static_cast<bool>(m_process); }
-  std::vector<std::string> Trace() const {
-    std::ifstream in(m_trace.c_str());
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-  }
+  std::vector<std::string> Trace() const { return TextFile::Lines(m_trace); }
   // The rest of the first trace line that starts with prefix + " ".
   std::string Value(const std::string& prefix) const {
     for (const std::string& l : Trace())

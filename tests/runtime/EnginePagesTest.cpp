@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "EngineEnvironment.h"
 #include "EngineTestClient.h"
 #include "EngineTestSupport.h"
 #include "TestServer.h"
 #include "cef/CefBrowserHost.h"
-#include "cef/CefRuntime.h"
-#include "cef/CefSettings.h"
+#include "tests/support/WindowPixels.h"
 
 using nlohmann::json;
 typedef EngineTestSupport S;
@@ -23,18 +23,6 @@ namespace {
 
 const DWORD kPageTimeoutMs = 15000;
 
-class EngineEnvironment : public testing::Environment {
- public:
-  void SetUp() override {
-    CefSettings settings;
-    settings.multi_threaded_message_loop = 1;
-    settings.locale = "zh-CN";  // cache_path empty: a temporary profile
-    up = CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), settings, nullptr, nullptr);
-  }
-  void TearDown() override { CefShutdown(); }
-  static bool up;
-};
-bool EngineEnvironment::up = false;
 testing::Environment* const g_engine = testing::AddGlobalTestEnvironment(new EngineEnvironment);
 
 std::wstring W(const std::string& s) { return std::wstring(s.begin(), s.end()); }
@@ -42,7 +30,7 @@ std::wstring W(const std::string& s) { return std::wstring(s.begin(), s.end()); 
 class EnginePages : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(EngineEnvironment::up) << "the engine did not start";
+    ASSERT_TRUE(EngineEnvironment::Up()) << "the engine did not start";
     ASSERT_TRUE(server.Start());
     parent = S::MakeParent(800, 600);
     client = new EngineTestClient();
@@ -79,6 +67,7 @@ class EnginePages : public testing::Test {
 
 TEST_F(EnginePages, PageIsPaintedIntoItsWindowAndFollowsItsSize) {
   server.Page("/blue", "<html><body style='margin:0;background:rgb(0,128,255)'></body></html>");
+  const COLORREF kBlue = RGB(0, 128, 255);
   CefRefPtr<CefBrowser> browser = Open(server.Url("/blue"), 10, 20, 400, 300);
   ASSERT_TRUE(browser);
   HWND hwnd = browser->GetHost()->GetWindowHandle();
@@ -92,15 +81,17 @@ TEST_F(EnginePages, PageIsPaintedIntoItsWindowAndFollowsItsSize) {
   EXPECT_EQ(rc.right - rc.left, 400);
   EXPECT_EQ(rc.bottom - rc.top, 300);
   EXPECT_EQ(S::Evaluate(browser, "innerWidth + 'x' + innerHeight"), "400x300");
-  EXPECT_TRUE(S::WaitFor([&]() { return S::Near(S::PixelAt(hwnd, 200, 150), 0, 128, 255); }, 5000))
-      << std::hex << S::PixelAt(hwnd, 200, 150);
+  EXPECT_TRUE(S::WaitFor([&]() { return WindowPixels::Near(WindowPixels::InWindow(hwnd, 200, 150), kBlue, 12); },
+                         5000))
+      << std::hex << WindowPixels::InWindow(hwnd, 200, 150);
 
   // The program moves the browser's window from its own thread: the page follows.
   MoveWindow(hwnd, 0, 0, 520, 360, TRUE);
   EXPECT_TRUE(S::WaitFor([&]() { return S::Evaluate(browser, "innerWidth + 'x' + innerHeight") == "520x360"; },
                          5000));
-  EXPECT_TRUE(S::WaitFor([&]() { return S::Near(S::PixelAt(hwnd, 510, 350), 0, 128, 255); }, 5000))
-      << std::hex << S::PixelAt(hwnd, 510, 350);
+  EXPECT_TRUE(S::WaitFor([&]() { return WindowPixels::Near(WindowPixels::InWindow(hwnd, 510, 350), kBlue, 12); },
+                         5000))
+      << std::hex << WindowPixels::InWindow(hwnd, 510, 350);
 
   // Identity as the client sees it.
   EXPECT_TRUE(browser->IsSame(browser));

@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "EngineTestClient.h"
 #include "EngineTestSupport.h"
 #include "TestServer.h"
+#include "TextFile.h"
 
 typedef EngineTestSupport S;
 
@@ -23,13 +23,7 @@ namespace {
 
 std::wstring g_trace;
 
-std::vector<std::string> Trace() {
-  std::ifstream in(g_trace.c_str());
-  std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(line);
-  return lines;
-}
+std::vector<std::string> Trace() { return TextFile::Lines(g_trace); }
 
 int Count(const std::string& line) {
   int n = 0;

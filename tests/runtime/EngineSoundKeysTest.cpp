@@ -8,14 +8,14 @@
 #include <cmath>
 #include <string>
 
+#include "EngineEnvironment.h"
 #include "EngineTestClient.h"
 #include "EngineTestSupport.h"
 #include "TestServer.h"
 #include "tests/sound/SoundLevels.h"
+#include "tests/support/WindowPixels.h"
 #include "browser/GameKeys.h"
 #include "cef/CefBrowserHost.h"
-#include "cef/CefRuntime.h"
-#include "cef/CefSettings.h"
 
 using nlohmann::json;
 typedef EngineTestSupport S;
@@ -26,18 +26,6 @@ const DWORD kPageTimeoutMs = 15000;
 const double kAudible = SoundLevels::kAudible;
 const double kSilent = SoundLevels::kSilent;
 
-class EngineEnvironment : public testing::Environment {
- public:
-  void SetUp() override {
-    CefSettings settings;
-    settings.multi_threaded_message_loop = 1;
-    settings.locale = "zh-CN";
-    up = CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), settings, nullptr, nullptr);
-  }
-  void TearDown() override { CefShutdown(); }
-  static bool up;
-};
-bool EngineEnvironment::up = false;
 testing::Environment* const g_engine = testing::AddGlobalTestEnvironment(new EngineEnvironment);
 
 // The client with the program's keys.
@@ -49,7 +37,7 @@ class KeysClient : public EngineTestClient {
 class EngineSoundKeys : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(EngineEnvironment::up) << "the engine did not start";
+    ASSERT_TRUE(EngineEnvironment::Up()) << "the engine did not start";
     ASSERT_TRUE(server.Start());
     parent = S::MakeParent(800, 600);
     client = new KeysClient();
@@ -140,6 +128,7 @@ TEST_F(EngineSoundKeys, F5ReloadsAndZoomKeysAndTheWheelZoomThePageForTheBrowsers
               "<script>addEventListener('mousedown', function (e) { window.at = e.clientX + ',' + e.clientY; });"
               "</script></body></html>");
   server.Page("/next", "<html><body>next</body></html>");
+  const COLORREF kRed = RGB(255, 0, 0);
   CefRefPtr<CefBrowser> browser = Open(server.Url("/game"));
   ASSERT_TRUE(browser);
   HWND hwnd = browser->GetHost()->GetWindowHandle();
@@ -169,9 +158,10 @@ TEST_F(EngineSoundKeys, F5ReloadsAndZoomKeysAndTheWheelZoomThePageForTheBrowsers
   EXPECT_TRUE(S::WaitFor([&]() { return zoomed(1.25); }, 5000)) << zoom();
   EXPECT_NEAR(browser->GetHost()->GetZoomLevel(), 1.2239, 0.001);
   // The page is painted enlarged, and a click lands where it is seen.
-  EXPECT_TRUE(S::WaitFor([&]() { return S::Near(S::PixelAt(hwnd, 118, 118), 255, 0, 0, 40); }, 5000))
-      << std::hex << S::PixelAt(hwnd, 118, 118);
-  EXPECT_FALSE(S::Near(S::PixelAt(hwnd, 135, 135), 255, 0, 0, 40));
+  EXPECT_TRUE(S::WaitFor([&]() { return WindowPixels::Near(WindowPixels::InWindow(hwnd, 118, 118), kRed, 40); },
+                         5000))
+      << std::hex << WindowPixels::InWindow(hwnd, 118, 118);
+  EXPECT_FALSE(WindowPixels::Near(WindowPixels::InWindow(hwnd, 135, 135), kRed, 40));
   PostMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(110, 110));
   PostMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(110, 110));
   EXPECT_TRUE(S::WaitFor([&]() { return S::Evaluate(browser, "window.at") == "88,88"; }, 5000))

@@ -2,23 +2,28 @@
 
 #include "cef/CefRuntime.h"
 
-void EngineTestClient::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
+void EngineTestClient::NoteThread() {
   std::lock_guard<std::mutex> guard(m_lock);
   m_offThread |= !CefCurrentlyOn(TID_UI);
+}
+
+void EngineTestClient::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
+  NoteThread();
+  std::lock_guard<std::mutex> guard(m_lock);
   m_events.push_back("created " + std::to_string(browser->GetIdentifier()));
   m_browsers.push_back(browser);
 }
 
 bool EngineTestClient::DoClose(CefRefPtr<CefBrowser> browser) {
+  NoteThread();
   std::lock_guard<std::mutex> guard(m_lock);
-  m_offThread |= !CefCurrentlyOn(TID_UI);
   m_events.push_back("doclose " + std::to_string(browser->GetIdentifier()));
   return false;
 }
 
 void EngineTestClient::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
+  NoteThread();
   std::lock_guard<std::mutex> guard(m_lock);
-  m_offThread |= !CefCurrentlyOn(TID_UI);
   m_events.push_back("close " + std::to_string(browser->GetIdentifier()));
   for (auto it = m_browsers.begin(); it != m_browsers.end(); ++it) {
     if ((*it)->IsSame(browser)) {
@@ -28,41 +33,32 @@ void EngineTestClient::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
   }
 }
 
-bool EngineTestClient::OnBeforeBrowse(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame,
+bool EngineTestClient::OnBeforeBrowse(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                                       CefRefPtr<CefRequest> request, bool is_redirect) {
-  std::wstring url = request->GetURL().ToWString();
-  {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_offThread |= !CefCurrentlyOn(TID_UI);
-    m_browses.push_back({url, frame->IsMain(), is_redirect});
-  }
+  NoteThread();
+  const bool cancel = RecordingClient::OnBeforeBrowse(browser, frame, request, is_redirect);
+  // Outside the lock: a test's steering may call back into the runtime.
+  const std::wstring url = request->GetURL().ToWString();
   if (onBrowse) onBrowse(frame, url);
-  return cancelBrowse && cancelBrowse(url);
+  return cancel || (cancelBrowse && cancelBrowse(url));
 }
 
-bool EngineTestClient::OnBeforePopup(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, const CefString& target_url,
-                                     const CefString&, WindowOpenDisposition, bool user_gesture,
-                                     const CefPopupFeatures&, CefWindowInfo&, CefRefPtr<CefClient>&,
-                                     CefBrowserSettings&, bool*) {
-  std::lock_guard<std::mutex> guard(m_lock);
-  m_offThread |= !CefCurrentlyOn(TID_UI);
-  m_popups.push_back(target_url.ToWString());
-  m_popupGestures += user_gesture;
-  return true;
+bool EngineTestClient::OnBeforePopup(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                                     const CefString& target_url, const CefString& target_frame_name,
+                                     WindowOpenDisposition target_disposition, bool user_gesture,
+                                     const CefPopupFeatures& popupFeatures, CefWindowInfo& windowInfo,
+                                     CefRefPtr<CefClient>& client, CefBrowserSettings& settings,
+                                     bool* no_javascript_access) {
+  NoteThread();
+  return RecordingClient::OnBeforePopup(browser, frame, target_url, target_frame_name, target_disposition,
+                                        user_gesture, popupFeatures, windowInfo, client, settings,
+                                        no_javascript_access);
 }
 
-void EngineTestClient::OnTitleChange(CefRefPtr<CefBrowser>, const CefString& title) {
-  std::lock_guard<std::mutex> guard(m_lock);
-  m_titles.push_back(title.ToWString());
-}
-
-void EngineTestClient::OnLoadError(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame, ErrorCode errorCode,
+void EngineTestClient::OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, ErrorCode errorCode,
                                    const CefString& errorText, const CefString& failedUrl) {
-  {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_offThread |= !CefCurrentlyOn(TID_UI);
-    m_errors.push_back({errorCode, errorText.ToWString(), failedUrl.ToWString(), frame->IsMain()});
-  }
+  NoteThread();
+  RecordingClient::OnLoadError(browser, frame, errorCode, errorText, failedUrl);
   if (onLoadError) onLoadError(frame, errorCode, failedUrl.ToWString());
 }
 
@@ -76,32 +72,34 @@ std::vector<CefRefPtr<CefBrowser>> EngineTestClient::Browsers() {
 }
 std::vector<BrowseRecord> EngineTestClient::Browses() {
   std::lock_guard<std::mutex> guard(m_lock);
-  return m_browses;
+  return browses;
 }
 std::vector<LoadErrorRecord> EngineTestClient::LoadErrors() {
   std::lock_guard<std::mutex> guard(m_lock);
-  return m_errors;
+  return errors;
 }
 std::vector<std::wstring> EngineTestClient::Titles() {
   std::lock_guard<std::mutex> guard(m_lock);
-  return m_titles;
+  return titles;
 }
 std::vector<std::wstring> EngineTestClient::Popups() {
   std::lock_guard<std::mutex> guard(m_lock);
-  return m_popups;
+  return popups;
 }
 
 int EngineTestClient::PopupGestures() {
   std::lock_guard<std::mutex> guard(m_lock);
-  return m_popupGestures;
+  int n = 0;
+  for (bool gesture : gestures) n += gesture;
+  return n;
 }
 void EngineTestClient::Clear() {
   std::lock_guard<std::mutex> guard(m_lock);
-  m_browses.clear();
-  m_errors.clear();
-  m_titles.clear();
-  m_popups.clear();
-  m_popupGestures = 0;
+  browses.clear();
+  errors.clear();
+  titles.clear();
+  popups.clear();
+  gestures.clear();
 }
 bool EngineTestClient::AllOnUiThread() {
   std::lock_guard<std::mutex> guard(m_lock);

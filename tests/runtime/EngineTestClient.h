@@ -1,40 +1,18 @@
 #pragma once
 // A client for the engine tests: records every callback (they come on the runtime's UI
-// thread) and lets a test decide what OnBeforeBrowse, OnBeforePopup and OnLoadError do.
+// thread, the test reads from its own) and lets a test decide what OnBeforeBrowse and
+// OnLoadError do.
 
 #include <windows.h>
 
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "cef/CefClient.h"
+#include "RecordingClient.h"
 
-struct BrowseRecord {
-  std::wstring url;
-  bool mainFrame;
-  bool redirect;
-};
-
-struct LoadErrorRecord {
-  int code;
-  std::wstring text;
-  std::wstring url;
-  bool mainFrame;
-};
-
-class EngineTestClient : public CefClient,
-                         public CefDisplayHandler,
-                         public CefLifeSpanHandler,
-                         public CefLoadHandler,
-                         public CefRequestHandler {
+class EngineTestClient : public RecordingClient {
  public:
-  CefRefPtr<CefDisplayHandler> GetDisplayHandler() override { return this; }
-  CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override { return this; }
-  CefRefPtr<CefLoadHandler> GetLoadHandler() override { return this; }
-  CefRefPtr<CefRequestHandler> GetRequestHandler() override { return this; }
-
   void OnAfterCreated(CefRefPtr<CefBrowser> browser) override;
   bool DoClose(CefRefPtr<CefBrowser> browser) override;
   void OnBeforeClose(CefRefPtr<CefBrowser> browser) override;
@@ -45,7 +23,6 @@ class EngineTestClient : public CefClient,
                      bool user_gesture, const CefPopupFeatures& popupFeatures, CefWindowInfo& windowInfo,
                      CefRefPtr<CefClient>& client, CefBrowserSettings& settings,
                      bool* no_javascript_access) override;
-  void OnTitleChange(CefRefPtr<CefBrowser> browser, const CefString& title) override;
   void OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, ErrorCode errorCode,
                    const CefString& errorText, const CefString& failedUrl) override;
 
@@ -66,15 +43,10 @@ class EngineTestClient : public CefClient,
   std::function<void(CefRefPtr<CefFrame> frame, int code, const std::wstring& url)> onLoadError;
 
  private:
-  std::mutex m_lock;
+  // Notes a callback that came on another thread than the runtime's UI thread.
+  void NoteThread();
+
   std::vector<std::string> m_events;
   std::vector<CefRefPtr<CefBrowser>> m_browsers;
-  std::vector<BrowseRecord> m_browses;
-  std::vector<LoadErrorRecord> m_errors;
-  std::vector<std::wstring> m_titles;
-  std::vector<std::wstring> m_popups;
-  int m_popupGestures = 0;
   bool m_offThread = false;
-
-  IMPLEMENT_REFCOUNTING(EngineTestClient);
 };

@@ -63,21 +63,3 @@ void EngineTestSupport::Click(CefRefPtr<CefBrowser> browser, int x, int y) {
             {{"type", type}, {"x", x}, {"y", y}, {"button", "left"}, {"clickCount", 1}});
 }
 
-COLORREF EngineTestSupport::PixelAt(HWND hwnd, int x, int y) {
-  HDC dc = GetDC(hwnd);
-  HDC mem = CreateCompatibleDC(dc);
-  HBITMAP bmp = CreateCompatibleBitmap(dc, 1, 1);
-  HGDIOBJ old = SelectObject(mem, bmp);
-  BitBlt(mem, 0, 0, 1, 1, dc, x, y, SRCCOPY);
-  COLORREF c = GetPixel(mem, 0, 0);
-  SelectObject(mem, old);
-  DeleteObject(bmp);
-  DeleteDC(mem);
-  ReleaseDC(hwnd, dc);
-  return c;
-}
-
-bool EngineTestSupport::Near(COLORREF c, int r, int g, int b, int tolerance) {
-  return abs(GetRValue(c) - r) <= tolerance && abs(GetGValue(c) - g) <= tolerance &&
-         abs(GetBValue(c) - b) <= tolerance;
-}

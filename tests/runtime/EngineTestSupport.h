@@ -1,6 +1,6 @@
 #pragma once
 // What the engine tests share: waiting while the test thread keeps its windows answered,
-// a parent window, reading a page through its own session, reading a window's pixels.
+// a parent window, reading a page through its own session.
 
 #include <windows.h>
 
@@ -22,9 +22,6 @@ class EngineTestSupport {
   // null on failure or timeout.
   static nlohmann::json Evaluate(CefRefPtr<CefBrowser> browser, const std::string& expression,
                                  DWORD timeoutMs = 5000);
-  // COLORREF of a client pixel of hwnd, read back from its window DC.
-  static COLORREF PixelAt(HWND hwnd, int x, int y);
-  static bool Near(COLORREF c, int r, int g, int b, int tolerance = 12);
   // A DevTools command on the browser's page session; the reply, or null.
   static nlohmann::json Command(CefRefPtr<CefBrowser> browser, const std::string& method,
                                 const nlohmann::json& params, DWORD timeoutMs = 5000);

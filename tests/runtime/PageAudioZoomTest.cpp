@@ -15,54 +15,24 @@
 #include "cef/runtime/page/PageSessionHost.h"
 #include "cef/runtime/page/PageZoom.h"
 #include "cef/runtime/page/ViewMetrics.h"
-#include "cef/runtime/protocol/ProtocolSender.h"
 #include "cef/ThreadCheck.h"
+#include "RecordingSender.h"
 
 using nlohmann::json;
 
 namespace {
 
-struct Sent {
-  std::string session;
-  std::string method;
-  json params;
-  ProtocolSender::Reply reply;  // kept for the tests that answer
-};
+using Sent = RecordingSender::Sent;
 
-class Recorder : public ProtocolSender, public PageSessionHost {
+// The engine and the runtime as the page session sees them: the engine records, the
+// runtime does nothing.
+class Recorder : public RecordingSender, public PageSessionHost {
  public:
-  void Send(const std::string& sessionId, const std::string& method, const json& params, Reply reply) override {
-    sent.push_back({sessionId, method, params, reply});
-  }
-  // Answers the newest unanswered message of method; false if there is none.
-  bool AnswerNewest(const std::string& method, const json& result) {
-    for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
-      if (it->method != method || !it->reply) continue;
-      Reply reply = std::move(it->reply);
-      it->reply = nullptr;
-      reply(true, result);
-      return true;
-    }
-    return false;
-  }
-  size_t Count(const std::string& method) const {
-    size_t n = 0;
-    for (const Sent& s : sent) n += s.method == method;
-    return n;
-  }
   void RegisterSession(const std::string&, PageSession*) override {}
   void UnregisterSession(const std::string&) override {}
   void PostDelayed(std::function<void()>, unsigned) override {}
   void CreatePopupBrowser(const CefWindowInfo&, CefRefPtr<CefClient>, const std::wstring&,
                           const CefBrowserSettings&) override {}
-  // The expressions evaluated on a session, oldest first.
-  std::vector<std::string> Evaluated(const std::string& session) const {
-    std::vector<std::string> out;
-    for (const Sent& s : sent)
-      if (s.method == "Runtime.evaluate" && s.session == session) out.push_back(s.params.value("expression", ""));
-    return out;
-  }
-  std::vector<Sent> sent;
 };
 
 class EmptyClient : public CefClient {

@@ -9,28 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "RecordingSender.h"
+
 using nlohmann::json;
 
 namespace {
-
-class RecordingSender : public ProtocolSender {
- public:
-  struct Sent {
-    std::string session;
-    std::string method;
-    json params;
-    Reply reply;
-  };
-  void Send(const std::string& sessionId, const std::string& method, const json& params, Reply reply) override {
-    sent.push_back({sessionId, method, params, reply});
-  }
-  std::vector<std::string> Methods() const {
-    std::vector<std::string> out;
-    for (const Sent& s : sent) out.push_back(s.method);
-    return out;
-  }
-  std::vector<Sent> sent;
-};
 
 // The window the stream paints in: the frames it was given, in order.
 class RecordingWindow : public BrowserWindow {

@@ -7,11 +7,10 @@
 
 #include <string>
 
+#include "EngineEnvironment.h"
 #include "EngineTestClient.h"
 #include "EngineTestSupport.h"
 #include "cef/CefBrowserHost.h"
-#include "cef/CefRuntime.h"
-#include "cef/CefSettings.h"
 #include "cef/runtime/window/PageWindow.h"
 #include "tests/support/Stopwatch.h"
 #include "tests/support/WindowPixels.h"
@@ -41,17 +40,6 @@ const char kPage[] =
     "g.fillRect(0,0,c.width,c.height);requestAnimationFrame(f)}requestAnimationFrame(f)"
     "</script></body></html>";
 
-class EngineEnvironment : public testing::Environment {
- public:
-  void SetUp() override {
-    CefSettings settings;
-    settings.multi_threaded_message_loop = 1;
-    up = CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), settings, nullptr, nullptr);
-  }
-  void TearDown() override { CefShutdown(); }
-  static bool up;
-};
-bool EngineEnvironment::up = false;
 testing::Environment* const g_engine = testing::AddGlobalTestEnvironment(new EngineEnvironment);
 
 FrameDecoder::Stats Decoded(HWND browser) {
@@ -71,7 +59,7 @@ bool Shows(HWND browser, int colour) {
 }
 
 TEST(HiddenPage, NoFramesWhileOffScreenAndThePagesStateAtOnceWhenBack) {
-  ASSERT_TRUE(EngineEnvironment::up) << "the engine did not start";
+  ASSERT_TRUE(EngineEnvironment::Up()) << "the engine did not start";
   HWND parent = S::MakeParent(640, 480);
   CefRefPtr<EngineTestClient> client(new EngineTestClient);
   CefWindowInfo info;

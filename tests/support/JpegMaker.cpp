@@ -7,6 +7,8 @@
 
 #include <cwchar>
 
+#include "tests/support/MemoryBitmap.h"
+
 using Microsoft::WRL::ComPtr;
 
 namespace {
@@ -102,17 +104,10 @@ std::string JpegMaker::ToBase64(const std::vector<uint8_t>& bytes) {
 }
 
 std::vector<uint8_t> JpegMaker::GameLikeFrame(int index, int width, int height, int grain) {
-  BITMAPINFO bmi = {};
-  bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
-  bmi.bmiHeader.biWidth = width;
-  bmi.bmiHeader.biHeight = -height;
-  bmi.bmiHeader.biPlanes = 1;
-  bmi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bitmap = CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  uint8_t* p = static_cast<uint8_t*>(bits);
+  MemoryBitmap canvas(width, height);
+  if (!canvas.Ok()) return {};
+  const HDC dc = canvas.Dc();
+  uint8_t* p = canvas.Bits();
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       uint8_t* px = p + (static_cast<size_t>(y) * width + x) * 4;
@@ -141,9 +136,5 @@ std::vector<uint8_t> JpegMaker::GameLikeFrame(int index, int width, int height, 
       p[i] = static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
     }
   }
-  std::vector<uint8_t> pixels(p, p + static_cast<size_t>(width) * height * 4);
-  SelectObject(dc, old);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
-  return pixels;
+  return std::vector<uint8_t>(p, p + static_cast<size_t>(width) * height * 4);
 }

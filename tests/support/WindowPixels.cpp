@@ -2,33 +2,47 @@
 
 #include <cstdlib>
 
-WindowPixels WindowPixels::Read(HWND window) {
-  WindowPixels out;
-  RECT client;
-  if (!GetClientRect(window, &client) || client.right <= 0 || client.bottom <= 0) return out;
-  out.width = client.right;
-  out.height = client.bottom;
-  HDC windowDc = GetDC(window);
-  HDC memoryDc = CreateCompatibleDC(windowDc);
-  BITMAPINFO bmi = {};
-  bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
-  bmi.bmiHeader.biWidth = out.width;
-  bmi.bmiHeader.biHeight = -out.height;
-  bmi.bmiHeader.biPlanes = 1;
-  bmi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(memoryDc, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(memoryDc, bitmap);
-  BitBlt(memoryDc, 0, 0, out.width, out.height, windowDc, 0, 0, SRCCOPY);
+#include "tests/support/MemoryBitmap.h"
+
+namespace {
+
+// The rectangle at (x, y) of the DC; empty if it cannot be read.
+WindowPixels Copy(HDC source, int x, int y, int width, int height) {
+  MemoryBitmap copy(width, height);
+  if (!copy.Ok()) return WindowPixels();
+  BitBlt(copy.Dc(), 0, 0, width, height, source, x, y, SRCCOPY);
   GdiFlush();
-  const BYTE* p = static_cast<const BYTE*>(bits);
-  out.rgb.resize(static_cast<size_t>(out.width) * out.height);
+  WindowPixels out;
+  out.width = width;
+  out.height = height;
+  const uint8_t* p = copy.Bits();
+  out.rgb.resize(static_cast<size_t>(width) * height);
   for (size_t i = 0; i < out.rgb.size(); ++i) out.rgb[i] = RGB(p[i * 4 + 2], p[i * 4 + 1], p[i * 4]);
-  SelectObject(memoryDc, old);
-  DeleteObject(bitmap);
-  DeleteDC(memoryDc);
-  ReleaseDC(window, windowDc);
   return out;
+}
+
+WindowPixels CopyOf(HWND window, int x, int y, int width, int height) {
+  HDC dc = GetDC(window);
+  WindowPixels out = Copy(dc, x, y, width, height);
+  ReleaseDC(window, dc);
+  return out;
+}
+
+}  // namespace
+
+WindowPixels WindowPixels::Read(HWND window) {
+  RECT client;
+  if (!GetClientRect(window, &client)) return WindowPixels();
+  return CopyOf(window, 0, 0, client.right, client.bottom);
+}
+
+COLORREF WindowPixels::InWindow(HWND window, int x, int y) {
+  WindowPixels one = CopyOf(window, x, y, 1, 1);
+  return one.rgb.empty() ? CLR_INVALID : one.At(0, 0);
+}
+
+WindowPixels WindowPixels::ReadScreen(const RECT& rc) {
+  return CopyOf(nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
 }
 
 COLORREF WindowPixels::OnScreen(int x, int y) {

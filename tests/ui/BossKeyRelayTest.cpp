@@ -88,7 +88,7 @@ struct Client {
     pGame = OpenGameWindow(login.Handle());
     hGame = pGame->GetHWND();
     const WindowBox& box = CDuiFormGame::kInitialBrowserBox;
-    browser = new FakeBrowser(CreateBrowserStandIn(hGame, box.x, box.y, box.width, box.height));
+    browser = new StandInBrowser(CreateBrowserStandIn(hGame, box.x, box.y, box.width, box.height));
     RunAsRuntime([&] { pGame->GetHandler()->OnAfterCreated(browser); });
   }
   ~Client() {
@@ -107,7 +107,7 @@ struct Client {
   MessageRecorderWindow login;
   GameWindow* pGame = nullptr;
   HWND hGame = nullptr;
-  CefRefPtr<FakeBrowser> browser;
+  CefRefPtr<StandInBrowser> browser;
 };
 
 class TwoClients : public ::testing::Test {

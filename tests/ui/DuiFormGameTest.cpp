@@ -172,8 +172,8 @@ TEST(GameWindowBrowserArrival, TheBrowserFillsTheWindowAsSoonAsItExists) {
   const HWND hGame = pGame->GetHWND();
   Pump(100);
   const WindowBox& box = CDuiFormGame::kInitialBrowserBox;
-  CefRefPtr<FakeBrowser> browser =
-      new FakeBrowser(CreateBrowserStandIn(hGame, box.x, box.y, box.width, box.height));
+  CefRefPtr<StandInBrowser> browser =
+      new StandInBrowser(CreateBrowserStandIn(hGame, box.x, box.y, box.width, box.height));
   RunAsRuntime([&] { pGame->GetHandler()->OnAfterCreated(browser); });
   EXPECT_TRUE(PumpUntil([&] {
     return Describe(ClientRectIn(browser->Window(), hGame)) == Describe(BoxRect(2, 32, 1437, 866));

@@ -9,7 +9,7 @@
 
 #include "browser/CustomMessages.h"
 #include "browser/SimpleHandler.h"
-#include "tests/ui/support/FakeBrowser.h"
+#include "tests/ui/support/StandInBrowser.h"
 #include "tests/ui/support/UiTestSupport.h"
 #include "ui/ControlNames.h"
 #include "ui/DuiFormLogin.h"
@@ -62,7 +62,7 @@ class LoginWindowTest : public ::testing::Test {
   }
 
   void AttachLoginBrowser() {
-    m_browser = new FakeBrowser(CreateBrowserStandIn(m_hPane, 0, 0, 600, 380));
+    m_browser = new StandInBrowser(CreateBrowserStandIn(m_hPane, 0, 0, 600, 380));
     RunAsRuntime([&] { g_loginHandler->OnAfterCreated(m_browser); });
   }
   void DetachLoginBrowser() {
@@ -99,7 +99,7 @@ class LoginWindowTest : public ::testing::Test {
 
   LoginWindow* m_pLogin = nullptr;
   HWND m_hPane = nullptr;
-  CefRefPtr<FakeBrowser> m_browser;
+  CefRefPtr<StandInBrowser> m_browser;
 };
 
 TEST_F(LoginWindowTest, OpensCentredWithItsPaneAtTheOffset) {

@@ -18,7 +18,7 @@ void GameWindowTest::SetUp() {
   ASSERT_TRUE(IsWindow(m_hGame));
   // Where the runtime makes the game browser's window.
   const WindowBox& box = CDuiFormGame::kInitialBrowserBox;
-  m_browser = new FakeBrowser(CreateBrowserStandIn(m_hGame, box.x, box.y, box.width, box.height));
+  m_browser = new StandInBrowser(CreateBrowserStandIn(m_hGame, box.x, box.y, box.width, box.height));
   RunAsRuntime([&] { m_pGame->GetHandler()->OnAfterCreated(m_browser); });
   Pump(50);
 }

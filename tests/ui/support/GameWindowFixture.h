@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "tests/ui/support/FakeBrowser.h"
+#include "tests/ui/support/StandInBrowser.h"
 #include "tests/ui/support/UiTestSupport.h"
 #include "ui/game/DuiFormGame.h"
 
@@ -28,7 +28,7 @@ class GameWindowTest : public ::testing::Test {
   MessageRecorderWindow m_login;
   GameWindow* m_pGame = nullptr;
   HWND m_hGame = nullptr;
-  CefRefPtr<FakeBrowser> m_browser;
+  CefRefPtr<StandInBrowser> m_browser;
 };
 
 // The rectangle (x, y, width, height) as a RECT, for comparing with window rectangles.

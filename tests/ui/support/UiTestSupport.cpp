@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "tests/support/ProcessWindows.h"
 #include "ui/game/TrayNotifier.h"
 
 namespace {
@@ -131,13 +132,5 @@ BOOL WINAPI TrayRecorder::Record(DWORD dwMessage, PNOTIFYICONDATAW pData) {
 }
 
 std::vector<HWND> ProgramWindows() {
-  std::vector<HWND> found;
-  HWND h = nullptr;
-  while ((h = FindWindowExW(nullptr, h, L"XMLWnd", nullptr)) != nullptr) {
-    // Other test programs share the desktop.
-    DWORD pid = 0;
-    GetWindowThreadProcessId(h, &pid);
-    if (pid == GetCurrentProcessId()) found.push_back(h);
-  }
-  return found;
+  return ProcessWindows::Find(GetCurrentProcessId(), {L"XMLWnd", nullptr, false});
 }

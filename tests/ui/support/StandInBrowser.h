@@ -13,10 +13,10 @@
 #include "cef/CefFrame.h"
 #include "cef/CefRefPtr.h"
 
-class FakeBrowser : public CefBrowser {
+class StandInBrowser : public CefBrowser {
  public:
   // hWindow: the browser's window, or null for a browser without one yet.
-  explicit FakeBrowser(HWND hWindow);
+  explicit StandInBrowser(HWND hWindow);
 
   // The addresses LoadURL was given, oldest first.
   const std::vector<std::wstring>& LoadedUrls() const;
@@ -42,7 +42,7 @@ class FakeBrowser : public CefBrowser {
   size_t GetFrameCount() override { return 1; }
 
  private:
-  ~FakeBrowser() override;
+  ~StandInBrowser() override;
   class Host;
   class Frame;
 
@@ -50,7 +50,7 @@ class FakeBrowser : public CefBrowser {
   bool m_bMuted = false;
   CefRefPtr<Host> m_host;
   CefRefPtr<Frame> m_frame;
-  IMPLEMENT_REFCOUNTING(FakeBrowser);
+  IMPLEMENT_REFCOUNTING(StandInBrowser);
 };
 
 // A plain child window of hParent at the given place, standing for a browser's window.

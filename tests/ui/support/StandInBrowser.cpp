@@ -1,10 +1,10 @@
-#include "tests/ui/support/FakeBrowser.h"
+#include "tests/ui/support/StandInBrowser.h"
 
 #include "cef/CefClient.h"
 
-class FakeBrowser::Host : public CefBrowserHost {
+class StandInBrowser::Host : public CefBrowserHost {
  public:
-  Host(FakeBrowser* pBrowser, HWND hWindow) : m_pBrowser(pBrowser), m_hWindow(hWindow) {}
+  Host(StandInBrowser* pBrowser, HWND hWindow) : m_pBrowser(pBrowser), m_hWindow(hWindow) {}
   CefRefPtr<CefBrowser> GetBrowser() override { return m_pBrowser; }
   void CloseBrowser(bool) override {}
   // The stand-in window is the test's own: the focus goes there at once.
@@ -24,14 +24,14 @@ class FakeBrowser::Host : public CefBrowserHost {
 
  private:
   double m_zoomLevel = 0;
-  FakeBrowser* m_pBrowser;  // the browser holds the host, not the other way round
+  StandInBrowser* m_pBrowser;  // the browser holds the host, not the other way round
   HWND m_hWindow;
   IMPLEMENT_REFCOUNTING(Host);
 };
 
-class FakeBrowser::Frame : public CefFrame {
+class StandInBrowser::Frame : public CefFrame {
  public:
-  explicit Frame(FakeBrowser* pBrowser) : m_pBrowser(pBrowser) {}
+  explicit Frame(StandInBrowser* pBrowser) : m_pBrowser(pBrowser) {}
   bool IsValid() override { return true; }
   void LoadURL(const CefString& url) override { m_urls.push_back(url.ToWString()); }
   void LoadString(const CefString&, const CefString&) override {}
@@ -47,20 +47,20 @@ class FakeBrowser::Frame : public CefFrame {
   std::vector<std::wstring> m_urls;
 
  private:
-  FakeBrowser* m_pBrowser;
+  StandInBrowser* m_pBrowser;
   IMPLEMENT_REFCOUNTING(Frame);
 };
 
-FakeBrowser::FakeBrowser(HWND hWindow)
+StandInBrowser::StandInBrowser(HWND hWindow)
     : m_hWindow(hWindow), m_host(new Host(this, hWindow)), m_frame(new Frame(this)) {}
 
-FakeBrowser::~FakeBrowser() {}
+StandInBrowser::~StandInBrowser() {}
 
-const std::vector<std::wstring>& FakeBrowser::LoadedUrls() const { return m_frame->m_urls; }
+const std::vector<std::wstring>& StandInBrowser::LoadedUrls() const { return m_frame->m_urls; }
 
-CefRefPtr<CefBrowserHost> FakeBrowser::GetHost() { return m_host; }
-CefRefPtr<CefFrame> FakeBrowser::GetMainFrame() { return m_frame; }
-CefRefPtr<CefFrame> FakeBrowser::GetFocusedFrame() { return m_frame; }
+CefRefPtr<CefBrowserHost> StandInBrowser::GetHost() { return m_host; }
+CefRefPtr<CefFrame> StandInBrowser::GetMainFrame() { return m_frame; }
+CefRefPtr<CefFrame> StandInBrowser::GetFocusedFrame() { return m_frame; }
 
 HWND CreateBrowserStandIn(HWND hParent, int x, int y, int width, int height) {
   return CreateWindowExW(0, L"STATIC", L"browser", WS_CHILD | WS_VISIBLE, x, y, width, height,

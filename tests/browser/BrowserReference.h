@@ -1,6 +1,7 @@
 #pragma once
-// A browser known by its identifier: two fakes with one identifier are the same
-// browser, as two runtime references to one browser are. Counts its live instances.
+// A reference to a browser as the runtime hands one to the client, known by its
+// identifier: two with one identifier are the same browser, as two of the runtime's
+// references to one browser are. Counts its live instances.
 
 #include <windows.h>
 
@@ -11,15 +12,15 @@
 #include "cef/CefBrowserHost.h"
 #include "cef/CefFrame.h"
 
-class FakeBrowser : public CefBrowser {
+class BrowserReference : public CefBrowser {
  public:
   static std::atomic<int>& LiveCount() {
     static std::atomic<int> count{0};
     return count;
   }
 
-  explicit FakeBrowser(int id, CefRefPtr<CefBrowserHost> host = nullptr,
-                       CefRefPtr<CefFrame> mainFrame = nullptr)
+  explicit BrowserReference(int id, CefRefPtr<CefBrowserHost> host = nullptr,
+                            CefRefPtr<CefFrame> mainFrame = nullptr)
       : m_nId(id), m_host(host), m_mainFrame(mainFrame) {
     ++LiveCount();
   }
@@ -44,10 +45,10 @@ class FakeBrowser : public CefBrowser {
   size_t GetFrameCount() override { return m_mainFrame ? 1 : 0; }
 
  private:
-  ~FakeBrowser() override { --LiveCount(); }
+  ~BrowserReference() override { --LiveCount(); }
 
   int m_nId;
   CefRefPtr<CefBrowserHost> m_host;
   CefRefPtr<CefFrame> m_mainFrame;
-  IMPLEMENT_REFCOUNTING(FakeBrowser);
+  IMPLEMENT_REFCOUNTING(BrowserReference);
 };
