@@ -19,6 +19,11 @@ void RecordingClient::OnTitleChange(CefRefPtr<CefBrowser>, const CefString& titl
   titles.push_back(title.ToWString());
 }
 
+void RecordingClient::OnAddressChange(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, const CefString& url) {
+  std::lock_guard<std::mutex> guard(m_lock);
+  addresses.push_back(url.ToWString());
+}
+
 bool RecordingClient::OnBeforePopup(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, const CefString& target_url,
                                     const CefString&, WindowOpenDisposition, bool user_gesture,
                                     const CefPopupFeatures&, CefWindowInfo&, CefRefPtr<CefClient>&,

@@ -1,7 +1,8 @@
 #pragma once
-// A client that records what a page's events became: each browse, load error, title and
-// pop-up, in order. A test on the thread the callbacks come on reads the fields as they
-// are; one on another thread takes copies under m_lock, as EngineTestClient does.
+// A client that records what a page's events became: each browse, load error, title,
+// address and pop-up, in order. A test on the thread the callbacks come on reads the
+// fields as they are; one on another thread takes copies under m_lock, as
+// EngineTestClient does.
 
 #include <windows.h>
 
@@ -41,6 +42,7 @@ class RecordingClient : public CefClient,
   void OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, ErrorCode errorCode,
                    const CefString& errorText, const CefString& failedUrl) override;
   void OnTitleChange(CefRefPtr<CefBrowser> browser, const CefString& title) override;
+  void OnAddressChange(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, const CefString& url) override;
   // Cancels every pop-up unless cancelPopups is false.
   bool OnBeforePopup(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, const CefString& target_url,
                      const CefString& target_frame_name, WindowOpenDisposition target_disposition,
@@ -55,6 +57,7 @@ class RecordingClient : public CefClient,
   std::vector<BrowseRecord> browses;
   std::vector<LoadErrorRecord> errors;
   std::vector<std::wstring> titles;
+  std::vector<std::wstring> addresses;  // the main frame's, as each commit told it
   std::vector<std::wstring> popups;
   std::vector<bool> gestures;  // each pop-up's: whether it came with the user's gesture
 

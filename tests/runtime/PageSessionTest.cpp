@@ -16,6 +16,8 @@
 #include "cef/runtime/page/PageSetUp.h"
 #include "cef/runtime/protocol/ProtocolSender.h"
 #include "cef/ThreadCheck.h"
+#include "RecordingClient.h"
+#include "RecordingSender.h"
 
 using nlohmann::json;
 
@@ -23,26 +25,7 @@ namespace {
 
 std::wstring Wide(const char* s) { return CefString::Utf8ToWide(s); }
 
-struct Sent {
-  std::string session;
-  std::string method;
-  json params;
-};
-
-class RecordingSender : public ProtocolSender {
- public:
-  void Send(const std::string& sessionId, const std::string& method, const json& params, Reply reply) override {
-    sent.push_back({sessionId, method, params});
-    (void)reply;  // the engine never answers here
-  }
-  std::vector<Sent> Named(const std::string& method) const {
-    std::vector<Sent> out;
-    for (const Sent& s : sent)
-      if (s.method == method) out.push_back(s);
-    return out;
-  }
-  std::vector<Sent> sent;
-};
+using Sent = RecordingSender::Sent;
 
 class RecordingHost : public PageSessionHost {
  public:
@@ -63,62 +46,6 @@ class RecordingHost : public PageSessionHost {
   std::vector<std::string> sessions;
   std::vector<std::string> unregistered;
   std::vector<std::wstring> popups;
-};
-
-struct BrowseCall {
-  std::wstring url;
-  bool mainFrame;
-  bool redirect;
-};
-struct ErrorCall {
-  int code;
-  std::wstring text;
-  std::wstring url;
-  bool mainFrame;
-};
-
-class RecordingClient : public CefClient,
-                        public CefDisplayHandler,
-                        public CefLifeSpanHandler,
-                        public CefLoadHandler,
-                        public CefRequestHandler {
- public:
-  CefRefPtr<CefDisplayHandler> GetDisplayHandler() override { return this; }
-  CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override { return this; }
-  CefRefPtr<CefLoadHandler> GetLoadHandler() override { return this; }
-  CefRefPtr<CefRequestHandler> GetRequestHandler() override { return this; }
-
-  bool OnBeforeBrowse(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame, CefRefPtr<CefRequest> request,
-                      bool is_redirect) override {
-    browses.push_back({request->GetURL().ToWString(), frame->IsMain(), is_redirect});
-    return cancelUrl == request->GetURL().ToWString();
-  }
-  void OnLoadError(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame, ErrorCode code, const CefString& text,
-                   const CefString& url) override {
-    errors.push_back({code, text.ToWString(), url.ToWString(), frame->IsMain()});
-  }
-  void OnTitleChange(CefRefPtr<CefBrowser>, const CefString& title) override { titles.push_back(title); }
-  void OnAddressChange(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, const CefString& url) override {
-    addresses.push_back(url);
-  }
-  bool OnBeforePopup(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, const CefString& target_url, const CefString&,
-                     WindowOpenDisposition, bool user_gesture, const CefPopupFeatures&, CefWindowInfo&,
-                     CefRefPtr<CefClient>&, CefBrowserSettings&, bool*) override {
-    popups.push_back(target_url.ToWString());
-    gestures.push_back(user_gesture);
-    return cancelPopups;
-  }
-
-  std::wstring cancelUrl;
-  bool cancelPopups = true;
-  std::vector<BrowseCall> browses;
-  std::vector<ErrorCall> errors;
-  std::vector<std::wstring> titles;
-  std::vector<std::wstring> addresses;
-  std::vector<std::wstring> popups;
-  std::vector<bool> gestures;
-
-  IMPLEMENT_REFCOUNTING(RecordingClient);
 };
 
 // The browser's window as the session sees it: what it was told to show.
