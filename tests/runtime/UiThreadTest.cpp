@@ -1,14 +1,18 @@
 // The runtime's UI thread ends when asked, and a thread held in a callback for ever does
 // not hold up the caller (the process's end) past the bound; delayed tasks run there in
-// time order and not once it has stopped; a call opened to tasks runs those posted during
-// its blocking send inside that send, and only such a call.
+// time order and not once it has stopped; a call opened to asked tasks runs those another
+// thread asks for during its blocking send inside that send, and only such a call, while
+// the runtime's own tasks (an engine's events) wait until it returns; a wait for the
+// thread answers what it sends meanwhile.
 #include "cef/runtime/base/UiThread.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -21,7 +25,9 @@ namespace {
 constexpr UINT kAsk = WM_APP + 7;
 struct Probe {
   UiThread* ui;
-  HANDLE ran;
+  std::vector<bool> asked;  // what the handler posts, in order: asked or the runtime's own
+  HANDLE askedRan;          // every asked one has run
+  HANDLE allRan;
   std::atomic<bool> sending{false};
   std::mutex lock;
   std::vector<std::pair<int, bool>> runs;  // task, whether the send was still waiting
@@ -30,13 +36,21 @@ struct Probe {
 LRESULT CALLBACK ProbeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg != kAsk) return DefWindowProcW(hwnd, msg, wParam, lParam);
   Probe* p = reinterpret_cast<Probe*>(lParam);
-  for (int n = 1; n <= 2; ++n)
-    p->ui->Post([p, n] {
+  for (int n = 1; n <= static_cast<int>(p->asked.size()); ++n) {
+    auto task = [p, n] {
       std::lock_guard<std::mutex> guard(p->lock);
       p->runs.push_back({n, p->sending.load()});
-      if (n == 2) SetEvent(p->ran);
-    });
-  return WaitForSingleObject(p->ran, 1000) == WAIT_OBJECT_0;
+      size_t askedRuns = 0;
+      for (const auto& run : p->runs) askedRuns += p->asked[run.first - 1];
+      if (askedRuns == static_cast<size_t>(std::count(p->asked.begin(), p->asked.end(), true))) SetEvent(p->askedRan);
+      if (p->runs.size() == p->asked.size()) SetEvent(p->allRan);
+    };
+    if (p->asked[n - 1])
+      p->ui->PostAsked(task);
+    else
+      p->ui->Post(task);
+  }
+  return WaitForSingleObject(p->askedRan, 1000) == WAIT_OBJECT_0;
 }
 
 // Runs the test thread's messages until done is set.
@@ -50,52 +64,115 @@ bool PumpUntil(HANDLE done) {
   return false;
 }
 
-TEST(UiThreadTest, OnlyACallOpenedToTasksRunsThosePostedDuringItsBlockingSendInsideIt) {
-  WNDCLASSW wc = {};
-  wc.lpfnWndProc = ProbeProc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = L"VarnholtUiThreadProbe";
-  RegisterClassW(&wc);
-  HWND hwnd = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
-  ASSERT_NE(nullptr, hwnd);
+struct ProbeWindow {
+  HWND hwnd = nullptr;
+  ProbeWindow() {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = ProbeProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"VarnholtUiThreadProbe";
+    RegisterClassW(&wc);
+    hwnd = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+  }
+  ~ProbeWindow() { DestroyWindow(hwnd); }
+};
+
+// Rounds on one UI thread: the call opened or not, what the test's thread posts while
+// the UI thread's send waits for it, and which of those ran inside the send.
+TEST(UiThreadTest, OnlyACallOpenedToAskedTasksRunsThoseAskedDuringItsBlockingSendInsideIt) {
+  ProbeWindow window;
+  ASSERT_NE(nullptr, window.hwnd);
   UiThread ui;
   ASSERT_TRUE(ui.Start());
   Probe probe;
   probe.ui = &ui;
-  probe.ran = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  probe.askedRan = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  probe.allRan = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   HANDLE sent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  // The last round: once the call has returned, a send is closed to them again.
-  for (bool open : {false, true, false}) {
-    SCOPED_TRACE(open ? "opened" : "not opened");
-    ResetEvent(probe.ran);
+  struct Round {
+    const char* name;
+    bool open;
+    std::vector<bool> asked;
+    std::vector<std::pair<int, bool>> runs;
+  };
+  const Round rounds[] = {
+      {"not opened", false, {true, true}, {{1, false}, {2, false}}},
+      {"opened", true, {true, true}, {{1, true}, {2, true}}},
+      // An engine's event for the very page whose callback is on the stack: it waits for
+      // the callback, and the asked task posted after it still runs inside the send.
+      {"opened, an engine event first", true, {false, true}, {{2, true}, {1, false}}},
+      // Once the call has returned, a send is closed to them again.
+      {"not opened after", false, {true, true}, {{1, false}, {2, false}}},
+  };
+  for (const Round& round : rounds) {
+    SCOPED_TRACE(round.name);
+    ResetEvent(probe.askedRan);
+    ResetEvent(probe.allRan);
     ResetEvent(sent);
     {
       std::lock_guard<std::mutex> guard(probe.lock);
       probe.runs.clear();
+      probe.asked = round.asked;
     }
     std::atomic<LRESULT> answer{-1};
-    ASSERT_TRUE(ui.Post([&, open] {
+    const bool open = round.open;
+    HWND hwnd = window.hwnd;
+    ASSERT_TRUE(ui.Post([&, open, hwnd] {
       auto send = [&] {
         probe.sending = true;
         answer = SendMessageW(hwnd, kAsk, 0, reinterpret_cast<LPARAM>(&probe));
         probe.sending = false;
       };
       if (open)
-        ui.CallOpenToTasks(send);
+        ui.CallOpenToAsked(send);
       else
         send();
       SetEvent(sent);
     }));
     ASSERT_TRUE(PumpUntil(sent));
-    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(probe.ran, 10000));
-    EXPECT_EQ(open ? 1 : 0, answer.load());
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(probe.allRan, 10000));
+    EXPECT_EQ(open ? 1 : 0, answer.load()) << "the asked tasks ran while the send waited";
     std::lock_guard<std::mutex> guard(probe.lock);
-    EXPECT_EQ((std::vector<std::pair<int, bool>>{{1, open}, {2, open}}), probe.runs);
+    EXPECT_EQ(round.runs, probe.runs);
   }
   EXPECT_TRUE(ui.Stop());
-  DestroyWindow(hwnd);
   CloseHandle(sent);
-  CloseHandle(probe.ran);
+  CloseHandle(probe.askedRan);
+  CloseHandle(probe.allRan);
+}
+
+// The caller's thread owns a window the task sends to: a wait that did not answer sent
+// messages would never end.
+TEST(UiThreadTest, RunAndWaitAnswersWhatTheTaskSendsAndGivesUpAtItsBound) {
+  ProbeWindow window;
+  ASSERT_NE(nullptr, window.hwnd);
+  UiThread ui;
+  ASSERT_TRUE(ui.Start());
+  LRESULT answer = 0;
+  bool onThread = false;
+  Probe probe;  // asks for nothing: its handler answers at once
+  probe.ui = &ui;
+  probe.askedRan = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+  HWND hwnd = window.hwnd;
+  EXPECT_TRUE(ui.RunAndWait([&] {
+    onThread = ui.IsCurrent();
+    answer = SendMessageW(hwnd, kAsk, 0, reinterpret_cast<LPARAM>(&probe));
+  }, 10000));
+  EXPECT_TRUE(onThread);
+  EXPECT_EQ(1, answer);
+
+  // A task that outlasts the bound: false at the bound, and it still runs to its end.
+  auto finished = std::make_shared<std::atomic<bool>>(false);
+  const ULONGLONG start = GetTickCount64();
+  EXPECT_FALSE(ui.RunAndWait([finished] {
+    Sleep(300);
+    *finished = true;
+  }, 50));
+  EXPECT_LT(GetTickCount64() - start, 250u);
+  EXPECT_TRUE(ui.Stop());
+  EXPECT_TRUE(*finished);
+  EXPECT_FALSE(ui.RunAndWait([] {})) << "a stopped thread runs nothing";
+  CloseHandle(probe.askedRan);
 }
 
 TEST(UiThreadTest, StopRunsWhatIsQueuedAndABlockedThreadHoldsItUpOnlyUntilTheBound) {

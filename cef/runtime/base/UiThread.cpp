@@ -1,6 +1,9 @@
 #include "cef/runtime/base/UiThread.h"
 
+#include <algorithm>
 #include <memory>
+
+#include "cef/ThreadCheck.h"
 
 namespace {
 const wchar_t kTaskWindowClass[] = L"VarnholtRuntimeTasks";
@@ -51,7 +54,7 @@ void UiThread::Run() {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
-  RunQueuedTasks();
+  RunQueuedTasks(false);
   m_timedTasks.clear();  // what was still to come is dropped with the loop
   DestroyWindow(window);
   m_window = nullptr;
@@ -60,15 +63,18 @@ void UiThread::Run() {
 LRESULT CALLBACK UiThread::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   UiThread* self = reinterpret_cast<UiThread*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (self && msg == kRunTasksMessage) {
-    self->RunQueuedTasks();
+    self->RunQueuedTasks(false);
     return 0;
   }
   if (self && msg == kRunTasksInWaitMessage) {
-    // Arriving after the call that was open to it, it is left to the posted wake.
+    // Arriving after the call that was open to it, it is left to the posted wake. One
+    // asked while these ran, with the flag down, sent none: look again once it is up.
     if (self->m_openToWaits) {
-      self->m_openToWaits = false;
-      self->RunQueuedTasks();
-      self->m_openToWaits = true;
+      do {
+        self->m_openToWaits = false;
+        self->RunQueuedTasks(true);
+        self->m_openToWaits = true;
+      } while (self->HasAskedTasks());
     }
     return 0;
   }
@@ -77,23 +83,25 @@ LRESULT CALLBACK UiThread::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
     return 0;
   }
   if (self && msg == kQuitMessage) {
-    self->RunQueuedTasks();
+    self->RunQueuedTasks(false);
     PostQuitMessage(0);
     return 0;
   }
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
-void UiThread::RunQueuedTasks() {
+void UiThread::RunQueuedTasks(bool askedOnly) {
   // One task at a time: a task that enters a modal loop lets the later ones run
   // inside it, still in order.
   for (;;) {
     Task task;
     {
       std::lock_guard<std::mutex> guard(m_lock);
-      if (m_tasks.empty()) return;
-      task = std::move(m_tasks.front());
-      m_tasks.pop_front();
+      auto next = askedOnly ? std::find_if(m_tasks.begin(), m_tasks.end(), [](const Queued& q) { return q.asked; })
+                            : m_tasks.begin();
+      if (next == m_tasks.end()) return;
+      task = std::move(next->task);
+      m_tasks.erase(next);
     }
     try {
       task();
@@ -103,27 +111,70 @@ void UiThread::RunQueuedTasks() {
   }
 }
 
-bool UiThread::Post(Task task) {
+bool UiThread::HasAskedTasks() {
+  std::lock_guard<std::mutex> guard(m_lock);
+  return std::any_of(m_tasks.begin(), m_tasks.end(), [](const Queued& q) { return q.asked; });
+}
+
+bool UiThread::Post(Task task) { return Enqueue(std::move(task), false); }
+
+// Asked on the UI thread itself, a task is the runtime's own: no send of that thread
+// waits for it, and a sent wake would run the tasks here and now, inside the caller.
+bool UiThread::PostAsked(Task task) { return Enqueue(std::move(task), !IsCurrent()); }
+
+bool UiThread::Enqueue(Task task, bool asked) {
   bool wake = false;
   {
     std::lock_guard<std::mutex> guard(m_lock);
     if (m_stopped || !m_window.load()) return false;
     wake = m_tasks.empty();
-    m_tasks.push_back(std::move(task));
+    m_tasks.push_back(Queued{std::move(task), asked});
   }
   if (wake) PostMessageW(m_window.load(), kRunTasksMessage, 0, 0);
-  // On its own thread it would run the tasks here and now, inside the caller.
-  if (m_openToWaits.load() && !IsCurrent()) SendNotifyMessageW(m_window.load(), kRunTasksInWaitMessage, 0, 0);
+  if (asked && m_openToWaits.load()) SendNotifyMessageW(m_window.load(), kRunTasksInWaitMessage, 0, 0);
   return true;
 }
 
-void UiThread::CallOpenToTasks(const std::function<void()>& call) {
+void UiThread::CallOpenToAsked(const std::function<void()>& call) {
+  VARNHOLT_CHECK_THREAD(IsCurrent(), "UiThread::CallOpenToAsked (its thread)");
   struct Restore {
     std::atomic<bool>& flag;
     bool was;
     ~Restore() { flag = was; }
   } restore{m_openToWaits, m_openToWaits.exchange(true)};
   call();
+}
+
+bool UiThread::RunAndWait(Task task, DWORD timeoutMs) {
+  VARNHOLT_CHECK_THREAD(!IsCurrent(), "UiThread::RunAndWait (not its thread)");
+  if (IsCurrent()) {
+    task();  // waiting for itself would never end
+    return true;
+  }
+  // Shared with the task: one that runs after the wait gave up still finds its event.
+  auto done = std::make_shared<ScopedHandle>(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  if (!*done) return false;
+  const bool posted = Post([task, done]() {
+    struct Signal {
+      HANDLE event;
+      ~Signal() { SetEvent(event); }  // a task that throws has still run
+    } signal{done->Get()};
+    task();
+  });
+  return posted && WaitAnswering(done->Get(), timeoutMs);
+}
+
+int UiThread::WaitAnswering(const HANDLE* handles, DWORD count, DWORD timeoutMs) {
+  const ULONGLONG deadline = timeoutMs == INFINITE ? 0 : GetTickCount64() + timeoutMs;
+  for (;;) {
+    const ULONGLONG now = GetTickCount64();
+    const DWORD left = timeoutMs == INFINITE ? INFINITE : now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
+    const DWORD r = MsgWaitForMultipleObjects(count, handles, FALSE, left, QS_SENDMESSAGE);
+    if (r < WAIT_OBJECT_0 + count) return static_cast<int>(r - WAIT_OBJECT_0);
+    if (r != WAIT_OBJECT_0 + count) return -1;
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  }
 }
 
 bool UiThread::PostDelayed(Task task, DWORD delayMs) {
@@ -156,19 +207,8 @@ bool UiThread::Stop(DWORD timeoutMs) {
   }
   if (window) PostMessageW(window, kQuitMessage, 0, 0);
   if (!m_thread) return true;
-  HANDLE thread = m_thread.Get();
-  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-  bool ended = false;
-  for (;;) {
-    const ULONGLONG now = GetTickCount64();
-    const DWORD left = timeoutMs == INFINITE ? INFINITE : now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
-    // The UI thread may be inside a SendMessageW to this thread: keep answering.
-    const DWORD r = MsgWaitForMultipleObjects(1, &thread, FALSE, left, QS_SENDMESSAGE);
-    if (r == WAIT_OBJECT_0) ended = true;
-    if (r != WAIT_OBJECT_0 + 1) break;
-    MSG msg;
-    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-  }
+  // The UI thread may be inside a SendMessageW to this thread: keep answering.
+  const bool ended = WaitAnswering(m_thread.Get(), timeoutMs);
   m_thread.Reset();
   m_threadId = 0;
   return ended;

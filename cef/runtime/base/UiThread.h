@@ -3,6 +3,12 @@
 // and runs every client callback. Work reaches it through a message-only window, so
 // tasks still run inside modal loops (a dialog's, a menu's), where thread messages
 // would be lost.
+//
+// Two kinds of task. The runtime's own (engine events and replies, restarts, timers)
+// are posted with Post; what a client's thread asks for through the interface (a
+// browser's creation, a frame's load) with PostAsked. Both run in one order, except
+// inside a call opened to asked tasks (CallOpenToAsked): there the asked ones may run
+// inside its blocking send, ahead of the runtime's own, which wait until it returns.
 
 #include <windows.h>
 
@@ -25,16 +31,30 @@ class UiThread {
 
   // Starts the thread and returns once it takes tasks.
   bool Start();
-  // Any thread. Tasks run in the order they were posted. False once stopped.
+  // Any thread: the runtime's own work. Tasks run in the order they were posted. False
+  // once stopped.
   bool Post(Task task);
+  // Any thread: work a client's call asked for. As Post; and when posted from another
+  // thread while a call opened to asked tasks waits in a send, it runs inside that wait.
+  bool PostAsked(Task task);
   // Any thread: task runs on the UI thread once delayMs have passed, unless the thread
   // stops first (then it never runs). False once stopped.
   bool PostDelayed(Task task, DWORD delayMs);
-  // UI thread: calls call, and tasks posted from other threads meanwhile run inside its
-  // waits for another thread's answer to a sent message (SendMessageW), in order, rather
-  // than after it returns. For a client's callback that blocks in such a send while the
-  // other thread asks for a browser. Tasks run so are not opened to their own waits.
-  void CallOpenToTasks(const std::function<void()>& call);
+  // UI thread: calls call. While it waits for another thread's answer to a sent message
+  // (SendMessageW), the tasks other threads post with PostAsked run inside that wait, in
+  // the order asked, rather than after it returns; every other task waits until call has
+  // returned. For a client's callback that blocks in such a send while the other thread
+  // asks for a browser. Tasks run so are not opened to their own waits.
+  void CallOpenToAsked(const std::function<void()>& call);
+  // Not on the UI thread: runs task there and waits for it, answering messages sent to
+  // the calling thread meanwhile. False when the thread has stopped, or task has not run
+  // within timeoutMs (it may still run later, so it must own what it touches then).
+  bool RunAndWait(Task task, DWORD timeoutMs = INFINITE);
+  // Waits for one of handles while answering the messages sent to the calling thread (a
+  // thread blocked in SendMessageW to it must not deadlock). The index of the handle that
+  // was signalled, or -1 on timeout.
+  static int WaitAnswering(const HANDLE* handles, DWORD count, DWORD timeoutMs);
+  static bool WaitAnswering(HANDLE handle, DWORD timeoutMs) { return WaitAnswering(&handle, 1, timeoutMs) == 0; }
   // How long Stop waits for the thread by default: a thread held for ever in a client's
   // callback must not keep the process from ending.
   static const DWORD kStopTimeoutMs = 10000;
@@ -49,9 +69,17 @@ class UiThread {
   DWORD ThreadId() const { return m_threadId; }
 
  private:
+  struct Queued {
+    Task task;
+    bool asked;  // PostAsked from another thread
+  };
+
   static DWORD WINAPI ThreadMain(LPVOID self);
   void Run();
-  void RunQueuedTasks();
+  bool Enqueue(Task task, bool asked);
+  // askedOnly: inside a send's wait, only the asked tasks, leaving the rest in order.
+  void RunQueuedTasks(bool askedOnly);
+  bool HasAskedTasks();
   void RunTimedTask(UINT_PTR timer);
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
@@ -61,7 +89,7 @@ class UiThread {
   std::atomic<HWND> m_window;
   std::atomic<bool> m_openToWaits;  // written on the UI thread only
   std::mutex m_lock;
-  std::deque<Task> m_tasks;
+  std::deque<Queued> m_tasks;
   std::map<UINT_PTR, Task> m_timedTasks;  // UI thread only, by the timer's id
   UINT_PTR m_nextTimer = 1;
   bool m_stopped;

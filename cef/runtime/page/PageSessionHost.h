@@ -19,8 +19,12 @@ class PageSessionHost {
   // task runs on the UI thread after delayMs, unless the runtime has stopped by then.
   virtual void PostDelayed(std::function<void()> task, unsigned delayMs) = 0;
   // callback is a client's callback that may block in SendMessageW for another thread,
-  // which may meanwhile ask the runtime for something (a browser): what is asked runs
-  // inside the wait instead of after it.
+  // which may meanwhile call the interface: create a browser, or load, reload or close
+  // through a browser or a frame. While callback waits in such a send, the work that
+  // calls from other threads have asked for runs inside the wait, in the order asked,
+  // instead of after it. Nothing else does: engine events (this very session's included)
+  // and replies, timers, and work asked on the UI thread itself wait until callback has
+  // returned (or until callback itself runs a message loop, where every task runs).
   virtual void CallOpenToTasks(const std::function<void()>& callback) { callback(); }
   // A pop-up the client let through: a top-level browser of its own.
   virtual void CreatePopupBrowser(const CefWindowInfo& info, CefRefPtr<CefClient> client,

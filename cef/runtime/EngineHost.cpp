@@ -1,0 +1,231 @@
+#include "cef/runtime/EngineHost.h"
+
+#include "cef/CefCommandLine.h"
+#include "cef/CefRuntime.h"
+#include "cef/runtime/base/JsonFields.h"
+#include "cef/runtime/engine/EngineLocator.h"
+#include "cef/runtime/engine/ProfileDirectory.h"
+#include "cef/RuntimeTrace.h"
+#include "cef/ThreadCheck.h"
+
+using nlohmann::json;
+
+const wchar_t EngineHost::kEngineNotStarted[] = L"The browser engine could not be started: ";
+const wchar_t EngineHost::kEngineKeepsFailing[] = L"The browser engine keeps failing.";
+
+namespace {
+const DWORD kEngineCloseTimeoutMs = 15000;
+// From launch to its first answer on the pipe (a cold start on a slow disk included).
+const DWORD kEngineAnswerTimeoutMs = 20000;
+const DWORD kEngineExitTimeoutMs = 5000;
+const DWORD kRestartWaitMs = 30000;
+}  // namespace
+
+EngineHost::EngineHost(UiThread& ui, Listener& listener)
+    : m_ui(ui),
+      m_listener(listener),
+      m_engineGone(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      m_engineAnswered(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      m_engineEndedUnanswered(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+
+bool EngineHost::Start(const CefSettings& settings) {
+  CefRefPtr<CefCommandLine> commandLine = CefCommandLine::GetGlobalCommandLine();
+  m_options.enginePathSwitch = commandLine->GetSwitchValue(EngineLocator::kPathSwitch).ToWString();
+  m_options.cachePath = settings.cache_path.ToWString();
+  m_options.locale = settings.locale.ToWString();
+  m_options.ourSwitches = commandLine->GetSwitchStrings();
+
+  auto engine = std::make_shared<std::unique_ptr<EngineProcess>>(new EngineProcess());
+  std::wstring why;
+  const bool started = (*engine)->Start(m_options, &why);
+  if ((*engine)->TemporaryProfile()) m_profileToRemove = (*engine)->ProfileDir();
+
+  // The connection and everything after it belong to the UI thread.
+  bool connected = false;
+  m_ui.RunAndWait([this, engine, started, &why, &connected]() {
+    connected = started && Connect(std::move(*engine), &why);
+  });
+  // Up once it answers on its pipe; an engine that ends first, or says nothing, is not.
+  HANDLE outcomes[2] = {m_engineAnswered.Get(), m_engineEndedUnanswered.Get()};
+  const int outcome = connected ? UiThread::WaitAnswering(outcomes, 2, kEngineAnswerTimeoutMs) : 0;
+  if (connected && outcome == 1) {
+    connected = false;
+    why = L"it ended before it answered";
+  } else if (connected && outcome < 0) {
+    connected = false;
+    why = L"it did not answer within " + std::to_wstring(kEngineAnswerTimeoutMs / 1000) + L" s";
+    m_ui.RunAndWait([this]() { GiveUp(); });
+  }
+  if (!connected) {
+    const std::wstring line = kEngineNotStarted + why;
+    m_ui.RunAndWait([this, line]() { SetFailureLine(line); });
+    RuntimeTrace::Write("engine-failed", why.c_str());
+  }
+  return connected;
+}
+
+bool EngineHost::Connect(std::unique_ptr<EngineProcess> engine, std::wstring* why) {
+  auto connection = std::make_shared<DevToolsConnection>(
+      [this](std::function<void()> task) { m_ui.Post(std::move(task)); });
+  if (!connection->Open(engine->TakeTransport())) {
+    *why = L"it has no DevTools pipe";
+    engine->Terminate();
+    return false;
+  }
+  const int generation = ++m_generation;
+  m_connection = connection;
+  m_engine = std::move(engine);
+  if (m_engine->TemporaryProfile()) m_profileToRemove = m_engine->ProfileDir();
+  m_listener.OnEngineConnected(connection.get());
+  connection->Start([this, generation](const json& message) { OnEngineMessage(generation, message); },
+                    [this, generation]() { OnEngineClosed(generation); });
+  connection->Send("", "Browser.getVersion", json::object(), [this, generation](bool ok, const json&) {
+    if (generation != m_generation || !ok) return;
+    m_everAnswered = true;
+    SetEvent(m_engineAnswered.Get());
+  });
+  // Nothing is ever written to disk on a page's behalf.
+  connection->Send("", "Browser.setDownloadBehavior", {{"behavior", "deny"}});
+  connection->Send("", "SystemInfo.getProcessInfo", json::object(), [this, generation](bool ok, const json& r) {
+    if (generation != m_generation || !m_engine) return;
+    const json& list = JsonFields::Field(r, "processInfo");
+    if (ok && list.is_array())
+      for (const json& p : list)
+        if (JsonFields::String(p, "type") == "browser") {
+          m_engine->SetEnginePid(static_cast<unsigned>(JsonFields::Number(p, "id")));
+          RuntimeTrace::Write("engine-pid", std::to_wstring(m_engine->EnginePid()).c_str());
+        }
+  });
+  // Every page target is attached before it runs: ours get set up, those the engine
+  // makes on a page's behalf are closed unseen.
+  connection->Send("", "Target.setAutoAttach",
+                   {{"autoAttach", true}, {"waitForDebuggerOnStart", true}, {"flatten", true}},
+                   [this, generation](bool, const json&) {
+                     if (generation == m_generation) m_listener.OnEngineReady();
+                   });
+  RuntimeTrace::Write("engine", m_engine->ProfileDir().c_str());
+  return true;
+}
+
+void EngineHost::OnEngineMessage(int generation, const json& message) {
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "EngineHost::OnEngineMessage (UI thread)");
+  if (generation == m_generation) m_listener.OnEngineEvent(message);
+}
+
+void EngineHost::OnEngineClosed(int generation) {
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "EngineHost::OnEngineClosed (UI thread)");
+  if (generation != m_generation) return;
+  if (m_shuttingDown) {
+    LoseConnection();
+    SetEvent(m_engineGone.Get());
+    return;
+  }
+  RuntimeTrace::Write("engine-lost");
+  LoseConnection();
+  if (!m_everAnswered) {
+    // It ended before it ever answered: starting it again would end the same way.
+    SetEvent(m_engineEndedUnanswered.Get());
+    return;
+  }
+  Restart();
+}
+
+void EngineHost::LoseConnection() {
+  ++m_generation;  // whatever the old connection still delivers is stale
+  // Told first: nobody holds the connection past its end, not even for a moment.
+  m_listener.OnEngineLost();
+  m_connection.reset();
+}
+
+// The engine said nothing in time: it is let go and not started again.
+void EngineHost::GiveUp() {
+  if (m_connection) {
+    m_connection->CloseSending();
+    m_connection->Abort();
+  }
+  LoseConnection();
+  if (m_engine) m_engine->Terminate();
+}
+
+void EngineHost::Restart() {
+  if (!m_restarts.AllowRestart(static_cast<int64_t>(GetTickCount64()))) {
+    SetFailureLine(kEngineKeepsFailing);
+    RuntimeTrace::Write("engine-keeps-failing");
+    return;
+  }
+  RestartJob* job = new RestartJob{this, m_options};
+  if (m_engine) {
+    // Our own profile: the dead engine's lock on it is stale.
+    job->options.reuseProfile = m_engine->ProfileDir();
+    job->options.reuseIsTemporary = m_engine->TemporaryProfile();
+    job->options.reuseClaim = m_engine->Claim();
+  }
+  m_restartThread.Reset(CreateThread(nullptr, 0, &EngineHost::RestartMain, job, 0, nullptr));
+  if (!m_restartThread) {
+    delete job;
+    SetFailureLine(kEngineKeepsFailing);
+  }
+}
+
+DWORD WINAPI EngineHost::RestartMain(LPVOID param) {
+  std::unique_ptr<RestartJob> job(static_cast<RestartJob*>(param));
+  EngineProcess* engine = new EngineProcess();
+  std::wstring why;
+  if (!engine->Start(job->options, &why)) {
+    delete engine;
+    engine = nullptr;
+  }
+  EngineHost* host = job->host;
+  // Stop waits for this thread before it stops the UI thread, so this task runs.
+  host->m_ui.Post([host, engine, why]() { host->OnRestartDone(engine, why); });
+  return 0;
+}
+
+void EngineHost::OnRestartDone(EngineProcess* engine, const std::wstring& why) {
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "EngineHost::OnRestartDone (UI thread)");
+  std::unique_ptr<EngineProcess> owned(engine);
+  std::wstring reason = why;
+  if (owned && Connect(std::move(owned), &reason)) {
+    RuntimeTrace::Write("engine-restarted");
+    if (!m_failureLine.empty()) SetFailureLine(std::wstring());
+    return;
+  }
+  // Shown while it tries again, not kept for browsers still to come.
+  m_listener.ShowLine(kEngineNotStarted + reason);
+  Restart();
+}
+
+void EngineHost::SetFailureLine(const std::wstring& line) {
+  m_failureLine = line;
+  m_listener.ShowLine(m_failureLine);
+}
+
+void EngineHost::ShutDownOnUi() {
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "EngineHost::ShutDownOnUi (UI thread)");
+  m_shuttingDown = true;
+  m_listener.OnShuttingDown();
+  if (m_connection) {
+    m_connection->Send("", "Browser.close", json::object());
+    // Its input ending closes it too, should it not act on the command.
+    m_connection->CloseSending();
+  } else {
+    SetEvent(m_engineGone.Get());
+  }
+}
+
+void EngineHost::Stop() {
+  if (m_restartThread) UiThread::WaitAnswering(m_restartThread.Get(), kRestartWaitMs);
+  if (!m_ui.Post([this]() { ShutDownOnUi(); })) SetEvent(m_engineGone.Get());
+  if (!UiThread::WaitAnswering(m_engineGone.Get(), kEngineCloseTimeoutMs)) {
+    m_ui.RunAndWait([this]() {
+      if (m_connection) m_connection->Abort();
+      if (m_engine) m_engine->Terminate();
+    }, kEngineExitTimeoutMs);
+  }
+}
+
+void EngineHost::RemoveLeftovers() {
+  if (m_engine) m_engine->WaitUntilGone(kEngineExitTimeoutMs);
+  if (!m_profileToRemove.empty()) ProfileDirectory::RemoveTree(m_profileToRemove);
+  RuntimeTrace::Write("engine-closed");
+}

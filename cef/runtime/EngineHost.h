@@ -1,0 +1,98 @@
+#pragma once
+// The engine's life: started with the runtime, given up on when it does not answer,
+// started again when it is lost (within the restart policy), asked to end with the
+// runtime. It owns the engine's process and its connection, numbers each connection
+// (what an earlier one still delivers is dropped) and keeps the one line every
+// browser window shows while the engine is down for good.
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "cef/CefSettings.h"
+#include "cef/runtime/base/RestartPolicy.h"
+#include "cef/runtime/base/ScopedHandle.h"
+#include "cef/runtime/base/UiThread.h"
+#include "cef/runtime/engine/EngineProcess.h"
+#include "cef/runtime/protocol/DevToolsConnection.h"
+
+class EngineHost {
+ public:
+  static const wchar_t kEngineNotStarted[];  // followed by the reason
+  static const wchar_t kEngineKeepsFailing[];
+
+  // What the rest of the runtime hears of the engine. UI thread.
+  class Listener {
+   public:
+    virtual ~Listener() {}
+    // A new engine's connection; nothing of an earlier one is valid any more.
+    virtual void OnEngineConnected(ProtocolSender* engine) = 0;
+    // The engine attaches every page before it runs: pages may be made.
+    virtual void OnEngineReady() = 0;
+    // An event of the current connection.
+    virtual void OnEngineEvent(const nlohmann::json& message) = 0;
+    // The connection ended or was let go: nothing more is sent on it or heard from it.
+    virtual void OnEngineLost() = 0;
+    // line goes to every browser window (empty: the line is taken away).
+    virtual void ShowLine(const std::wstring& line) = 0;
+    // The runtime shuts down: every browser closes now, before the engine is asked to end.
+    virtual void OnShuttingDown() = 0;
+  };
+
+  EngineHost(UiThread& ui, Listener& listener);
+  EngineHost(const EngineHost&) = delete;
+  EngineHost& operator=(const EngineHost&) = delete;
+
+  // The main thread, once, with the UI thread running: launches the engine and waits
+  // for its first answer. True when it answered; else the failure line is shown.
+  bool Start(const CefSettings& settings);
+  // The main thread, the UI thread still running: closes the browsers, asks the engine
+  // to end and waits for it, then ends it if it did not.
+  void Stop();
+  // The main thread, once the UI thread has stopped: waits for the engine's process and
+  // removes a temporary profile.
+  void RemoveLeftovers();
+
+  // UI thread.
+  bool ShuttingDown() const { return m_shuttingDown; }
+  // Shown in every browser window while the engine is down for good; empty while it runs.
+  const std::wstring& FailureLine() const { return m_failureLine; }
+
+ private:
+  struct RestartJob {
+    EngineHost* host;
+    EngineProcess::Options options;
+  };
+
+  // UI thread.
+  bool Connect(std::unique_ptr<EngineProcess> engine, std::wstring* why);
+  void OnEngineMessage(int generation, const nlohmann::json& message);
+  void OnEngineClosed(int generation);
+  void LoseConnection();
+  void GiveUp();
+  void Restart();
+  void OnRestartDone(EngineProcess* engine, const std::wstring& why);
+  void SetFailureLine(const std::wstring& line);
+  void ShutDownOnUi();
+
+  static DWORD WINAPI RestartMain(LPVOID job);
+
+  UiThread& m_ui;
+  Listener& m_listener;
+  EngineProcess::Options m_options;
+  std::unique_ptr<EngineProcess> m_engine;
+  std::shared_ptr<DevToolsConnection> m_connection;
+  int m_generation = 0;  // of the current connection; bumped whenever it changes or goes
+  bool m_shuttingDown = false;
+  bool m_everAnswered = false;  // some engine of this runtime has answered
+  std::wstring m_failureLine;
+  RestartPolicy m_restarts;
+  ScopedHandle m_restartThread;
+  ScopedHandle m_engineGone;
+  ScopedHandle m_engineAnswered;         // set at the engine's first answer on its pipe
+  ScopedHandle m_engineEndedUnanswered;  // the first engine ended before it answered
+  std::wstring m_profileToRemove;
+};
