@@ -39,7 +39,7 @@ class Runtime : public PageSessionHost, private EngineHost::Listener {
   void RegisterSession(const std::string& sessionId, PageSession* owner) override;
   void UnregisterSession(const std::string& sessionId) override;
   void PostDelayed(std::function<void()> task, unsigned delayMs) override { m_ui.PostDelayed(std::move(task), delayMs); }
-  void CallOpenToTasks(const std::function<void()>& callback) override { m_ui.CallOpenToAsked(callback); }
+  void CallOpenToAsked(const std::function<void()>& callback) override { m_ui.CallOpenToAsked(callback); }
   void CreatePopupBrowser(const CefWindowInfo& info, CefRefPtr<CefClient> client, const std::wstring& url,
                           const CefBrowserSettings& settings) override;
 

@@ -90,8 +90,8 @@ void NavigationWatch::OnRequestPaused(const std::string& sessionId, const json& 
     bool isRedirect = params.contains("redirectedRequestId");
     LifeToken::Watch alive = m_context.Watch();
     // The handler may block in a send to a thread that meanwhile asks for a browser or a
-    // load: those are done inside the wait, not after it.
-    m_context.Host()->CallOpenToTasks(
+    // load: what it asks is done inside the wait; this page's own events wait for it.
+    m_context.Host()->CallOpenToAsked(
         [&] { cancel = handler->OnBeforeBrowse(browser->AsBrowser(), frame.get(), req, isRedirect); });
     // The handler may have closed this browser meanwhile (it may block in SendMessageW).
     if (!alive) return;

@@ -25,7 +25,7 @@ class PageSessionHost {
   // instead of after it. Nothing else does: engine events (this very session's included)
   // and replies, timers, and work asked on the UI thread itself wait until callback has
   // returned (or until callback itself runs a message loop, where every task runs).
-  virtual void CallOpenToTasks(const std::function<void()>& callback) { callback(); }
+  virtual void CallOpenToAsked(const std::function<void()>& callback) { callback(); }
   // A pop-up the client let through: a top-level browser of its own.
   virtual void CreatePopupBrowser(const CefWindowInfo& info, CefRefPtr<CefClient> client,
                                   const std::wstring& url, const CefBrowserSettings& settings) = 0;
