@@ -93,7 +93,7 @@ class BenchApp : public CefApp {
 // The window's own figures and the process's CPU time at one moment.
 struct Sample {
   FrameDecoder::Stats decode;
-  PageWindow::PaintStats paint;
+  FramePresenter::PaintStats paint;
   double cpuSeconds = 0;
   double pageFrames = 0;
   Stopwatch at;

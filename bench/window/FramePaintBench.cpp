@@ -39,7 +39,7 @@ double Ms(std::chrono::steady_clock::duration d) {
 struct Result {
   uint64_t presented = 0;
   FrameDecoder::Stats decode;
-  PageWindow::PaintStats paint;
+  FramePresenter::PaintStats paint;
   double seconds = 0;
 };
 

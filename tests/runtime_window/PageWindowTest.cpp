@@ -213,7 +213,7 @@ TEST_F(PageWindowTest, TheNewestFrameIsShownAndBadFramesChangeNothing) {
   PumpFor(300);
   EXPECT_TRUE(AllOf(WindowPixels::Read(m_child), RGB(120, 0, 160), 12))
       << "an older frame decoded later must not replace the newest";
-  PageWindow::PaintStats paints;
+  FramePresenter::PaintStats paints;
   m_ui->Run([&] { paints = Window()->GetPaintStats(); });
   EXPECT_LE(paints.framesShown, frames.size());
 

@@ -21,8 +21,15 @@ bool JpegDecoder::Decode(const uint8_t* jpeg, size_t size, int maxWidth, int max
   if (size > ULONG_MAX) return fail("frame too large");
   int width = 0, height = 0, subsampling = 0, colourspace = 0;
   const unsigned long length = static_cast<unsigned long>(size);
-  if (tjDecompressHeader3(m_handle, jpeg, length, &width, &height, &subsampling, &colourspace) != 0)
-    return fail(std::string("not a JPEG: ") + tjGetErrorStr2(m_handle));
+  if (tjDecompressHeader3(m_handle, jpeg, length, &width, &height, &subsampling, &colourspace) != 0) {
+    std::string text = std::string("not a JPEG: ") + tjGetErrorStr2(m_handle);
+    // A header that fails part-way leaves the handle inside it, and the next frame's
+    // header would be read as its continuation: a good frame after a corrupt one would
+    // fail too. A fresh handle starts clean.
+    tjDestroy(m_handle);
+    m_handle = tjInitDecompress();
+    return fail(text);
+  }
   if (width <= 0 || height <= 0) return fail("not a JPEG: no pixels");
   if (width > maxWidth || height > maxHeight)
     return fail("frame of " + std::to_string(width) + " x " + std::to_string(height) +

@@ -1,0 +1,188 @@
+#include "cef/runtime/window/PageInput.h"
+
+#include <imm.h>
+#include <windowsx.h>
+
+#include <string>
+
+#include "cef/CefString.h"
+#include "cef/runtime/window/ClientKeyEvent.h"
+#include "cef/runtime/window/ClipboardText.h"
+
+namespace {
+
+int KeyboardModifiers() {
+  int modifiers = 0;
+  if (GetKeyState(VK_MENU) < 0) modifiers |= InputTranslator::kModifierAlt;
+  if (GetKeyState(VK_CONTROL) < 0) modifiers |= InputTranslator::kModifierCtrl;
+  if (GetKeyState(VK_LWIN) < 0 || GetKeyState(VK_RWIN) < 0)
+    modifiers |= InputTranslator::kModifierMeta;
+  if (GetKeyState(VK_SHIFT) < 0) modifiers |= InputTranslator::kModifierShift;
+  return modifiers;
+}
+
+// What the key types with Shift (and AltGr) as they are, without Ctrl's control codes.
+wchar_t CharacterForKey(UINT vk, UINT scanCode) {
+  BYTE state[256];
+  if (!GetKeyboardState(state)) return 0;
+  bool altGr = (state[VK_CONTROL] & 0x80) && (state[VK_MENU] & 0x80);
+  if (!altGr) {
+    state[VK_CONTROL] = state[VK_LCONTROL] = state[VK_RCONTROL] = 0;
+    state[VK_MENU] = state[VK_LMENU] = state[VK_RMENU] = 0;
+  }
+  wchar_t text[4] = {0};
+  // Flag 4: leave the keyboard's dead-key state alone for the WM_CHAR that follows.
+  int n = ToUnicode(vk, scanCode, state, text, 4, 4);
+  return n == 1 ? text[0] : 0;
+}
+
+bool IsButtonDown(UINT message) {
+  return message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK ||
+         message == WM_RBUTTONDOWN || message == WM_RBUTTONDBLCLK ||
+         message == WM_MBUTTONDOWN || message == WM_MBUTTONDBLCLK ||
+         message == WM_XBUTTONDOWN || message == WM_XBUTTONDBLCLK;
+}
+
+bool AnyButtonHeld(WPARAM wParam) {
+  return (wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON | MK_XBUTTON1 | MK_XBUTTON2)) != 0;
+}
+
+}  // namespace
+
+PageInput::PageInput(IsolatedWorld& world, const LifeToken& windowLife)
+    : m_world(world),
+      m_windowLife(windowLife),
+      m_translator({GetDoubleClickTime(), GetSystemMetrics(SM_CXDOUBLECLK),
+                    GetSystemMetrics(SM_CYDOUBLECLK)}) {}
+
+bool PageInput::IsMouseButtonMessage(UINT message) {
+  return (message >= WM_LBUTTONDOWN && message <= WM_MBUTTONDBLCLK) ||
+         (message >= WM_XBUTTONDOWN && message <= WM_XBUTTONDBLCLK);
+}
+
+void PageInput::OnMouse(UINT message, WPARAM wParam, LPARAM lParam) {
+  int x = GET_X_LPARAM(lParam);
+  int y = GET_Y_LPARAM(lParam);
+  if (IsButtonDown(message)) {
+    if (GetFocus() != m_hWnd) SetFocus(m_hWnd);
+    SetCapture(m_hWnd);
+  } else if (message != WM_MOUSEMOVE && !AnyButtonHeld(wParam) && GetCapture() == m_hWnd) {
+    ReleaseCapture();
+  }
+  if (message == WM_MOUSEMOVE && !m_bTrackingLeave) {
+    TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE, m_hWnd, 0};
+    m_bTrackingLeave = TrackMouseEvent(&track) != FALSE;
+  }
+  int modifiers = InputTranslator::MouseModifiers(wParam, GetKeyState(VK_MENU) < 0);
+  if (auto command = m_translator.Mouse(message, wParam, x, y, modifiers, GetMessageTime()))
+    Send(*command);
+}
+
+void PageInput::OnMouseLeave() {
+  m_bTrackingLeave = false;
+  Send(InputTranslator::MouseLeft(KeyboardModifiers()));
+}
+
+void PageInput::OnWheel(UINT message, WPARAM wParam) {
+  // Ctrl with the wheel zooms the page, as in a browser.
+  if (message == WM_MOUSEWHEEL && (GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL) && m_pChannel &&
+      m_pChannel->OnViewZoomWheel(GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA))
+    return;
+  // The pointer's place when the message was made; Wine gives client rather than screen
+  // coordinates in WM_MOUSEHWHEEL's lParam.
+  DWORD position = GetMessagePos();
+  POINT point = {GET_X_LPARAM(position), GET_Y_LPARAM(position)};
+  ScreenToClient(m_hWnd, &point);
+  UINT amount = 3;
+  SystemParametersInfoW(message == WM_MOUSEHWHEEL ? SPI_GETWHEELSCROLLCHARS
+                                                  : SPI_GETWHEELSCROLLLINES,
+                        0, &amount, 0);
+  RECT client;
+  GetClientRect(m_hWnd, &client);
+  int page = message == WM_MOUSEHWHEEL ? client.right : client.bottom;
+  int modifiers = InputTranslator::MouseModifiers(wParam, GetKeyState(VK_MENU) < 0);
+  if (auto command =
+          InputTranslator::Wheel(message, wParam, point.x, point.y, modifiers, amount, page))
+    Send(*command);
+}
+
+void PageInput::OnKey(UINT message, WPARAM wParam, LPARAM lParam) {
+  UINT vk = static_cast<UINT>(wParam);
+  UINT scanCode = static_cast<UINT>((lParam >> 16) & 0xFF);
+  if (scanCode == 0) {
+    // Posted keys may come without one; the page's `code` comes from it.
+    UINT mapped = MapVirtualKeyW(vk, MAPVK_VK_TO_VSC_EX);
+    lParam |= static_cast<LPARAM>(mapped & 0xFF) << 16;
+    if ((mapped & 0xFF00) == 0xE000) lParam |= static_cast<LPARAM>(1) << 24;
+    scanCode = mapped & 0xFF;
+  }
+  int modifiers = KeyboardModifiers();
+  // The client's keys (reload, zoom) never reach the page.
+  if (m_pChannel && m_pChannel->OnViewPreKey(ClientKeyEvent::From(message, wParam, lParam, modifiers)))
+    return;
+  auto command = InputTranslator::Key(message, wParam, lParam, modifiers,
+                                      CharacterForKey(vk, scanCode));
+  if (!command) return;
+  for (const ClipboardShortcuts::Step& step :
+       ClipboardShortcuts::ForKey(std::move(*command), message, vk, modifiers, m_world.IsReady()))
+    Run(step);
+}
+
+void PageInput::Run(const ClipboardShortcuts::Step& step) {
+  switch (step.kind) {
+    case ClipboardShortcuts::Step::Kind::Send:
+      Send(*step.command);
+      break;
+    case ClipboardShortcuts::Step::Kind::CopySelection:
+      CopySelection(step.command);
+      break;
+    case ClipboardShortcuts::Step::Kind::Paste:
+      if (auto text = InputTranslator::InsertText(ClipboardText::Read(m_hWnd))) Send(*text);
+      break;
+  }
+}
+
+void PageInput::CopySelection(const std::optional<InputTranslator::Command>& then) {
+  LifeToken::Watch alive = m_windowLife.GetWatch();
+  m_world.Evaluate(ClipboardShortcuts::kSelectionScript,
+                   [this, alive, then](bool ok, const nlohmann::json& value) {
+                     if (!alive) return;
+                     std::wstring text = ClipboardShortcuts::SelectionText(ok, value);
+                     if (!text.empty()) ClipboardText::Write(m_hWnd, text);
+                     if (then) Send(*then);
+                   });
+}
+
+void PageInput::OnChar(UINT message, WPARAM wParam) {
+  if (auto command = m_translator.Char(message, wParam, KeyboardModifiers())) Send(*command);
+}
+
+void PageInput::OnImeComposition(LPARAM lParam) {
+  if (!(lParam & GCS_RESULTSTR)) return;
+  HIMC context = ImmGetContext(m_hWnd);
+  if (!context) return;
+  LONG bytes = ImmGetCompositionStringW(context, GCS_RESULTSTR, nullptr, 0);
+  std::wstring text;
+  if (bytes > 0) {
+    text.resize(static_cast<size_t>(bytes) / sizeof(wchar_t));
+    ImmGetCompositionStringW(context, GCS_RESULTSTR, &text[0], static_cast<DWORD>(bytes));
+  }
+  ImmReleaseContext(m_hWnd, context);
+  m_bImeSendsResults = true;
+  if (auto command = InputTranslator::InsertText(text)) Send(*command);
+}
+
+void PageInput::OnImeChar(WPARAM wParam) {
+  // The result came with WM_IME_COMPOSITION already; only input methods that send
+  // characters alone are typed from here.
+  if (m_bImeSendsResults) return;
+  if (auto command = m_translator.Char(WM_CHAR, wParam, 0)) {
+    if (auto text = InputTranslator::InsertText(
+            CefString::Utf8ToWide(command->params.value("text", std::string()))))
+      Send(*text);
+  }
+}
+
+void PageInput::Send(const InputTranslator::Command& command) {
+  if (m_pChannel) m_pChannel->SendPageCommand(command.method, command.params);
+}
