@@ -51,6 +51,21 @@ CefRefPtr<CefRequestHandler> SimpleHandler::GetRequestHandler() {
 
 CefRefPtr<CefKeyboardHandler> SimpleHandler::GetKeyboardHandler() { return new GameKeys; }
 
+// Runtime's UI thread.
+CefRefPtr<CefRenderHandler> SimpleHandler::GetRenderHandler() {
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "SimpleHandler::GetRenderHandler");
+  return this;
+}
+
+// Runtime's UI thread.
+bool SimpleHandler::GetScreenInfo(CefRefPtr<CefBrowser>, CefScreenInfo& screen_info) {
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "SimpleHandler::GetScreenInfo");
+  const double scale = m_deviceScale;
+  if (!(scale > 0)) return false;
+  screen_info.device_scale_factor = static_cast<float>(scale);
+  return true;
+}
+
 // Runtime's UI thread, which owns the browser's window; the skinned captions stay as they are.
 void SimpleHandler::OnTitleChange(CefRefPtr<CefBrowser> browser, const CefString& title) {
   VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "SimpleHandler::OnTitleChange");

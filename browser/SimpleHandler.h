@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <list>
 #include <mutex>
 
@@ -17,6 +18,7 @@
 #include "cef/CefLifeSpanHandler.h"
 #include "cef/CefLoadHandler.h"
 #include "cef/CefRefPtr.h"
+#include "cef/CefRenderHandler.h"
 #include "cef/CefRequest.h"
 #include "cef/CefRequestHandler.h"
 #include "cef/CefString.h"
@@ -25,17 +27,19 @@ class SimpleHandler : public CefClient,
                       public CefDisplayHandler,
                       public CefLifeSpanHandler,
                       public CefLoadHandler,
+                      public CefRenderHandler,
                       public CefRequestHandler {
  public:
   SimpleHandler();
   // Pop-ups go through the given opener instead of the shell (tests).
   explicit SimpleHandler(const PopupOpener& popupOpener);
 
-  // CefClient: this object for display, life-span, load and request; its own keys; the
-  // runtime's defaults for the rest.
+  // CefClient: this object for display, life-span, load, render and request; its own
+  // keys; the runtime's defaults for the rest.
   CefRefPtr<CefDisplayHandler> GetDisplayHandler() override;
   CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override;
   CefRefPtr<CefLoadHandler> GetLoadHandler() override;
+  CefRefPtr<CefRenderHandler> GetRenderHandler() override;
   CefRefPtr<CefRequestHandler> GetRequestHandler() override;
   // The keys the client handles before the page (reload, zoom).
   CefRefPtr<CefKeyboardHandler> GetKeyboardHandler() override;
@@ -59,12 +63,20 @@ class SimpleHandler : public CefClient,
                    ErrorCode errorCode, const CefString& errorText,
                    const CefString& failedUrl) override;
 
+  // CefRenderHandler: the scale the window of this client's browsers is laid out at,
+  // once the window has said (SetDeviceScaleFactor); else the browser window's own.
+  bool GetScreenInfo(CefRefPtr<CefBrowser> browser, CefScreenInfo& screen_info) override;
+
   // CefRequestHandler
   bool OnBeforeBrowse(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                       CefRefPtr<CefRequest> request, bool is_redirect) override;
 
   // The oldest browser still open, or null. Any thread (the windows' thread in the program).
   CefRefPtr<CefBrowser> GetFirstBrowser();
+  // The scale of the window this client's browsers are in (0: the browser window's own
+  // screen's). Any thread; a browser already open hears of it with its host's
+  // NotifyScreenInfoChanged.
+  void SetDeviceScaleFactor(double scale) { m_deviceScale = scale; }
 
  private:
   // Only the last Release deletes the object; it drops the browsers still listed.
@@ -74,6 +86,7 @@ class SimpleHandler : public CefClient,
   IMPLEMENT_REFCOUNTING(SimpleHandler);
   std::mutex m_listLock;  // held for the list's own steps only
   PopupOpener m_popupOpener;  // the runtime's UI thread only
+  std::atomic<double> m_deviceScale{0};
 };
 
 // The login browser's client, made by static initialisation.

@@ -4,6 +4,7 @@
 
 #include "browser/CustomMessages.h"
 #include "browser/SimpleHandler.h"
+#include "cef/CefBrowserHost.h"
 #include "diagnostics/DebugOutput.h"
 #include "diagnostics/GuardedCall.h"
 #include "ui/ControlNames.h"
@@ -42,7 +43,11 @@ void CDuiFormLogin::InitWindow() {
   RECT rc{};
   GetWindowRect(m_hWnd, &rc);
 
+  // The pane and the login page are laid out at this window's scale, which the page
+  // gets before its browser is asked for.
+  if (g_loginHandler) g_loginHandler->SetDeviceScaleFactor(GetScale().Factor());
   m_pLoginBrowser = new CDuiFormLoginBrowser;
+  m_pLoginBrowser->SetScale(GetScale());
   m_pLoginBrowser->Create(m_hWnd, CDuiFormLoginBrowser::kWindowText,
                           CDuiFormLoginBrowser::kWindowStyle, CDuiFormLoginBrowser::kWindowExStyle,
                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr);
@@ -65,6 +70,17 @@ void CDuiFormLogin::OnDestroy() {
 
 void CDuiFormLogin::OnMoved() {
   RunGuarded(L"CDuiFormLogin::OnMoved", [&] { KeepPaneInPlace(); });
+}
+
+void CDuiFormLogin::OnScaleChanged() {
+  RunGuarded(L"CDuiFormLogin::OnScaleChanged", [&] {
+    if (g_loginHandler) {
+      g_loginHandler->SetDeviceScaleFactor(GetScale().Factor());
+      if (CefRefPtr<CefBrowser> browser = g_loginHandler->GetFirstBrowser()) browser->GetHost()->NotifyScreenInfoChanged();
+    }
+    if (m_pLoginBrowser) m_pLoginBrowser->SetScale(GetScale());
+    KeepPaneInPlace();
+  });
 }
 
 void CDuiFormLogin::OnRestacked() {

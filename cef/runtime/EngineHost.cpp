@@ -5,6 +5,7 @@
 #include "cef/runtime/base/JsonFields.h"
 #include "cef/runtime/engine/EngineLocator.h"
 #include "cef/runtime/engine/ProfileDirectory.h"
+#include "cef/runtime/engine/ScreenScale.h"
 #include "cef/RuntimeTrace.h"
 #include "cef/ThreadCheck.h"
 
@@ -34,6 +35,8 @@ bool EngineHost::Start(const CefSettings& settings) {
   m_options.cachePath = settings.cache_path.ToWString();
   m_options.locale = settings.locale.ToWString();
   m_options.ourSwitches = commandLine->GetSwitchStrings();
+  // Kept for restarts: the pages' frames stay as fine as the first engine's.
+  m_options.deviceScale = ScreenScale::Highest();
 
   auto engine = std::make_shared<std::unique_ptr<EngineProcess>>(new EngineProcess());
   std::wstring why;

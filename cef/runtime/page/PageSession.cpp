@@ -157,6 +157,11 @@ void PageSession::OnViewResized(int width, int height) {
   m_metrics.OnViewResized(width, height);
 }
 
+void PageSession::OnViewScaleChanged() {
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "PageSession::OnViewScaleChanged (UI thread)");
+  m_metrics.OnScaleChanged();
+}
+
 void PageSession::OnViewShown() { m_screencast.OnViewShown(); }
 
 void PageSession::OnViewHidden() { m_screencast.OnViewHidden(); }

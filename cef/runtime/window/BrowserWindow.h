@@ -24,9 +24,12 @@ class BrowserWindow {
   // Replaces the page with one line of text (the engine cannot be started, keeps failing).
   // Empty text goes back to showing frames.
   virtual void ShowMessageLine(const std::wstring& text) = 0;
-  // The page is zoomed by scale: its frames come that much smaller than the window and
-  // are painted enlarged to fill it.
-  virtual void SetPageScale(double scale) { (void)scale; }
+  // One of the page's CSS pixels is cssScale window pixels (the window's scale times the
+  // zoom: pointer positions and page rectangles convert by it); its frames come paintScale
+  // times smaller than the window and are painted enlarged to fill it (1: painted 1:1).
+  virtual void SetPageScale(double cssScale, double paintScale) { (void)cssScale, (void)paintScale; }
+  // The window's own scale on its screen (1 at 96 dots per inch).
+  virtual double Scale() const { return 1.0; }
   // The channel is gone: no more calls into it (the window may outlive the page).
   virtual void Detach() = 0;
 };
