@@ -5,6 +5,7 @@
 #include "cef/runtime/base/JsonFields.h"
 #include "cef/runtime/engine/EngineLocator.h"
 #include "cef/runtime/engine/ProfileDirectory.h"
+#include "cef/runtime/page/HandledEvents.h"
 #include "cef/RuntimeTrace.h"
 #include "cef/ThreadCheck.h"
 
@@ -65,8 +66,13 @@ bool EngineHost::Start(const CefSettings& settings) {
 }
 
 bool EngineHost::Connect(std::unique_ptr<EngineProcess> engine, std::wstring* why) {
+  // The UI thread's bound holds the reader back, or drops a frame, when the page's
+  // events come faster than the thread takes them.
   auto connection = std::make_shared<DevToolsConnection>(
-      [this](std::function<void()> task) { m_ui.Post(std::move(task)); });
+      [this](std::function<void()> task, size_t bytes, bool mayDrop) {
+        return mayDrop ? m_ui.PostUnlessFull(std::move(task), bytes) : m_ui.PostOrWait(std::move(task), bytes);
+      });
+  connection->AcceptEvents(HandledEvents::Methods());
   if (!connection->Open(engine->TakeTransport())) {
     *why = L"it has no DevTools pipe";
     engine->Terminate();
