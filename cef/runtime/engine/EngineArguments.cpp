@@ -35,6 +35,8 @@ const wchar_t* const kWithheld[] = {
     L"headless", L"user-data-dir", L"lang", L"window-size", L"force-device-scale-factor",
     // never given to the engine
     L"remote-allow-origins", L"mute-audio",
+    // the program's own: its account slot (--profile=N), read before the runtime starts
+    L"profile",
 };
 // Every switch of the DevTools endpoint (port, address, pipes, targets...): the
 // runtime's own pipe is the launch's, and any other would open the engine to others.
