@@ -8,6 +8,7 @@
 #include <string>
 
 #include "browser/SimpleHandler.h"
+#include "tests/support/SystemInput.h"
 #include "tests/ui/support/GameWindowFixture.h"
 #include "tests/ui/support/StandInBrowser.h"
 #include "tests/ui/support/UiTestSupport.h"
@@ -142,6 +143,9 @@ TEST_F(GameWindowTest, AtOneHundredAndFiftyPercentItIsAsLargeAsFitsAndThePageKee
 }
 
 TEST_F(GameWindowTest, TheFullScreenOverlayAtTheScreensScale) {
+  // The real pointer, wherever another test left it, would reveal the overlay it lies on.
+  SystemInput::MoveTo(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+  Pump(100);
   Click(kFullScreenButton);
   ASSERT_TRUE(PumpUntil([&] { return m_pGame->GetFullScreenWnd() != nullptr; }));
   Pump(300);
