@@ -28,7 +28,7 @@ constexpr DWORD kLoginWindowExStyle = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;    // 
 #define VARNHOLT_WIDEN(text) VARNHOLT_WIDEN_(text)
 constexpr const wchar_t* kVersionText = VARNHOLT_WIDEN(VARNHOLT_VERSION_TEXT);
 // How long a start whose slot is held waits for the holder's login window: a holder that
-// is starting too shows it once its engine has answered (at most 20 s).
+// is starting too shows it as soon as its runtime is initialised.
 constexpr DWORD kHandoverWaitMs = 30000;
 
 void LogSlotChoice(const SlotRequest& request, const SlotChoice& choice) {
