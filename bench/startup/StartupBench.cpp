@@ -1,6 +1,8 @@
 // Prints how long the client takes to show the login page and, after signing in, the
 // game page, against a fresh headless engine's own time for the same loads in the
-// same run. Needs the demo operator site on the build's login host:
+// same run. The login page's time is given from the client's process's creation and
+// from the program's entry: under Wine the system's own start of a process takes a
+// part that Windows does not. Needs the demo operator site on the build's login host:
 //   bench_startup.exe [runs] [client switches...]
 #include <windows.h>
 
@@ -23,6 +25,10 @@ double Median(std::vector<double> v) {
 }
 
 void Row(const char* what, double client, double engine) {
+  if (engine < 0) {
+    std::printf("%-44s %8.3f s\n", what, client);
+    return;
+  }
   std::printf("%-44s %8.3f s %8.3f s %7.2f\n", what, client, engine,
               engine > 0 && client > 0 ? client / engine : -1.0);
 }
@@ -41,7 +47,7 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring loginUrl =
       L"https://" VARNHOLT_LOGIN_HOST_W L"/vrhd/client/?channel=guanwang_weiduan_vrhd";
 
-  std::vector<double> cl, cg, el, eg;
+  std::vector<double> cl, ce, cw, cg, el, eg;
   for (int r = 0; r < runs; ++r) {
     std::wstring why;
     StartupTimes e = MeasureEngine(loginUrl, switches, &why);
@@ -49,15 +55,20 @@ int wmain(int argc, wchar_t** argv) {
     why.clear();
     StartupTimes c = MeasureClient(exe, args, &why);
     if (!why.empty()) std::fwprintf(stderr, L"client run %d: %ls\n", r + 1, why.c_str());
-    std::printf("run %d: client %.3f / %.3f s, engine %.3f / %.3f s\n", r + 1, c.loginFirstFrame,
-                c.gameFirstFrame, e.loginFirstFrame, e.gameFirstFrame);
+    std::printf("run %d: client %.3f (from its entry %.3f, entered after %.3f) / %.3f s, engine %.3f / %.3f s\n",
+                r + 1, c.loginFirstFrame, c.loginFromEntry, c.creationToEntry, c.gameFirstFrame, e.loginFirstFrame,
+                e.gameFirstFrame);
     cl.push_back(c.loginFirstFrame);
+    ce.push_back(c.loginFromEntry);
+    cw.push_back(c.creationToEntry);
     cg.push_back(c.gameFirstFrame);
     el.push_back(e.loginFirstFrame);
     eg.push_back(e.gameFirstFrame);
   }
   std::printf("\nmedian of %d runs                               client     engine   ratio\n", runs);
   Row("start to first frame of the login page", Median(cl), Median(el));
+  Row("  the same from the program's entry", Median(ce), Median(el));
+  Row("  (the client's creation to its entry)", Median(cw), -1);
   Row("sign-in to first frame of the game page", Median(cg), Median(eg));
   return 0;
 }
