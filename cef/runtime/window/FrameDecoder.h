@@ -17,7 +17,7 @@
 
 #include "cef/runtime/window/DecodedFrame.h"
 
-class JpegDecoder;
+class ImageDecoder;
 
 class FrameDecoder {
  public:
@@ -27,6 +27,9 @@ class FrameDecoder {
     uint64_t failed = 0;   // not base64, not a JPEG, cut short, larger than allowed
     uint64_t dropped = 0;  // superseded before or after decoding
     uint64_t decodeMicroseconds = 0;  // summed over decoded frames, base64 included
+    // Of those, the lossless stills.
+    uint64_t losslessDecoded = 0;
+    uint64_t losslessDecodeMicroseconds = 0;
   };
 
   // Larger than any screen: a frame this large is taken as corrupt whatever the limits.
@@ -90,7 +93,7 @@ class FrameDecoder {
   void ReadySpare();
   std::unique_ptr<DecodedFrame> SpareFrame();
   // Base64 to pixels; false with the reason, out of memory included.
-  static bool DecodeInto(JpegDecoder& decoder, const std::string& base64, std::vector<uint8_t>& jpeg,
+  static bool DecodeInto(ImageDecoder& decoder, const std::string& base64, std::vector<uint8_t>& jpeg,
                          int maxWidth, int maxHeight, DecodedFrame& frame, std::string* why);
 
   std::function<void()> m_onDecoded;
