@@ -49,7 +49,7 @@ constexpr int kHeight = 866;
 constexpr int kCaptures = 7;        // stills timed per page and format
 constexpr int kChanges = 10;        // last-change-to-lossless trials
 constexpr DWORD kSettleMs = 3000;   // a page comes up and its stream settles
-constexpr DWORD kPausedSettleMs = 2500;  // a paused game's sparks fade out
+constexpr DWORD kPausedSettleMs = 2500;  // a page made to stand still settles
 constexpr int kDecodeRounds = 5;
 
 using nlohmann::json;
@@ -157,7 +157,8 @@ const std::vector<Format>& StillFormats() {
 struct Page {
   const char* name;
   std::string url;
-  bool paused = false;  // the game, paused with its key
+  // Run once it has loaded, to make it stand still (nothing when empty).
+  std::string settle;
 };
 
 std::string GameUrl() {
@@ -171,19 +172,21 @@ std::string LoginUrl() {
 }
 
 std::vector<Page> MovingPages() {
-  return {{"text (moving)", TextPanelPage::Address(true)},
-          {"2D game", GameUrl()},
-          {"WebGL game", GameUrl() + "&gl=1"}};
+  return {{"text (moving)", TextPanelPage::Address(true), ""},
+          {"2D game", GameUrl(), ""},
+          {"WebGL game", GameUrl() + "&gl=1", ""}};
 }
 
 std::vector<Page> StillPages() {
-  return {{"text (still)", TextPanelPage::Address(false)},
-          {"login page", LoginUrl()},
-          {"2D game paused", GameUrl(), true}};
+  return {{"text (still)", TextPanelPage::Address(false), ""},
+          {"login page", LoginUrl(), kBlur},
+          {"2D game paused", GameUrl(), kPauseGame}};
 }
 
-// The game pauses on Space, whoever sends it.
+// The game pauses on Space, whoever sends it; its sparks fade out meanwhile.
 const char kPauseGame[] = "window.dispatchEvent(new KeyboardEvent('keydown',{key:' '}));0";
+// The login page's caret blinks in its focused field: a still page has none.
+const char kBlur[] = "document.activeElement&&document.activeElement.blur();0";
 const char kCountFrames[] =
     "window.varnholtBenchFrames=0;(function f(){varnholtBenchFrames++;requestAnimationFrame(f)})();0";
 
@@ -211,8 +214,8 @@ class BareRun {
     m_engine.Call(m_session, "Page.navigate", {{"url", page.url}});
     Events().WaitFor(mark, [](const json& m) { return DevToolsWaiter::IsEvent(m, "Page.loadEventFired"); });
     PumpFor(1000);
-    if (page.paused) {
-      Evaluate(kPauseGame);
+    if (!page.settle.empty()) {
+      Evaluate(page.settle);
       PumpFor(kPausedSettleMs);
     }
   }
@@ -454,8 +457,8 @@ std::vector<uint8_t> EngineLossless(CefRefPtr<CefBrowser> page) {
 void LoadOurs(CefRefPtr<CefBrowser> page, const Page& p) {
   page->GetMainFrame()->LoadURL(p.url);
   PumpFor(kSettleMs);
-  if (p.paused) {
-    PageCommand::Evaluate(page, kPauseGame);
+  if (!p.settle.empty()) {
+    PageCommand::Evaluate(page, p.settle);
     PumpFor(kPausedSettleMs);
   }
 }

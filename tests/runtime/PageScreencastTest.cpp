@@ -250,6 +250,27 @@ TEST_F(PageScreencastTest, AQuietPageGetsALosslessStillAndAMovingOneNeverWaitsFo
   EXPECT_EQ("PNG", presented.back());
   EXPECT_TRUE(quietChecks.empty());
 
+  // One change after the quiet while (a click's answer): its still is asked at once, and
+  // its own quiet check asks nothing more.
+  quiet.OnFrame(Frame("CLICKED", 800, 600));
+  ASSERT_EQ(2u, sender.Count("Page.captureScreenshot")) << "asked with the change, not a quiet time later";
+  ASSERT_TRUE(sender.AnswerNewest("Page.captureScreenshot", {{"data", "PNG2"}}));
+  EXPECT_EQ("PNG2", presented.back());
+  runChecks(quietChecks.size());
+  EXPECT_EQ(2u, sender.Count("Page.captureScreenshot"));
+  // Motion after the quiet while: the still asked with its first frame is dropped, and
+  // the page gets its still once it is quiet again.
+  quiet.OnFrame(Frame("M1", 800, 600));
+  ProtocolSender::Reply first = sender.sent.back().reply;
+  quiet.OnFrame(Frame("M2", 800, 600));
+  EXPECT_EQ(3u, sender.Count("Page.captureScreenshot")) << "only the first frame after quiet asks";
+  first(true, {{"data", "PNG-M1"}});
+  EXPECT_EQ("M2", presented.back());
+  runChecks(quietChecks.size());
+  ASSERT_EQ(4u, sender.Count("Page.captureScreenshot"));
+  ASSERT_TRUE(sender.AnswerNewest("Page.captureScreenshot", {{"data", "PNG-M2"}}));
+  EXPECT_EQ("PNG-M2", presented.back());
+
   // A still answered after the page moved on, or after its view went, is not painted.
   const struct {
     const char* name;
@@ -268,9 +289,10 @@ TEST_F(PageScreencastTest, AQuietPageGetsALosslessStillAndAMovingOneNeverWaitsFo
     quiet.OnFrame(Frame("G" + std::to_string(next++), 800, 600));
     runChecks(quietChecks.size());
     ASSERT_EQ("png", sender.sent.back().params.value("format", ""));
+    ProtocolSender::Reply reply = sender.sent.back().reply;
     row.between();
     const size_t shown = presented.size();
-    ASSERT_TRUE(sender.AnswerNewest("Page.captureScreenshot", {{"data", "STALE"}}));
+    reply(true, {{"data", "STALE"}});
     EXPECT_EQ(shown, presented.size());
   }
 }

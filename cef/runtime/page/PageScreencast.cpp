@@ -19,8 +19,7 @@ void PageScreencast::Attach(ProtocolSender* sender, const std::string& sessionId
   m_window = window;
   m_framesSeen = 0;
   m_bStreaming = false;
-  m_lastFrame.clear();
-  ++m_newPictures;  // a lossless still asked of another session is not this one's
+  ForgetPictures();  // a lossless still asked of another session is not this one's
   if (m_bShown) Start();
 }
 
@@ -30,8 +29,7 @@ void PageScreencast::Detach() {
   m_sessionId.clear();
   m_window = nullptr;
   m_bStreaming = false;
-  m_lastFrame.clear();
-  ++m_newPictures;
+  ForgetPictures();
 }
 
 void PageScreencast::SetViewSize(int width, int height) {
@@ -59,9 +57,9 @@ void PageScreencast::OnViewHidden() {
   VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageScreencast::OnViewHidden (its thread)");
   if (!m_bShown) return;
   m_bShown = false;
-  // Frames come again after a still when it is back: the first of them is painted.
-  m_lastFrame.clear();
-  ++m_newPictures;  // a lossless still under way would show the page as it was
+  // A lossless still under way would show the page as it was; when it is back, frames
+  // come again after a still, and the first of them is painted.
+  ForgetPictures();
   Stop();
 }
 
@@ -115,8 +113,21 @@ json PageScreencast::LosslessParams() const {
   return params;
 }
 
+void PageScreencast::ForgetPictures() {
+  ++m_newPictures;
+  m_bQuiet = false;
+  m_lastFrame.clear();
+}
+
 void PageScreencast::OnNewPicture() {
   const unsigned pictures = ++m_newPictures;
+  // A change after a quiet while (a click's answer, a counter that ticks) is most often
+  // the page's last for a while: its lossless still is asked at once, and comes a quiet
+  // time sooner. Should more frames follow, it is dropped, and the page waits as a
+  // moving one does; a moving page asks nothing here.
+  const bool wasQuiet = m_bQuiet;
+  m_bQuiet = false;
+  if (wasQuiet) CaptureLossless();
   if (!m_schedule) return;
   // One check a picture: a check finds a newer picture since and leaves it to its own.
   LifeToken::Watch alive = m_life.GetWatch();
@@ -130,12 +141,14 @@ void PageScreencast::OnNewPicture() {
 void PageScreencast::OnQuietCheck(unsigned pictures) {
   VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageScreencast::OnQuietCheck (its thread)");
   if (pictures != m_newPictures) return;
-  CaptureLossless();
+  m_bQuiet = true;
+  if (m_losslessAsked != pictures) CaptureLossless();
 }
 
 void PageScreencast::CaptureLossless() {
   if (!m_sender || m_sessionId.empty() || !m_bShown || !m_window) return;
   const unsigned pictures = m_newPictures;
+  m_losslessAsked = pictures;
   LifeToken::Watch alive = m_life.GetWatch();
   m_sender->Send(m_sessionId, "Page.captureScreenshot", LosslessParams(),
                  [this, alive, pictures](bool ok, const json& result) {

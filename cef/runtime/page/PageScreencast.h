@@ -7,8 +7,9 @@
 // is started once more (see kSilenceCheckMs).
 // The stream is JPEG, fast while the page moves but with its colour at half resolution
 // (4:2:0, whatever the quality): once the page has shown nothing new for kQuietMs, the
-// window gets a lossless still (PNG) of it. A frame the same as the one before is no
-// change: it is neither painted nor decoded. UI thread only.
+// window gets a lossless still (PNG) of it, and the first new picture after such a
+// quiet while gets one at once. A frame the same as the one before is no change: it is
+// neither painted nor decoded. UI thread only.
 
 #include <functional>
 #include <memory>
@@ -72,8 +73,11 @@ class PageScreencast {
   void Stop();
   void OnSilenceCheck(unsigned start);
   // The window got a new picture: the page's lossless still follows if nothing newer
-  // comes for kQuietMs.
+  // comes for kQuietMs, or is asked at once after a quiet while.
   void OnNewPicture();
+  // The pictures so far are another page's, or one no longer shown: stills asked for them
+  // are dropped, and the next frame is painted whatever it is.
+  void ForgetPictures();
   void OnQuietCheck(unsigned pictures);
   void CaptureLossless();
 
@@ -91,6 +95,8 @@ class PageScreencast {
   unsigned m_starts = 0;             // the stream's starts: a check of an older one is void
   unsigned m_framesSinceStart = 0;  // any size
   unsigned m_newPictures = 0;       // frames (any size) and stills that changed the window's picture
+  unsigned m_losslessAsked = 0;     // the picture whose lossless still was asked last
+  bool m_bQuiet = false;            // nothing new since kQuietMs after the last picture
   // The engine's text of the last frame painted: the same again is no change.
   std::string m_lastFrame;
   nlohmann::json m_stillParams = {{"format", "jpeg"}, {"quality", kQuality}};
