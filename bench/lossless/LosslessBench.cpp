@@ -161,6 +161,11 @@ struct Page {
   std::string settle;
 };
 
+// The game pauses on Space, whoever sends it; its sparks fade out meanwhile.
+const char kPauseGame[] = "window.dispatchEvent(new KeyboardEvent('keydown',{key:' '}));0";
+// The login page's caret blinks in its focused field: a still page has none.
+const char kBlur[] = "document.activeElement&&document.activeElement.blur();0";
+
 std::string GameUrl() {
   const std::string host = CefString(std::wstring(VARNHOLT_LOGIN_HOST_W)).ToString();
   return "https://" + host + "/vrhd/game/?client=2&server=1";
@@ -183,10 +188,6 @@ std::vector<Page> StillPages() {
           {"2D game paused", GameUrl(), kPauseGame}};
 }
 
-// The game pauses on Space, whoever sends it; its sparks fade out meanwhile.
-const char kPauseGame[] = "window.dispatchEvent(new KeyboardEvent('keydown',{key:' '}));0";
-// The login page's caret blinks in its focused field: a still page has none.
-const char kBlur[] = "document.activeElement&&document.activeElement.blur();0";
 const char kCountFrames[] =
     "window.varnholtBenchFrames=0;(function f(){varnholtBenchFrames++;requestAnimationFrame(f)})();0";
 
