@@ -32,8 +32,8 @@ class PageScreencast {
   // still; a still page pays one screenshot for it.
   static constexpr unsigned kSilenceCheckMs = 1000;
   // Quiet this long after its last new picture, a page gets its lossless still: long
-  // enough that a page moving at a few frames a second never asks for one (a still
-  // costs the engine an encode), short enough that it is on screen within 300 ms.
+  // enough that a page moving at more than about seven frames a second never asks for
+  // one (a still costs the engine an encode), short enough that it is soon on screen.
   static constexpr unsigned kQuietMs = 150;
 
   typedef std::function<void(std::function<void()> task, unsigned delayMs)> Scheduler;

@@ -1,10 +1,11 @@
 #pragma once
-// Decodes screencast frames on threads of its own. Only the newest frame matters: a
-// frame still waiting when a newer one comes is dropped, a decoded frame is handed over
-// at once, without waiting for older decodes still under way, and one that finishes
-// after a newer one is thrown away, so frames never go back in time. While paused (its
-// window away) nothing is decoded and no pixels are kept: the newest frame waits as the
-// engine sent it, a few hundred kilobytes instead of megabytes, and its threads end.
+// Decodes screencast frames (JPEG) and lossless stills (PNG) on threads of its own. Only
+// the newest frame matters: a frame still waiting when a newer one comes is dropped, a
+// decoded frame is handed over at once, without waiting for older decodes still under
+// way, and one that finishes after a newer one is thrown away, so frames never go back
+// in time. While paused (its window away) nothing is decoded and no pixels are kept: the
+// newest frame waits as the engine sent it, a few hundred kilobytes instead of
+// megabytes, and its threads end.
 
 #include <condition_variable>
 #include <cstdint>
