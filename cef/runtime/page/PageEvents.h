@@ -12,7 +12,8 @@ class PageEvents {
  public:
   typedef std::function<void(const std::string& sessionId, const nlohmann::json& params)> Handler;
 
-  // One handler per method: the first registration of a method holds.
+  // One handler per method: the first registration of a method holds. Only the methods
+  // of HandledEvents are taken: no other reaches the runtime.
   void On(const std::string& method, Handler handler);
   // False when no part handles method.
   bool Dispatch(const std::string& sessionId, const std::string& method, const nlohmann::json& params) const;

@@ -67,6 +67,8 @@ class PageSession : public PageChannel {
  private:
   // The main frame committed another document.
   void OnNewDocument();
+  // The committed address, or before any commit the one the page was sent to.
+  std::string LastAddress() const;
 
   // The parts hold references to the context, the table and the screencast: those come first.
   PageContext m_context;
@@ -79,4 +81,5 @@ class PageSession : public PageChannel {
   CrashReloads m_crashes;
   ViewMetrics m_metrics;
   std::string m_pendingUrl;  // where the page goes once it is attached
+  std::string m_loadingUrl;  // where the main frame was last sent
 };
