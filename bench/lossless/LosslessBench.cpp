@@ -468,7 +468,7 @@ struct ClientFigures {
   std::vector<std::pair<std::string, double>> stillPsnr;
   std::vector<double> changeToLossless;
   std::vector<double> changeToFrame;  // its JPEG frame painted
-  double cpuPerChangeMs = 0, losslessDecodeMs = 0, jpegDecodeMs = 0;
+  double cpuPerChangeMs = 0, cpuIdleMs = 0, losslessDecodeMs = 0, jpegDecodeMs = 0;
   std::vector<std::string> moving;
 };
 
@@ -490,6 +490,7 @@ ClientFigures MeasureOurs(HWND browser, CefRefPtr<CefBrowser> page, double secon
   PageWindow* window = WindowOf(browser);
   const FrameDecoder::Stats d0 = window->GetDecodeStats();
   const double cpu0 = ProcessCpuSeconds();
+  Stopwatch changes;
   for (int i = 0; i < kChanges; ++i) {
     const uint64_t before = LosslessShown(browser);
     const uint64_t framesBefore = window->GetPaintStats().framesShown;
@@ -502,8 +503,13 @@ ClientFigures MeasureOurs(HWND browser, CefRefPtr<CefBrowser> page, double secon
     PumpFor(400);
   }
   const double cpu1 = ProcessCpuSeconds();
+  const double changesSeconds = changes.Seconds();
   const FrameDecoder::Stats d1 = window->GetDecodeStats();
   out.cpuPerChangeMs = Ms(cpu1 - cpu0) / kChanges;
+  // The baseline: the same still page over the same time with no change (the runtime's
+  // and Wine's own upkeep, which the figure above holds too).
+  PumpFor(static_cast<DWORD>(changesSeconds * 1000));
+  out.cpuIdleMs = Ms(ProcessCpuSeconds() - cpu1) / kChanges;
   const uint64_t lossless = d1.losslessDecoded - d0.losslessDecoded;
   const uint64_t jpegs = (d1.decoded - d0.decoded) - lossless;
   if (lossless) out.losslessDecodeMs = (d1.losslessDecodeMicroseconds - d0.losslessDecodeMicroseconds) / 1000.0 / lossless;
@@ -634,9 +640,9 @@ int wmain(int argc, wchar_t** argv) {
   std::printf("the page's last change to the lossless picture on screen (%d changes): median %.1f ms, p95 %.1f ms "
               "(to its JPEG frame painted: median %.1f ms; the quiet time %u ms)\n",
               kChanges, Ms(change.median), Ms(change.p95), Ms(Of(ours.changeToFrame).median), PageScreencast::kQuietMs);
-  std::printf("our CPU per change (its JPEG frame and its lossless still): %.2f ms; decode of the still %.2f ms, "
-              "of the JPEG frame %.2f ms\n",
-              ours.cpuPerChangeMs, ours.losslessDecodeMs, ours.jpegDecodeMs);
+  std::printf("our CPU per change (its JPEG frame and its lossless still): %.2f ms against %.2f ms over the same "
+              "time unchanged; decode of the still %.2f ms, of the JPEG frame %.2f ms\n",
+              ours.cpuPerChangeMs, ours.cpuIdleMs, ours.losslessDecodeMs, ours.jpegDecodeMs);
   for (const std::string& line : ours.moving) std::printf("  %s\n", line.c_str());
   CoUninitialize();
   return 0;
