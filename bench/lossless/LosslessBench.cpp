@@ -469,6 +469,7 @@ struct ClientFigures {
   std::vector<double> changeToLossless;
   std::vector<double> changeToFrame;  // its JPEG frame painted
   double cpuPerChangeMs = 0, cpuIdleMs = 0, losslessDecodeMs = 0, jpegDecodeMs = 0;
+  uint64_t stillsDecoded = 0, jpegsDecoded = 0;  // over the changes
   std::vector<std::string> moving;
 };
 
@@ -512,6 +513,8 @@ ClientFigures MeasureOurs(HWND browser, CefRefPtr<CefBrowser> page, double secon
   out.cpuIdleMs = Ms(ProcessCpuSeconds() - cpu1) / kChanges;
   const uint64_t lossless = d1.losslessDecoded - d0.losslessDecoded;
   const uint64_t jpegs = (d1.decoded - d0.decoded) - lossless;
+  out.stillsDecoded = lossless;
+  out.jpegsDecoded = jpegs;
   if (lossless) out.losslessDecodeMs = (d1.losslessDecodeMicroseconds - d0.losslessDecodeMicroseconds) / 1000.0 / lossless;
   if (jpegs)
     out.jpegDecodeMs = ((d1.decodeMicroseconds - d0.decodeMicroseconds) -
@@ -641,8 +644,11 @@ int wmain(int argc, wchar_t** argv) {
               "(to its JPEG frame painted: median %.1f ms; the quiet time %u ms)\n",
               kChanges, Ms(change.median), Ms(change.p95), Ms(Of(ours.changeToFrame).median), PageScreencast::kQuietMs);
   std::printf("our CPU per change (its JPEG frame and its lossless still): %.2f ms against %.2f ms over the same "
-              "time unchanged; decode of the still %.2f ms, of the JPEG frame %.2f ms\n",
-              ours.cpuPerChangeMs, ours.cpuIdleMs, ours.losslessDecodeMs, ours.jpegDecodeMs);
+              "time unchanged; decode of the still %.2f ms, of the JPEG frame %.2f ms (%llu stills and %llu JPEG "
+              "frames decoded for %d changes)\n",
+              ours.cpuPerChangeMs, ours.cpuIdleMs, ours.losslessDecodeMs, ours.jpegDecodeMs,
+              static_cast<unsigned long long>(ours.stillsDecoded), static_cast<unsigned long long>(ours.jpegsDecoded),
+              kChanges);
   for (const std::string& line : ours.moving) std::printf("  %s\n", line.c_str());
   CoUninitialize();
   return 0;
