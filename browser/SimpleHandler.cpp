@@ -76,7 +76,21 @@ bool SimpleHandler::OnBeforePopup(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFr
   (void)no_javascript_access;
   VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "SimpleHandler::OnBeforePopup");
   RunGuarded(L"SimpleHandler::OnBeforePopup", [&] {
-    m_popupOpener.Open(browser ? browser->GetIdentifier() : 0, target_url.ToWString(), user_gesture);
+    const std::wstring url = target_url.ToWString();
+    if (m_popupOpener.Open(browser ? browser->GetIdentifier() : 0, url, user_gesture)) return;
+    // The player may still want it: the window that shows the page offers it on a notice.
+    if (!PopupOpener::IsWebAddress(url) || !browser) return;
+    CefRefPtr<CefBrowserHost> host = browser->GetHost();
+    const HWND hEmbedder = host ? GetParent(host->GetWindowHandle()) : nullptr;
+    if (!hEmbedder) return;
+    bool bAlreadyTold = false;
+    {
+      std::lock_guard<std::mutex> lock(m_refusedLock);
+      bAlreadyTold = !m_strRefusedPopup.empty();
+      m_strRefusedPopup = url;
+    }
+    // A page that opens hundreds at once costs the window one message: the newest waits.
+    if (!bAlreadyTold) PostMessageW(hEmbedder, UM_POPUP_REFUSED, 0, 0);
   });
   return true;
 }
@@ -158,6 +172,15 @@ void SimpleHandler::OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFram
                       failedUrl);
   });
 }
+
+std::wstring SimpleHandler::TakeRefusedPopup() {
+  std::lock_guard<std::mutex> lock(m_refusedLock);
+  std::wstring url;
+  url.swap(m_strRefusedPopup);
+  return url;
+}
+
+bool SimpleHandler::OpenRefusedPopup(const std::wstring& url) { return m_popupOpener.OpenAsked(url); }
 
 // Any thread; the program calls it on the windows' thread.
 CefRefPtr<CefBrowser> SimpleHandler::GetFirstBrowser() {

@@ -66,6 +66,14 @@ class SimpleHandler : public CefClient,
   // The oldest browser still open, or null. Any thread (the windows' thread in the program).
   CefRefPtr<CefBrowser> GetFirstBrowser();
 
+  // The address of the newest refused pop-up that the player could still open (a web
+  // address), once; empty when there is none. The embedding window hears of each with
+  // UM_POPUP_REFUSED. Any thread.
+  std::wstring TakeRefusedPopup();
+  // The player clicked the notice of a refused pop-up: url goes to the system's browser
+  // (PopupOpener::OpenAsked). Any thread.
+  bool OpenRefusedPopup(const std::wstring& url);
+
  private:
   // Only the last Release deletes the object; it drops the browsers still listed.
   ~SimpleHandler() override;
@@ -73,7 +81,9 @@ class SimpleHandler : public CefClient,
   std::list<CefRefPtr<CefBrowser>> m_browserList;  // creation order
   IMPLEMENT_REFCOUNTING(SimpleHandler);
   std::mutex m_listLock;  // held for the list's own steps only
-  PopupOpener m_popupOpener;  // the runtime's UI thread only
+  PopupOpener m_popupOpener;  // the runtime's UI thread only, but for OpenAsked
+  std::mutex m_refusedLock;
+  std::wstring m_strRefusedPopup;  // under m_refusedLock
 };
 
 // The login browser's client, made by static initialisation.

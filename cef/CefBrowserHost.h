@@ -23,7 +23,12 @@ class CefBrowserHost : public virtual CefBase {
 
   virtual CefRefPtr<CefBrowser> GetBrowser() = 0;
   virtual void CloseBrowser(bool force_close) = 0;
+  // True: the browser's window takes the keyboard focus (its page is told it has it).
   virtual void SetFocus(bool focus) = 0;
+  // The page is told it has the focus, or lost it, without its window taking the keyboard
+  // focus: for a browser whose keys another window hands over while that window has the
+  // focus. The page counts as focused while either holds. Any thread.
+  virtual void SendFocusEvent(bool setFocus) = 0;
   // The browser's own child window; it lives on the runtime's UI thread.
   virtual CefWindowHandle GetWindowHandle() = 0;
   virtual CefWindowHandle GetOpenerWindowHandle() = 0;

@@ -4,6 +4,8 @@
 
 #include "browser/CustomMessages.h"
 #include "browser/SimpleHandler.h"
+#include "cef/CefBrowserHost.h"
+#include "ui/BrowserKeyRelay.h"
 #include "diagnostics/DebugOutput.h"
 #include "diagnostics/GuardedCall.h"
 #include "ui/ControlNames.h"
@@ -49,6 +51,7 @@ void CDuiFormLogin::InitWindow() {
   m_pLoginBrowser->FollowParent(rc.left, rc.top);
   m_pLoginBrowser->ShowWindow(true, true);
   SetTimer(m_hWnd, kStackingWatchTimerId, kStackingWatchMs, nullptr);
+  SetTimer(m_hWnd, kBrowserArrivalTimerId, kBrowserArrivalPollMs, nullptr);
 }
 
 void CDuiFormLogin::ShowSlotBadge() {
@@ -76,6 +79,14 @@ void CDuiFormLogin::OnActivated(bool bActive) {
 }
 
 void CDuiFormLogin::OnTimer(UINT_PTR nId) {
+  if (nId == kBrowserArrivalTimerId) {
+    RunGuarded(L"CDuiFormLogin::OnTimer", [&] {
+      if (!CDuiFormLoginBrowser::LoginBrowserWindow()) return;
+      KillTimer(m_hWnd, kBrowserArrivalTimerId);
+      OnLoginBrowserArrived();
+    });
+    return;
+  }
   if (nId != kStackingWatchTimerId || !IsWindowVisible(m_hWnd)) return;
   RunGuarded(L"CDuiFormLogin::OnTimer", [&] {
     if (!PaneIsAbove()) KeepPaneAbove();
@@ -85,6 +96,11 @@ void CDuiFormLogin::OnTimer(UINT_PTR nId) {
 bool CDuiFormLogin::OnMessage(UINT uMsg, WPARAM, LPARAM lParam, LRESULT& lRes) {
   lRes = 0;
   switch (uMsg) {
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      // The default handling goes on.
+      RunGuarded(L"CDuiFormLogin focus", [&] { TellPageFocus(uMsg == WM_SETFOCUS); });
+      return false;
     case UM_SHOW_LOGIN:
       RunGuarded(L"CDuiFormLogin UM_SHOW_LOGIN", [&] { ShowLogin(); });
       return true;
@@ -99,6 +115,29 @@ bool CDuiFormLogin::OnMessage(UINT uMsg, WPARAM, LPARAM lParam, LRESULT& lRes) {
         return true;
       }
       return false;
+  }
+}
+
+LRESULT CDuiFormLogin::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  const LRESULT lRes = WindowImplBase::HandleMessage(uMsg, wParam, lParam);
+  if (BrowserKeyRelay::IsRelayed(uMsg) && m_pLoginBrowser && IsWindowVisible(m_pLoginBrowser->GetHWND()))
+    RunGuarded(L"CDuiFormLogin key relay",
+               [&] { BrowserKeyRelay::Relay(CDuiFormLoginBrowser::LoginBrowserWindow(), uMsg, wParam, lParam); });
+  return lRes;
+}
+
+void CDuiFormLogin::TellPageFocus(bool bFocused) {
+  CefRefPtr<CefBrowser> browser = g_loginHandler ? g_loginHandler->GetFirstBrowser() : nullptr;
+  CefRefPtr<CefBrowserHost> host = browser ? browser->GetHost() : nullptr;
+  if (host) host->SendFocusEvent(bFocused && IsWindowVisible(m_hWnd));
+}
+
+void CDuiFormLogin::OnLoginBrowserArrived() {
+  const HWND hFocus = GetFocus();
+  if (m_pLoginBrowser && hFocus == m_pLoginBrowser->GetHWND()) {
+    m_pLoginBrowser->GiveFocusToPage();
+  } else if (hFocus == m_hWnd) {
+    TellPageFocus(true);
   }
 }
 

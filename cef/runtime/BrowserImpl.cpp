@@ -131,6 +131,10 @@ void BrowserImpl::SetFocus(bool focus) {
   });
 }
 
+void BrowserImpl::SendFocusEvent(bool setFocus) {
+  OnSession([setFocus](PageSession* s) { s->OnForwardedFocus(setFocus); });
+}
+
 void BrowserImpl::WasResized() {
   CefRefPtr<BrowserImpl> self(this);
   m_post([self]() {

@@ -74,6 +74,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost, public PageBrowser
   CefRefPtr<CefBrowser> GetBrowser() override { return this; }
   void CloseBrowser(bool force_close) override;
   void SetFocus(bool focus) override;
+  void SendFocusEvent(bool setFocus) override;
   CefWindowHandle GetWindowHandle() override { return m_hwnd; }
   CefWindowHandle GetOpenerWindowHandle() override { return nullptr; }
   CefRefPtr<CefClient> GetClient() override { return m_client; }

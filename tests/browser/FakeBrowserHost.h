@@ -14,6 +14,7 @@ class FakeBrowserHost : public CefBrowserHost {
   CefRefPtr<CefBrowser> GetBrowser() override { return nullptr; }
   void CloseBrowser(bool) override {}
   void SetFocus(bool) override {}
+  void SendFocusEvent(bool) override {}
   CefWindowHandle GetWindowHandle() override { return m_hWnd; }
   CefWindowHandle GetOpenerWindowHandle() override { return nullptr; }
   CefRefPtr<CefClient> GetClient() override { return nullptr; }

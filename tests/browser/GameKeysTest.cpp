@@ -56,6 +56,7 @@ class RecordingHost : public CefBrowserHost, public CefBrowser {
   CefRefPtr<CefBrowser> GetBrowser() override { return this; }
   void CloseBrowser(bool) override {}
   void SetFocus(bool) override {}
+  void SendFocusEvent(bool) override {}
   CefWindowHandle GetWindowHandle() override { return nullptr; }
   CefWindowHandle GetOpenerWindowHandle() override { return nullptr; }
   CefRefPtr<CefClient> GetClient() override { return nullptr; }

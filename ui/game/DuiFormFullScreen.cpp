@@ -40,7 +40,8 @@ void CDuiFormFullScreen::Slide(int dy) {
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &rcWork, 0);
   const WindowBox box = SlideBox(rcWork, dy);
   SetWindowPos(m_hWnd, HWND_TOPMOST, box.x, box.y, box.width, box.height, kSlideFlags);
-  ShowWindow(true, true);
+  // Never activated: the game's page keeps the keys.
+  ShowWindow(true, false);
   UpdateWindow(m_hWnd);
 }
 

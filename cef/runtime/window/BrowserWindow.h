@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cef/CefWindowInfo.h"
+#include "cef/runtime/window/EditMenu.h"
 #include "cef/runtime/window/PageChannel.h"
 
 class BrowserWindow {
@@ -27,6 +28,8 @@ class BrowserWindow {
   // The page is zoomed by scale: its frames come that much smaller than the window and
   // are painted enlarged to fill it.
   virtual void SetPageScale(double scale) { (void)scale; }
+  // A right-click the page left alone wants the edit menu at target's place.
+  virtual void ShowEditMenu(const EditMenuTarget& target) { (void)target; }
   // The channel is gone: no more calls into it (the window may outlive the page).
   virtual void Detach() = 0;
 };

@@ -11,6 +11,7 @@ class StandInBrowser::Host : public CefBrowserHost {
   void SetFocus(bool focus) override {
     if (focus) ::SetFocus(m_hWindow);
   }
+  void SendFocusEvent(bool setFocus) override { m_pBrowser->m_bForwardedFocus = setFocus; }
   CefWindowHandle GetWindowHandle() override { return m_hWindow; }
   CefWindowHandle GetOpenerWindowHandle() override { return nullptr; }
   CefRefPtr<CefClient> GetClient() override { return nullptr; }

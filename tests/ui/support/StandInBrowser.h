@@ -23,6 +23,8 @@ class StandInBrowser : public CefBrowser {
   HWND Window() const { return m_hWindow; }
   // What the host was last told of the sound.
   bool Muted() const { return m_bMuted; }
+  // What the host was last told by SendFocusEvent.
+  bool ForwardedFocus() const { return m_bForwardedFocus; }
 
   CefRefPtr<CefBrowserHost> GetHost() override;
   bool CanGoBack() override { return false; }
@@ -48,6 +50,7 @@ class StandInBrowser : public CefBrowser {
 
   HWND m_hWindow;
   bool m_bMuted = false;
+  bool m_bForwardedFocus = false;
   CefRefPtr<Host> m_host;
   CefRefPtr<Frame> m_frame;
   IMPLEMENT_REFCOUNTING(StandInBrowser);
