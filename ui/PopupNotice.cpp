@@ -129,8 +129,9 @@ LRESULT CALLBACK PopupNotice::MouseHook(int code, WPARAM wParam, LPARAM lParam) 
 
 LRESULT CALLBACK PopupNotice::WindowProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   if (uMsg == WM_NCCREATE) {
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA,
-                      reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+    auto* made = static_cast<PopupNotice*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    made->m_hWnd = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(made));
   }
   auto* self = reinterpret_cast<PopupNotice*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (!self) return DefWindowProcW(hwnd, uMsg, wParam, lParam);
