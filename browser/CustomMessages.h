@@ -16,3 +16,8 @@ constexpr UINT UM_POPUP_REFUSED = 2031;
 // thread: the page got Escape's key-down (wParam 1) or key-up (wParam 0). The key goes on
 // to the page; a window may act on Escape held.
 constexpr UINT UM_PAGE_ESCAPE = 2032;
+// Browser client -> the first owner of the browser window's top-level window (the window
+// that hands the browser its keys and composes for it), posted from the runtime's UI thread: where the page's
+// caret stands after a composition it was given; it waits in the client
+// (SimpleHandler::TakeImeCaret).
+constexpr UINT UM_IME_CARET = 2033;

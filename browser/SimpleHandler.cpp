@@ -51,6 +51,42 @@ CefRefPtr<CefRequestHandler> SimpleHandler::GetRequestHandler() {
 
 CefRefPtr<CefKeyboardHandler> SimpleHandler::GetKeyboardHandler() { return new GameKeys; }
 
+CefRefPtr<CefRenderHandler> SimpleHandler::GetRenderHandler() { return this; }
+
+// Runtime's UI thread. The window that composed is the first owner of the browser's
+// top-level window (the login window, for the login browser in its pane).
+void SimpleHandler::OnImeCompositionRangeChanged(CefRefPtr<CefBrowser> browser, const CefRange& selected_range,
+                                                 const RectList& character_bounds) {
+  (void)selected_range;
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "SimpleHandler::OnImeCompositionRangeChanged");
+  RunGuarded(L"SimpleHandler::OnImeCompositionRangeChanged", [&] {
+    CefRefPtr<CefBrowserHost> host = browser ? browser->GetHost() : nullptr;
+    const HWND hBrowser = host ? host->GetWindowHandle() : nullptr;
+    if (!hBrowser || character_bounds.empty()) return;
+    const CefRect& caret = character_bounds.back();
+    bool bAlreadyTold = false;
+    {
+      std::lock_guard<std::mutex> lock(m_caretLock);
+      bAlreadyTold = m_hCaretBrowser != nullptr;
+      m_hCaretBrowser = hBrowser;
+      m_rcCaret = RECT{caret.x, caret.y, caret.x + caret.width, caret.y + caret.height};
+    }
+    // The first owner of the browser's top-level window, up the chain of owners.
+    HWND hComposer = GetAncestor(hBrowser, GA_ROOT);
+    while (HWND hOwner = hComposer ? GetWindow(hComposer, GW_OWNER) : nullptr) hComposer = hOwner;
+    if (!bAlreadyTold) PostMessageW(hComposer, UM_IME_CARET, 0, 0);
+  });
+}
+
+bool SimpleHandler::TakeImeCaret(HWND* phBrowser, RECT* pCaret) {
+  std::lock_guard<std::mutex> lock(m_caretLock);
+  if (!m_hCaretBrowser) return false;
+  *phBrowser = m_hCaretBrowser;
+  *pCaret = m_rcCaret;
+  m_hCaretBrowser = nullptr;
+  return true;
+}
+
 // Runtime's UI thread, which owns the browser's window; the skinned captions stay as they are.
 void SimpleHandler::OnTitleChange(CefRefPtr<CefBrowser> browser, const CefString& title) {
   VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "SimpleHandler::OnTitleChange");

@@ -93,14 +93,35 @@ void CDuiFormLogin::OnTimer(UINT_PTR nId) {
   });
 }
 
-bool CDuiFormLogin::OnMessage(UINT uMsg, WPARAM, LPARAM lParam, LRESULT& lRes) {
+bool CDuiFormLogin::OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
   lRes = 0;
   switch (uMsg) {
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       // The default handling goes on.
-      RunGuarded(L"CDuiFormLogin focus", [&] { TellPageFocus(uMsg == WM_SETFOCUS); });
+      RunGuarded(L"CDuiFormLogin focus", [&] {
+        if (uMsg == WM_KILLFOCUS) m_ime.OnFocusLost(m_hWnd, PageTakingKeys());
+        TellPageFocus(uMsg == WM_SETFOCUS);
+      });
       return false;
+    case WM_IME_SETCONTEXT:
+    case WM_IME_STARTCOMPOSITION:
+    case WM_IME_COMPOSITION:
+    case WM_IME_ENDCOMPOSITION:
+    case WM_IME_CHAR: {
+      // The login page composes what the player types here.
+      bool bHandled = false;
+      RunGuarded(L"CDuiFormLogin input method",
+                 [&] { bHandled = m_ime.OnMessage(m_hWnd, PageTakingKeys(), uMsg, wParam, lParam, lRes); });
+      return bHandled;
+    }
+    case UM_IME_CARET:
+      RunGuarded(L"CDuiFormLogin UM_IME_CARET", [&] {
+        HWND hBrowser = nullptr;
+        RECT rcCaret{};
+        if (g_loginHandler && g_loginHandler->TakeImeCaret(&hBrowser, &rcCaret)) ForwardedIme::PlaceAt(m_hWnd, hBrowser, rcCaret);
+      });
+      return true;
     case UM_SHOW_LOGIN:
       RunGuarded(L"CDuiFormLogin UM_SHOW_LOGIN", [&] { ShowLogin(); });
       return true;
@@ -124,6 +145,12 @@ LRESULT CDuiFormLogin::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     RunGuarded(L"CDuiFormLogin key relay",
                [&] { BrowserKeyRelay::Relay(CDuiFormLoginBrowser::LoginBrowserWindow(), uMsg, wParam, lParam); });
   return lRes;
+}
+
+CefRefPtr<CefBrowserHost> CDuiFormLogin::PageTakingKeys() const {
+  if (!m_pLoginBrowser || !IsWindowVisible(m_pLoginBrowser->GetHWND()) || !g_loginHandler) return nullptr;
+  CefRefPtr<CefBrowser> browser = g_loginHandler->GetFirstBrowser();
+  return browser ? browser->GetHost() : nullptr;
 }
 
 void CDuiFormLogin::TellPageFocus(bool bFocused) {

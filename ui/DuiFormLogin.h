@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "cef/CefBrowserHost.h"
 #include "duilib/UIlib.h"
+#include "ui/ForwardedIme.h"
 #include "ui/XMLWnd.h"
 
 class CDuiFormLoginBrowser;
@@ -66,6 +68,8 @@ class CDuiFormLogin : public CXMLWnd {
   // The login browser exists: the keys typed from now on reach the page, whichever of
   // this window and the pane has the focus.
   void OnLoginBrowserArrived();
+  // The login browser's host while its page takes this window's keys (the pane shows); else null.
+  CefRefPtr<CefBrowserHost> PageTakingKeys() const;
   void KeepPaneInPlace();
   void KeepPaneAbove();
   // The pane is visible and somewhere above the login window.
@@ -85,4 +89,5 @@ class CDuiFormLogin : public CXMLWnd {
   CDuiFormGame* m_pGameWnd = nullptr;
   std::vector<CDuiFormGame*> m_closedGames;
   int m_nAccountSlot = 0;
+  ForwardedIme m_ime;
 };

@@ -78,6 +78,11 @@ class RecordingHost : public CefBrowserHost, public CefBrowser {
   void CloseBrowser(bool) override {}
   void SetFocus(bool) override {}
   void SendFocusEvent(bool) override {}
+  void ImeSetComposition(const CefString&, const std::vector<CefCompositionUnderline>&, const CefRange&,
+                         const CefRange&) override {}
+  void ImeCommitText(const CefString&, const CefRange&, int) override {}
+  void ImeFinishComposingText(bool) override {}
+  void ImeCancelComposition() override {}
   CefWindowHandle GetWindowHandle() override { return nullptr; }
   CefWindowHandle GetOpenerWindowHandle() override { return nullptr; }
   CefRefPtr<CefClient> GetClient() override { return nullptr; }

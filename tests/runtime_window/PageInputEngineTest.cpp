@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,24 @@ const char kLogScript[] =
     "['compositionstart','compositionupdate','compositionend'].forEach(function(t){"
     "document.addEventListener(t,function(e){note(t+':'+e.data)},true)});</script>";
 
+// Records where the runtime says a handed-over composition stands.
+class ImeClient : public EngineTestClient, public CefRenderHandler {
+ public:
+  CefRefPtr<CefRenderHandler> GetRenderHandler() override { return this; }
+  void OnImeCompositionRangeChanged(CefRefPtr<CefBrowser>, const CefRange&, const RectList& bounds) override {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (!bounds.empty()) m_carets.push_back(bounds.back());
+  }
+  std::vector<CefRect> Carets() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_carets;
+  }
+
+ private:
+  std::mutex m_lock;
+  std::vector<CefRect> m_carets;
+};
+
 // A browser on a page of the test server, in a parent of the test's own.
 class PageInputTest : public ::testing::Test {
  protected:
@@ -46,7 +65,7 @@ class PageInputTest : public ::testing::Test {
     ASSERT_TRUE(m_server.Start());
     m_parent = S::MakeParent(800, 600);
     SetForegroundWindow(m_parent);
-    m_client = new EngineTestClient;
+    m_client = new ImeClient;
   }
 
   void TearDown() override {
@@ -139,7 +158,7 @@ class PageInputTest : public ::testing::Test {
 
   TestServer m_server;
   HWND m_parent = nullptr;
-  CefRefPtr<EngineTestClient> m_client;
+  CefRefPtr<ImeClient> m_client;
   CefRefPtr<CefBrowser> m_browser;
   HWND m_hBrowser = nullptr;
 };
@@ -243,6 +262,39 @@ TEST_F(PageInputTest, ACompositionShowsInThePageAndLeavesExactlyItsResult) {
     ASSERT_TRUE(S::WaitFor([&] { return !Log().empty() && Log().back() == "compositionend:"; }, 5000))
         << testing::PrintToString(Log());
     EXPECT_EQ(Log().front(), "compositionstart:");
+  }
+}
+
+TEST_F(PageInputTest, ACompositionHandedOverByAnotherWindowShowsInThePageAndItsCaretIsTold) {
+  // The page's window never has the focus: another window composes and hands it over.
+  Open(std::string("<input id=f autofocus style='position:absolute;left:40px;top:30px;width:200px;"
+                   "height:24px;font:16px monospace'>") + kLogScript);
+  CefRefPtr<CefBrowserHost> host = m_browser->GetHost();
+  const std::vector<CefCompositionUnderline> none;
+  host->ImeSetComposition(L"n", none, CefRange(UINT32_MAX, UINT32_MAX), CefRange(1, 1));
+  host->ImeSetComposition(L"ni", none, CefRange(UINT32_MAX, UINT32_MAX), CefRange(2, 2));
+  ASSERT_TRUE(WaitForEval("f.value", "ni"));
+  host->ImeCommitText(L"\x4F60", CefRange(UINT32_MAX, UINT32_MAX), 0);
+  ASSERT_TRUE(WaitForEval("f.value", "\xE4\xBD\xA0"));
+  host->ImeSetComposition(L"ha", none, CefRange(UINT32_MAX, UINT32_MAX), CefRange(2, 2));
+  ASSERT_TRUE(WaitForEval("f.value", "\xE4\xBD\xA0ha"));
+  host->ImeCancelComposition();
+  ASSERT_TRUE(WaitForEval("f.value", "\xE4\xBD\xA0")) << "a cancelled composition leaves nothing";
+  std::vector<std::string> steps;
+  for (const std::string& event : Log())
+    if (event.compare(0, 11, "composition") == 0 && (steps.empty() || steps.back() != event)) steps.push_back(event);
+  EXPECT_EQ(steps, (std::vector<std::string>{"compositionstart:", "compositionupdate:n", "compositionupdate:ni",
+                                             "compositionupdate:\xE4\xBD\xA0", "compositionend:\xE4\xBD\xA0",
+                                             "compositionstart:", "compositionupdate:ha", "compositionupdate:",
+                                             "compositionend:"}));
+  // Each composition's caret, in the browser window's pixels: on the field's line.
+  ASSERT_TRUE(S::WaitFor([&] { return m_client->Carets().size() >= 3; }, 5000));
+  const std::vector<double> b = Box("f");
+  for (const CefRect& caret : m_client->Carets()) {
+    EXPECT_GE(caret.x, b[0]);
+    EXPECT_LE(caret.x, b[2]);
+    EXPECT_GE(caret.y, b[1]);
+    EXPECT_LE(caret.y + caret.height, b[3] + 2);
   }
 }
 

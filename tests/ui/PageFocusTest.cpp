@@ -5,6 +5,9 @@
 // stand-in browsers that record the keys they get.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <imm.h>
+
 #include <algorithm>
 #include <map>
 #include <string>
@@ -256,6 +259,49 @@ TEST_F(LoginFocusTest, TheLoginWindowHandsItsKeysToThePageWithoutActivatingThePa
   // A click on the pane (the page) activates it, and the page has the keys itself.
   SetForegroundWindow(m_hPane);
   EXPECT_TRUE(PumpUntil([&] { return GetFocus() == m_browser->Window(); }, 3000));
+}
+
+TEST_F(LoginFocusTest, TheLoginWindowsInputMethodComposesInThePageAtItsCaret) {
+  AttachLoginBrowser();
+  SetForegroundWindow(g_hLoginWnd);
+  ASSERT_TRUE(PumpUntil([&] { return GetFocus() == g_hLoginWnd; }));
+  HIMC hContext = ImmGetContext(g_hLoginWnd);
+  ASSERT_NE(hContext, nullptr);
+  ImmSetOpenStatus(hContext, TRUE);
+  // What Wine's input method does for a player, on the login window's own context.
+  auto compose = [&](const std::wstring& text) {
+    ImmSetCompositionStringW(hContext, SCS_SETSTR, const_cast<wchar_t*>(text.c_str()),
+                             static_cast<DWORD>(text.size() * sizeof(wchar_t)), nullptr, 0);
+    Pump(50);
+  };
+  compose(L"n");
+  compose(L"ni");
+  compose(L"\x4F60");
+  ImmNotifyIME(hContext, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
+  Pump(50);
+  compose(L"ha");
+  ImmNotifyIME(hContext, NI_COMPOSITIONSTR, CPS_CANCEL, 0);
+  Pump(50);
+  EXPECT_EQ(m_browser->Compositions(), (std::vector<std::wstring>{L"set n@1", L"set ni@2", L"set \x4F60@1",
+                                                                  L"commit \x4F60", L"set ha@2", L"cancel"}));
+  EXPECT_TRUE(PageKeys().empty() || std::find(PageKeys().begin(), PageKeys().end(), "char:20320") == PageKeys().end())
+      << "the result typed a second time as a character";
+
+  // The page's caret, as the runtime tells it: the input method's windows go there, in
+  // the login window's own pixels.
+  const RECT caret = {30, 40, 31, 58};
+  RunAsRuntime([&] {
+    g_loginHandler->OnImeCompositionRangeChanged(m_browser.get(), CefRange(0, 2), {CefRect(30, 40, 1, 18)});
+  });
+  POINT expected = {caret.left, caret.bottom};
+  MapWindowPoints(m_browser->Window(), g_hLoginWnd, &expected, 1);
+  CANDIDATEFORM form = {};
+  ASSERT_TRUE(PumpUntil([&] {
+    return ImmGetCandidateWindow(hContext, 0, &form) && form.ptCurrentPos.x == expected.x &&
+           form.ptCurrentPos.y == expected.y;
+  }, 3000)) << "candidates at " << form.ptCurrentPos.x << "," << form.ptCurrentPos.y << ", not " << expected.x << ","
+            << expected.y;
+  ImmReleaseContext(g_hLoginWnd, hContext);
 }
 
 }  // namespace

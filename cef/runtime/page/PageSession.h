@@ -11,6 +11,7 @@
 #include "cef/runtime/page/ChildSessions.h"
 #include "cef/runtime/page/CrashReloads.h"
 #include "cef/runtime/page/EditMenuRequests.h"
+#include "cef/runtime/page/ForwardedComposition.h"
 #include "cef/runtime/page/FrameImpl.h"
 #include "cef/runtime/page/FrameTreeEvents.h"
 #include "cef/runtime/page/NavigationWatch.h"
@@ -58,6 +59,8 @@ class PageSession : public PageChannel {
   void SetZoomLevel(double level);
   // Another window that hands its keys to this browser got or lost the focus.
   void OnForwardedFocus(bool focused);
+  // That window's input method composes for this page.
+  ForwardedComposition& Composition() { return m_composition; }
 
   // PageChannel
   void SendPageCommand(const std::string& method, const nlohmann::json& params, Reply reply = nullptr) override;
@@ -85,5 +88,6 @@ class PageSession : public PageChannel {
   ViewMetrics m_metrics;
   PageFocus m_focus;
   EditMenuRequests m_editMenu;
+  ForwardedComposition m_composition;
   std::string m_pendingUrl;  // where the page goes once it is attached
 };

@@ -150,6 +150,15 @@ CANDIDATEFORM PageIme::CandidateFormFor(const RECT& caret) {
   return form;
 }
 
+void PageIme::MeasureCaret(std::function<void(std::optional<RECT>)> reply) {
+  LifeToken::Watch alive = m_windowLife.GetWatch();
+  m_world.Evaluate(kCaretScript, [this, alive, reply](bool ok, const nlohmann::json& value) {
+    if (!alive) return;
+    const std::optional<PageRect> caret = CaretFrom(ok, value);
+    reply(caret ? std::optional<RECT>(m_toWindow(*caret)) : std::nullopt);
+  });
+}
+
 void PageIme::FollowCaret() {
   if (!m_pChannel) return;
   if (m_bAsking) {
@@ -157,11 +166,9 @@ void PageIme::FollowCaret() {
     return;
   }
   m_bAsking = true;
-  LifeToken::Watch alive = m_windowLife.GetWatch();
-  m_world.Evaluate(kCaretScript, [this, alive](bool ok, const nlohmann::json& value) {
-    if (!alive) return;
+  MeasureCaret([this](std::optional<RECT> caret) {
     m_bAsking = false;
-    if (std::optional<PageRect> caret = CaretFrom(ok, value)) Place(m_toWindow(*caret));
+    if (caret) Place(*caret);
     if (m_bAskAgain) {
       m_bAskAgain = false;
       FollowCaret();

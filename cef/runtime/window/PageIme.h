@@ -50,6 +50,10 @@ class PageIme {
   // still open is given up, in the input method and in the page).
   void OnFocus(bool focused);
 
+  // Where the page's caret is, in the window's pixels; none without one. reply never runs
+  // once the window's life has ended.
+  void MeasureCaret(std::function<void(std::optional<RECT>)> reply);
+
   // The caret's place from kCaretScript's answer.
   static std::optional<PageRect> CaretFrom(bool ok, const nlohmann::json& value);
   // Where the input method's windows go for a caret at caret (window pixels).

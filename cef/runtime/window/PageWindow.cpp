@@ -152,6 +152,15 @@ void PageWindow::ShowEditMenu(const EditMenuTarget& target) {
   OpenEditMenu(target);
 }
 
+void PageWindow::MeasureCaret(CaretReply reply) {
+  VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::MeasureCaret (its window's thread)");
+  if (!m_hWnd || !m_pChannel) {
+    reply(std::nullopt);
+    return;
+  }
+  m_ime.MeasureCaret(std::move(reply));
+}
+
 void PageWindow::OpenEditMenu(const EditMenuTarget& target) {
   m_pendingMenu.reset();
   HMENU menu = CreatePopupMenu();

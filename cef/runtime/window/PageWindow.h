@@ -41,6 +41,7 @@ class PageWindow : public BrowserWindow {
   void ShowMessageLine(const std::wstring& text) override;
   void SetPageScale(double scale) override;
   void ShowEditMenu(const EditMenuTarget& target) override;
+  void MeasureCaret(CaretReply reply) override;
   void Detach() override;
 
   // A rectangle of the page (its CSS pixels) in this window's client pixels: the one
