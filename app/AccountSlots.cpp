@@ -26,7 +26,7 @@ SlotRequest AccountSlots::Parse(bool present, const std::wstring& value) {
 }
 
 SlotRequest AccountSlots::FromProcess() {
-  // The runtime reads the same command line; the engine ignores a switch it does not know.
+  // The runtime reads the same command line, and withholds this switch from the engine.
   CefRefPtr<CefCommandLine> commandLine = CefCommandLine::GetGlobalCommandLine();
   return Parse(commandLine->HasSwitch(kSwitchName), commandLine->GetSwitchValue(kSwitchName).ToWString());
 }

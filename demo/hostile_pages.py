@@ -19,6 +19,8 @@ PAGES = {
                      "address ending in a ticket and a password",
     "dialog-loop": "asks alert, confirm and prompt in turn, for ever",
     "dialog-reload": "asks an alert, then reloads itself, for ever",
+    "dialog-huge": "asks a prompt whose default answer is 17 MB, more than the client "
+                   "reads of one message",
     "endless-loop": "runs script that never ends, after its first frame",
     "crash-loop": "crashes its renderer after its first frame (needs the engine's "
                   "--js-flags=--allow-natives-syntax)",

@@ -1,6 +1,7 @@
 #include "cef/runtime/BrowserImpl.h"
 
 #include "cef/CefRuntime.h"
+#include "cef/runtime/base/ClientHandler.h"
 #include "cef/runtime/page/PageSession.h"
 #include "cef/runtime/page/PageZoom.h"
 #include "cef/ThreadCheck.h"
@@ -38,7 +39,7 @@ void BrowserImpl::CloseNow() {
   VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "BrowserImpl::CloseNow (UI thread)");
   if (m_closed.exchange(true)) return;
   CefRefPtr<BrowserImpl> self(this);  // the runtime's list may hold the last reference
-  CefRefPtr<CefLifeSpanHandler> lifeSpan = m_client ? m_client->GetLifeSpanHandler() : nullptr;
+  CefRefPtr<CefLifeSpanHandler> lifeSpan = ClientHandler(m_client, &CefClient::GetLifeSpanHandler);
   // The window is going (or gone) whatever DoClose answers.
   if (lifeSpan) lifeSpan->DoClose(self);
   if (m_session) m_session->Close();

@@ -5,6 +5,7 @@
 #include "cef/runtime/base/JsonFields.h"
 #include "cef/runtime/engine/EngineLocator.h"
 #include "cef/runtime/engine/ProfileDirectory.h"
+#include "cef/runtime/page/HandledEvents.h"
 #include "cef/RuntimeTrace.h"
 #include "cef/ThreadCheck.h"
 
@@ -40,10 +41,12 @@ bool EngineHost::Start(const CefSettings& settings) {
   const bool started = (*engine)->Start(m_options, &why);
   if ((*engine)->TemporaryProfile()) m_profileToRemove = (*engine)->ProfileDir();
 
-  // The connection and everything after it belong to the UI thread.
+  // The connection and everything after it belong to the UI thread. A start that failed
+  // is kept all the same: what it may have launched is waited for before its profile goes.
   bool connected = false;
   m_ui.RunAndWait([this, engine, started, &why, &connected]() {
     connected = started && Connect(std::move(*engine), &why);
+    if (!started) m_engine = std::move(*engine);
   });
   // Up once it answers on its pipe; an engine that ends first, or says nothing, is not.
   HANDLE outcomes[2] = {m_engineAnswered.Get(), m_engineEndedUnanswered.Get()};
@@ -65,8 +68,13 @@ bool EngineHost::Start(const CefSettings& settings) {
 }
 
 bool EngineHost::Connect(std::unique_ptr<EngineProcess> engine, std::wstring* why) {
+  // The UI thread's bound holds the reader back, or drops a frame, when the page's
+  // events come faster than the thread takes them.
   auto connection = std::make_shared<DevToolsConnection>(
-      [this](std::function<void()> task) { m_ui.Post(std::move(task)); });
+      [this](std::function<void()> task, size_t bytes, bool mayDrop) {
+        return mayDrop ? m_ui.PostUnlessFull(std::move(task), bytes) : m_ui.PostOrWait(std::move(task), bytes);
+      });
+  connection->AcceptEvents(HandledEvents::Methods());
   if (!connection->Open(engine->TakeTransport())) {
     *why = L"it has no DevTools pipe";
     engine->Terminate();
@@ -225,7 +233,14 @@ void EngineHost::Stop() {
 }
 
 void EngineHost::RemoveLeftovers() {
-  if (m_engine) m_engine->WaitUntilGone(kEngineExitTimeoutMs);
-  if (!m_profileToRemove.empty()) ProfileDirectory::RemoveTree(m_profileToRemove);
+  // A profile is never removed under an engine that may still be using it: one left is
+  // swept by a later start, once this process's claim on it has ended.
+  const bool engineGone = !m_engine || m_engine->WaitUntilGone(kEngineExitTimeoutMs);
+  if (!m_profileToRemove.empty()) {
+    if (engineGone)
+      ProfileDirectory::RemoveTree(m_profileToRemove);
+    else
+      RuntimeTrace::Write("engine-profile-left", m_profileToRemove.c_str());
+  }
   RuntimeTrace::Write("engine-closed");
 }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "cef/CefRuntime.h"
+#include "cef/runtime/base/ClientHandler.h"
 #include "cef/runtime/page/PageSession.h"
 #include "cef/ThreadCheck.h"
 
@@ -85,7 +86,7 @@ void Runtime::MakeBrowser(const CefWindowInfo& info, CefRefPtr<CefClient> client
   m_browsers.push_back(browser);
   RECT rc;
   if (GetClientRect(hwnd, &rc)) channel->OnViewResized(rc.right - rc.left, rc.bottom - rc.top);
-  CefRefPtr<CefLifeSpanHandler> lifeSpan = client ? client->GetLifeSpanHandler() : nullptr;
+  CefRefPtr<CefLifeSpanHandler> lifeSpan = ClientHandler(client, &CefClient::GetLifeSpanHandler);
   if (lifeSpan) lifeSpan->OnAfterCreated(browser.get());
   if (browser->IsClosed()) return;
   if (m_broker.CanGiveTargets())

@@ -11,6 +11,7 @@
 #include "app/AccountSlotClaim.h"
 #include "app/AccountSlots.h"
 #include "app/CachePath.h"
+#include "cef/runtime/engine/EngineArguments.h"
 
 namespace {
 
@@ -47,6 +48,19 @@ TEST(AccountSlots, TheSwitchNamesASlotFromOneToSixteenOrNone) {
     // What was given, for the log line, only when it is no slot.
     EXPECT_EQ(request.text, row.kind == Kind::Invalid ? row.value : L"");
   }
+}
+
+// The runtime hands the program's switches to the engine, all but those it withholds: the
+// slot's switch must be among them, whatever its spelling.
+TEST(AccountSlots, TheSwitchNeverReachesTheEngine) {
+  const std::wstring name = AccountSlots::kSwitchName;
+  std::wstring upper = name;
+  for (wchar_t& c : upper) c = towupper(c);
+  EngineArguments::Inputs in;
+  in.profileDir = L"C:\\p";
+  in.ourSwitches = {L"--" + name + L"=2", L"-" + upper + L"=16", L"--" + name};
+  for (const std::wstring& sw : in.ourSwitches) EXPECT_TRUE(EngineArguments::IsWithheld(sw)) << Narrow(sw);
+  for (const std::wstring& arg : EngineArguments::Build(in)) EXPECT_NE(EngineArguments::SwitchName(arg), name);
 }
 
 TEST(AccountSlots, AStartTakesTheNamedSlotOrTheFirstFreeOne) {

@@ -189,6 +189,19 @@ void DialogReloadOffersToStopFromTheSecondDialog(ClientSession& client, HWND gam
   EXPECT_GT(TitleNumber(browser), loads + 2) << "the reloaded page's dialogs are answered at once";
 }
 
+// The engine's message for this dialog is over the size the client reads: it is answered
+// unseen, as a dismissal, and the page goes on.
+void HugeDialogIsDismissedAndThePageGoesOn(ClientSession& client, HWND game, HWND browser) {
+  (void)game;
+  ASSERT_TRUE(WaitUntil([&] { return ClientSession::TextOf(browser).find(L"dialog-huge answered") != std::wstring::npos; },
+                        20000))
+      << "the page still waits for its dialog: " << ClientSession::TextOf(browser).c_str();
+  EXPECT_NE(ClientSession::TextOf(browser).find(L"answered none"), std::wstring::npos) << "not dismissed";
+  EXPECT_EQ(ShownDialog(client), nullptr);
+  EXPECT_EQ(CountTrace(client, "page-dialog-too-large"), 1);
+  EXPECT_TRUE(KeepsPainting(browser));
+}
+
 void DialogLoopKeepsNoWindowFromClosing(ClientSession& client, HWND game, HWND browser) {
   (void)browser;
   ASSERT_NE(WaitForDialog(client), nullptr);
@@ -264,6 +277,7 @@ const HostilePage kPages[] = {
     {"popup-secrets", L"", SecretPopupsCostTheLogAFewKilobytesAndNoSecret},
     {"dialog-loop", L"", DialogLoopOffersToStopAndStops},
     {"dialog-reload", L"", DialogReloadOffersToStopFromTheSecondDialog},
+    {"dialog-huge", L"", HugeDialogIsDismissedAndThePageGoesOn},
     {"dialog-loop", L"", DialogLoopKeepsNoWindowFromClosing},
     {"endless-loop", L"", EndlessLoopLeavesTheWindowsInThePlayersHands},
     // The page crashes itself with a V8 native that only this engine switch lets it call.

@@ -11,6 +11,8 @@
 
 #include "cef/CefString.h"
 #include "cef/runtime/engine/EngineLaunch.h"
+#include "cef/runtime/engine/EnginePipes.h"
+#include "cef/runtime/engine/EngineProcess.h"
 #include "cef/runtime/engine/ProfileClaim.h"
 #include "cef/runtime/engine/WinePlatform.h"
 
@@ -55,9 +57,50 @@ TEST(EngineLaunch, WindowsEngineGetsItsPipesAndEndsWithItsJob) {
   EXPECT_EQ(WaitForSingleObject(process.Get(), 10000), WAIT_OBJECT_0) << "the job did not end the engine";
 }
 
+bool Inheritable(HANDLE h) {
+  DWORD flags = 0;
+  return GetHandleInformation(h, &flags) && (flags & HANDLE_FLAG_INHERIT) != 0;
+}
+
+bool Carries(HANDLE write, HANDLE read) {
+  DWORD n = 0;
+  char got[3] = {};
+  return WriteFile(write, "ok", 2, &n, nullptr) && ReadFile(read, got, 2, &n, nullptr) && std::string(got) == "ok";
+}
+
+// A process that another thread starts with inheritance, while the engine starts, must get
+// none of the engine's pipes (Wine cannot show such a race: the handles' flags can). Only
+// the engine's two ends become inheritable, and only for the start that names them.
+TEST(EnginePipes, NoEndIsInheritableButTheEnginesForItsStart) {
+  EnginePipes pipes;
+  ASSERT_TRUE(pipes.Create());
+  const HANDLE engineRead = pipes.EngineRead(), engineWrite = pipes.EngineWrite();
+  for (HANDLE h : {pipes.OurRead().Get(), pipes.OurWrite().Get(), engineRead, engineWrite}) {
+    ASSERT_NE(h, nullptr);
+    EXPECT_FALSE(Inheritable(h)) << h;
+  }
+  {
+    EnginePipes::ForStart start;
+    ASSERT_TRUE(pipes.HandOver(&start));
+    EXPECT_TRUE(Inheritable(start.read.Get()));
+    EXPECT_TRUE(Inheritable(start.write.Get()));
+    EXPECT_FALSE(Inheritable(pipes.OurRead().Get()));
+    EXPECT_FALSE(Inheritable(pipes.OurWrite().Get()));
+    EXPECT_EQ(pipes.EngineRead(), nullptr) << "a non-inheritable copy of the engine's input stays open";
+    EXPECT_EQ(pipes.EngineWrite(), nullptr);
+    EXPECT_TRUE(Carries(pipes.OurWrite().Get(), start.read.Get())) << "our end does not reach the engine's input";
+    EXPECT_TRUE(Carries(start.write.Get(), pipes.OurRead().Get())) << "the engine's output does not reach our end";
+  }
+  // Once its start has them, the engine's ends are its own: ours reads the end of its output.
+  DWORD available = 0;
+  EXPECT_FALSE(PeekNamedPipe(pipes.OurRead().Get(), nullptr, 0, nullptr, &available, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BROKEN_PIPE));
+}
+
 // The Linux way, with a stand-in engine (fake_linux_engine.py): it answers on the FIFOs,
 // their folder is gone once the launch returns (so the shell's guard, which ends an
-// engine whose peer never came, leaves it alone), and it ends when its input closes.
+// engine whose peer never came, leaves it alone), and it ends when its input closes, the
+// shell whose id the launch gives after it.
 TEST(EngineLaunch, LinuxEngineUnderWineGetsPrivateFifosWhoseNamesGo) {
   if (!WinePlatform::IsWine()) GTEST_SKIP() << "not under Wine";
   std::wstring engine = WinePlatform::ToWindowsPath(CefString::Utf8ToWide(VARNHOLT_FAKE_LINUX_ENGINE));
@@ -66,6 +109,9 @@ TEST(EngineLaunch, LinuxEngineUnderWineGetsPrivateFifosWhoseNamesGo) {
   std::wstring why;
   ASSERT_TRUE(EngineLaunch::UnderWine(engine, {L"--headless=new", L"about:blank"}, &started, &why))
       << testing::PrintToString(why);
+  // The shell waits for the engine: while it runs, so does the engine.
+  ASSERT_NE(started.shellPid, 0u);
+  EXPECT_TRUE(EngineProcess::IsRunning(started.shellPid));
   nlohmann::json answer = Ask(*started.transport, "Browser.getVersion");
   ASSERT_TRUE(answer.is_object()) << "no answer on the FIFO";
   EXPECT_EQ(answer["id"], 5);
@@ -81,6 +127,9 @@ TEST(EngineLaunch, LinuxEngineUnderWineGetsPrivateFifosWhoseNamesGo) {
   started.transport->CloseSending();
   std::string rest;
   EXPECT_EQ(started.transport->Read(&rest), DevToolsTransport::ReadResult::Closed) << "the engine outlived its input";
+  bool shellGone = false;
+  for (int i = 0; i < 250 && !shellGone; ++i, Sleep(20)) shellGone = !EngineProcess::IsRunning(started.shellPid);
+  EXPECT_TRUE(shellGone) << "the shell outlived the engine it waits for";
 }
 
 TEST(ProfileClaim, OneOwnerPerFolderWhateverItsSpelling) {

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,24 @@ TEST(EngineLife, EngineListensOnNoPortAndEndsByItselfWhenTheProgramIsKilled) {
   EXPECT_TRUE(listening.empty()) << "the engine listens on " << testing::PrintToString(listening);
   child.Kill();
   EXPECT_TRUE(EngineEnds(pid, 10000)) << "an orphaned engine kept running";
+}
+
+// The engine's own id comes only once it answers; one that has not given it is still
+// running, and its profile must wait for it (under Wine the shell that waits for it tells).
+TEST(EngineLife, AnEngineThatNeverGaveItsIdIsWaitedForAllTheSame) {
+  EngineProcess engine;
+  EngineProcess::Options options;
+  options.ourSwitches = {L"--no-sandbox"};
+  std::wstring why;
+  ASSERT_TRUE(engine.Start(options, &why)) << testing::PrintToString(why);
+  std::unique_ptr<DevToolsTransport> pipe = engine.TakeTransport();  // held open: the engine runs on
+  ASSERT_TRUE(pipe);
+  EXPECT_EQ(engine.EnginePid(), 0u);
+  EXPECT_FALSE(engine.WaitUntilGone(500)) << "a running engine of unknown id was taken for gone";
+  pipe.reset();  // the end of its input ends it
+  EXPECT_TRUE(engine.WaitUntilGone(15000)) << "the engine did not end with its input";
+  ASSERT_TRUE(engine.TemporaryProfile());
+  ProfileDirectory::RemoveTree(engine.ProfileDir());
 }
 
 TEST(EngineLife, MissingEngineIsReportedAndTheProgramStillEnds) {

@@ -361,6 +361,24 @@ TEST_F(PageSessionTest, ACrashingPageIsBroughtBackAsOftenAsTheEngineThenShowsThe
 
 namespace {
 
+// Before its first commit a page has no address of its own: it is brought back where it
+// was going, by a crash as by the engine's loss, not to a blank page.
+TEST_F(PageSessionTest, APageLostBeforeItsFirstCommitComesBackWhereItWasGoing) {
+  const char kStart[] = "http://127.0.0.1:8000/start";
+  const char kGame[] = "http://127.0.0.1:8000/game?client=2";
+  Event("Inspector.targetCrashed", json::object());
+  EXPECT_EQ(sender.Named("Page.navigate").back().params["url"], kStart);
+  session()->Navigate(browser->MainFrameImpl(), Wide(kGame));
+  Event("Inspector.targetCrashed", json::object());
+  EXPECT_EQ(sender.Named("Page.navigate").back().params["url"], kGame);
+  session()->DetachEngine();
+  RecordingSender next;
+  session()->AttachTarget(&next, "T2", "S9");
+  ASSERT_EQ(next.Named("Page.navigate").size(), 1u);
+  EXPECT_EQ(next.Named("Page.navigate")[0].params["url"], kGame);
+  session()->DetachEngine();  // before the recorder goes
+}
+
 TEST_F(PageSessionTest, DialogsWithNobodyToAskAreDismissedAtOnce) {
   // The recorded window has no Win32 window: nobody can answer, and the page must not wait.
   const struct {

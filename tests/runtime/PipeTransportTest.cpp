@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -62,6 +64,39 @@ TEST(NulDelimitedReader, RefusedMessageKeepsOnlyItsFirstBytes) {
   NulDelimitedReader partial(1000);
   SplitAll(partial, {"{\"id\":"});
   EXPECT_TRUE(partial.InMessage());
+}
+
+// An event too large to read is still told by its method, at its start, and its session,
+// at its end: both ends are kept, however the bytes come.
+TEST(NulDelimitedReader, RefusedMessageKeepsItsFirstAndLastBytesHoweverItComes) {
+  const std::string big = "{\"method\":\"Page.javascriptDialogOpening\",\"params\":{\"message\":\"" +
+                          std::string(5000, 'A') + "\"},\"sessionId\":\"9F3A\"}";
+  const std::string small = big.substr(0, 300) + big.substr(big.size() - 100);  // under head and tail together
+  struct Row {
+    const char* name;
+    std::string message;
+    size_t limit;
+    size_t piece;  // the size of the pieces it comes in
+  } rows[] = {
+      {"at once", big, 1000, big.size()},
+      {"a byte at a time", big, 1000, 1},
+      {"in pieces across both ends", big, 1000, 300},
+      {"just over the limit", small, 350, 7},
+  };
+  const size_t head = NulDelimitedReader::kRefusedPrefixBytes, tail = NulDelimitedReader::kRefusedTailBytes;
+  for (const Row& r : rows) {
+    NulDelimitedReader reader(r.limit);
+    std::vector<NulDelimitedReader::Message> out;
+    const std::string bytes = r.message + '\0';
+    for (size_t at = 0; at < bytes.size(); at += r.piece)
+      reader.Feed(bytes.data() + at, std::min(r.piece, bytes.size() - at),
+                  [&](NulDelimitedReader::Message&& m) { out.push_back(std::move(m)); });
+    ASSERT_EQ(out.size(), 1u) << r.name;
+    EXPECT_TRUE(out[0].refused) << r.name;
+    EXPECT_EQ(out[0].text, r.message.substr(0, head)) << r.name;
+    const size_t rest = r.message.size() - head;
+    EXPECT_EQ(out[0].tail, r.message.substr(r.message.size() - std::min(rest, tail))) << r.name;
+  }
 }
 
 TEST(CrtHandleTable, DescriptorsThreeAndFourOnTheirHandles) {
@@ -128,11 +163,13 @@ class FakeEngine {
 
 TEST(PipeTransport, ReadsWholeMessagesRefusesOversizedAndEndsWithThePipe) {
   FakeEngine engine(64);
+  const std::string oversized = "{\"method\":\"C\"," + std::string(300, 'x') + "\"sessionId\":\"S\"}";
   std::thread writer([&] {
     engine.Write("{\"id\":1,");
     Sleep(20);
     engine.Write(Z("\"result\":{}}") + Z("{\"method\":\"A\"}"));
     engine.Write(Z(std::string(100, 'x').c_str()));
+    engine.Write(Z(oversized.c_str()));
     engine.Write(Z("{\"method\":\"B\"}"));
     engine.Write("{\"id\":2,\"res");  // cut off by the end
     engine.CloseOutput();
@@ -143,6 +180,10 @@ TEST(PipeTransport, ReadsWholeMessagesRefusesOversizedAndEndsWithThePipe) {
   EXPECT_EQ(engine.transport->Read(&m), Result::Message);
   EXPECT_EQ(m, "{\"method\":\"A\"}");
   EXPECT_EQ(engine.transport->Read(&m), Result::Refused);
+  EXPECT_EQ(engine.transport->Read(&m), Result::Refused);
+  // Its first bytes and its last, a NUL where the rest was.
+  EXPECT_EQ(m, oversized.substr(0, NulDelimitedReader::kRefusedPrefixBytes) + '\0' +
+                   oversized.substr(NulDelimitedReader::kRefusedPrefixBytes));
   EXPECT_EQ(engine.transport->Read(&m), Result::Message);
   EXPECT_EQ(m, "{\"method\":\"B\"}");
   EXPECT_EQ(engine.transport->Read(&m), Result::Closed);
@@ -239,7 +280,10 @@ std::string Frame(int ack, const std::string& session, const std::string& data) 
 TEST(DevToolsConnection, AnswersRefusedAnswersAndTheNewestFrameOfEachPage) {
   auto* transport = new ScriptedTransport();
   HeldDispatcher ui;
-  auto connection = std::make_shared<DevToolsConnection>([&](std::function<void()> t) { ui.Post(std::move(t)); });
+  auto connection = std::make_shared<DevToolsConnection>([&](std::function<void()> t, size_t, bool) {
+    ui.Post(std::move(t));
+    return true;
+  });
   ASSERT_TRUE(connection->Open(std::unique_ptr<DevToolsTransport>(transport)));
   std::vector<nlohmann::json> events;
   bool closed = false;
@@ -288,6 +332,109 @@ TEST(DevToolsConnection, AnswersRefusedAnswersAndTheNewestFrameOfEachPage) {
   EXPECT_TRUE(closed);
   EXPECT_EQ(connection->GetStats().framesCoalesced, 1u);
   EXPECT_EQ(connection->GetStats().refused, 1u);
+}
+
+// Sent to the engine, by method.
+std::vector<nlohmann::json> SentNamed(ScriptedTransport& transport, const std::string& method) {
+  std::vector<nlohmann::json> named;
+  for (const std::string& s : transport.Sent()) {
+    nlohmann::json m = nlohmann::json::parse(s);
+    if (m["method"] == method) named.push_back(m);
+  }
+  return named;
+}
+
+// A dialog the page made too large to read would hold the page for ever: it is dismissed
+// on the session named at the message's very end, which no text of the page can forge.
+TEST(DevToolsConnection, ADialogTooLargeToReadIsDismissedOnTheSessionItCameFrom) {
+  auto* transport = new ScriptedTransport();
+  HeldDispatcher ui;
+  auto connection = std::make_shared<DevToolsConnection>([&](std::function<void()> t, size_t, bool) {
+    ui.Post(std::move(t));
+    return true;
+  });
+  ASSERT_TRUE(connection->Open(std::unique_ptr<DevToolsTransport>(transport)));
+  std::vector<nlohmann::json> events;
+  connection->Start([&](const nlohmann::json& m) { events.push_back(m); }, [] {});
+  const std::string head =
+      "{\"method\":\"Page.javascriptDialogOpening\",\"params\":{\"url\":\"https://127.0.0.1/\",\"message\":\"AAAA";
+  const std::string cut(1, '\0');
+  const struct {
+    const char* name;
+    std::string text;
+    const char* answeredOn;  // nullptr: nothing is sent
+  } rows[] = {
+      {"an alert", head + cut + "AAAA\",\"type\":\"alert\",\"defaultPrompt\":\"\"},\"sessionId\":\"9F3A\"}", "9F3A"},
+      {"a prompt whose text ends in a session of its own",
+       head + cut + "\\\",\\\"sessionId\\\":\\\"EVIL\\\"}\",\"type\":\"prompt\",\"defaultPrompt\":\"\\\"}\"},"
+                    "\"sessionId\":\"B07C\"}",
+       "B07C"},
+      {"its end cut off", head + cut + "AAAA\",\"type\":\"alert\",\"defaultPrompt\":\"\"},\"sessionId\":\"9F", nullptr},
+      {"a session that is not one", head + cut + "\"},\"sessionId\":\"x\\\"y\"}", nullptr},
+      {"another event", "{\"method\":\"Runtime.bindingCalled\",\"params\":{\"payload\":\"AA" + cut +
+                            "AA\"},\"sessionId\":\"9F3A\"}", nullptr},
+  };
+  size_t answers = 0;
+  for (const auto& row : rows) {
+    transport->Push(Result::Refused, row.text);
+    // Each one is read before the next is pushed: an answer belongs to its row.
+    for (int i = 0; i < 200 && connection->GetStats().refused < static_cast<uint64_t>(&row - rows + 1); ++i) Sleep(5);
+    std::vector<nlohmann::json> sent = SentNamed(*transport, "Page.handleJavaScriptDialog");
+    if (row.answeredOn) {
+      ASSERT_EQ(sent.size(), answers + 1) << row.name;
+      EXPECT_EQ(sent.back()["sessionId"], row.answeredOn) << row.name;
+      EXPECT_EQ(sent.back()["params"]["accept"], false) << row.name;
+      ++answers;
+    } else {
+      EXPECT_EQ(sent.size(), answers) << row.name;
+    }
+  }
+  transport->Push(Result::Closed, "");
+  ASSERT_TRUE(connection->WaitClosed(5000));
+  ui.RunAll();
+  EXPECT_TRUE(events.empty()) << "a refused message reached the page";
+  EXPECT_EQ(connection->GetStats().dialogsDismissed, 2u);
+}
+
+// Only the events the runtime handles are handed on; what the UI thread will not queue
+// of a frame is dropped, counted, and the page's next frame comes all the same.
+TEST(DevToolsConnection, OnlyAcceptedEventsAreHandedOnAndAFrameTheUiThreadRefusesIsDropped) {
+  auto* transport = new ScriptedTransport();
+  HeldDispatcher ui;
+  std::atomic<bool> refuseFrames{true};
+  auto connection = std::make_shared<DevToolsConnection>([&](std::function<void()> t, size_t, bool mayDrop) {
+    if (mayDrop && refuseFrames) return false;
+    ui.Post(std::move(t));
+    return true;
+  });
+  ASSERT_TRUE(connection->Open(std::unique_ptr<DevToolsTransport>(transport)));
+  connection->AcceptEvents({"Page.loadEventFired", "Page.screencastFrame"});
+  std::vector<std::string> events;
+  connection->Start([&](const nlohmann::json& m) { events.push_back(m["method"].get<std::string>()); }, [] {});
+  std::vector<std::pair<bool, nlohmann::json>> answers;
+  connection->Send("", "Network.enable", nlohmann::json::object(),
+                   [&](bool ok, const nlohmann::json& r) { answers.push_back({ok, r}); });  // id 1
+  transport->Push(Result::Message,
+                  "{\"method\":\"Network.requestWillBeSentExtraInfo\",\"params\":{\"associatedCookies\":"
+                  "[{\"cookie\":{\"name\":\"ticket\",\"value\":\"SECRET\"}}]},\"sessionId\":\"S\"}");
+  transport->Push(Result::Message, "{\"method\":\"Page.loadEventFired\",\"params\":{},\"sessionId\":\"S\"}");
+  transport->Push(Result::Message, "{\"id\":1,\"result\":{}}");
+  transport->Push(Result::Message, "{\"sessionId\":\"S\",\"method\":\"Runtime.consoleAPICalled\",\"params\":{}}");
+  transport->Push(Result::Message, Frame(3, "S", "AAAA"));
+  for (int i = 0; i < 200 && connection->GetStats().framesDropped == 0; ++i) Sleep(5);
+  refuseFrames = false;
+  transport->Push(Result::Message, Frame(4, "S", "BBBB"));
+  transport->Push(Result::Closed, "");
+  ASSERT_TRUE(connection->WaitClosed(5000));
+  ui.RunAll();
+
+  EXPECT_EQ(events, (std::vector<std::string>{"Page.loadEventFired", "Page.screencastFrame"}));
+  ASSERT_EQ(answers.size(), 1u) << "an answer is never filtered";
+  EXPECT_TRUE(answers[0].first);
+  EXPECT_EQ(SentNamed(*transport, "Page.screencastFrameAck").size(), 2u) << "a dropped frame is acknowledged too";
+  const DevToolsConnection::Stats stats = connection->GetStats();
+  EXPECT_EQ(stats.eventsIgnored, 2u);
+  EXPECT_EQ(stats.framesDropped, 1u);
 }
 
 }  // namespace

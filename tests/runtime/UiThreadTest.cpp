@@ -14,6 +14,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -233,6 +234,72 @@ TEST(UiThreadTest, DelayedTasksRunOnTheThreadInTheOrderOfTheirTimesAndNotAfterSt
   EXPECT_FALSE(late);
   EXPECT_FALSE(ui.PostDelayed([] {}, 10));
   CloseHandle(done);
+}
+
+// A UI thread that does not keep up holds back whoever posts with PostOrWait once the
+// bound is reached, and loses none of it; what may be dropped is dropped, and counted,
+// only then; the runtime's own and asked tasks are never refused for it; and a producer
+// still waiting when the thread stops gives up.
+TEST(UiThreadTest, ABusyThreadHoldsItsProducerBackAtTheBoundAndDropsOnlyWhatMayBeDropped) {
+  UiThread ui;
+  ASSERT_TRUE(ui.Start());
+  HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ASSERT_TRUE(ui.Post([release] { WaitForSingleObject(release, INFINITE); }));
+  const int total = static_cast<int>(UiThread::kMaxQueuedTasks) + 50;
+  std::mutex lock;
+  std::vector<int> ran;
+  std::atomic<int> posted{0};
+  std::thread producer([&] {
+    for (int i = 0; i < total; ++i) {
+      ui.PostOrWait([&, i] {
+        std::lock_guard<std::mutex> guard(lock);
+        ran.push_back(i);
+      }, 100);
+      ++posted;
+    }
+  });
+  for (int i = 0; i < 1000 && posted < static_cast<int>(UiThread::kMaxQueuedTasks); ++i) Sleep(10);
+  Sleep(200);
+  EXPECT_EQ(posted.load(), static_cast<int>(UiThread::kMaxQueuedTasks)) << "the producer was not held at the bound";
+  EXPECT_FALSE(ui.PostUnlessFull([] {}, 100));
+  EXPECT_EQ(ui.DroppedForBound(), 1u);
+  std::atomic<bool> ownRan{false};
+  EXPECT_TRUE(ui.Post([&] { ownRan = true; })) << "the runtime's own work is never refused for the bound";
+  EXPECT_TRUE(ui.PostAsked([] {}));
+  SetEvent(release);
+  producer.join();
+  ASSERT_TRUE(ui.RunAndWait([] {}, 10000));
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    ASSERT_EQ(ran.size(), static_cast<size_t>(total)) << "held back, not lost";
+    for (int i = 0; i < total; ++i) ASSERT_EQ(ran[i], i) << "out of order at " << i;
+  }
+  EXPECT_TRUE(ownRan);
+  // The bytes bound as well: one task as large as all of it still goes in alone.
+  ResetEvent(release);
+  ASSERT_TRUE(ui.Post([release] { WaitForSingleObject(release, INFINITE); }));
+  EXPECT_TRUE(ui.PostUnlessFull([] {}, UiThread::kMaxQueuedBytes + 1));
+  EXPECT_FALSE(ui.PostUnlessFull([] {}, 1));
+  EXPECT_EQ(ui.DroppedForBound(), 2u);
+  SetEvent(release);
+  ASSERT_TRUE(ui.RunAndWait([] {}, 10000));
+  EXPECT_TRUE(ui.PostUnlessFull([] {}, 1)) << "room again once the thread has caught up";
+  EXPECT_TRUE(ui.Stop());
+  CloseHandle(release);
+
+  static UiThread held;  // outlives its thread, which is left running
+  HANDLE hold = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ASSERT_TRUE(held.Start());
+  ASSERT_TRUE(held.Post([hold] { WaitForSingleObject(hold, INFINITE); }));
+  for (size_t i = 0; i < UiThread::kMaxQueuedTasks; ++i) ASSERT_TRUE(held.PostOrWait([] {}, 1));
+  std::atomic<int> lastPost{-1};
+  std::thread waiting([&] { lastPost = held.PostOrWait([] {}, 1) ? 1 : 0; });
+  Sleep(200);
+  EXPECT_EQ(lastPost.load(), -1) << "not held at the bound";
+  EXPECT_FALSE(held.Stop(300));
+  waiting.join();
+  EXPECT_EQ(lastPost.load(), 0) << "a producer waiting for a stopped thread gives up";
+  SetEvent(hold);
 }
 
 }  // namespace

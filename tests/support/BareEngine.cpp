@@ -15,7 +15,10 @@ bool BareEngine::Start(const std::vector<std::wstring>& switches, std::wstring* 
   options.ourSwitches = switches;  // a temporary profile: cachePath stays empty
   if (!m_engine.Start(options, why)) return false;
   // Replies and events are handled on the reader thread itself: nothing here blocks it.
-  auto connection = std::make_shared<DevToolsConnection>([](std::function<void()> task) { task(); });
+  auto connection = std::make_shared<DevToolsConnection>([](std::function<void()> task, size_t, bool) {
+    task();
+    return true;
+  });
   if (!connection->Open(m_engine.TakeTransport())) {
     *why = L"the engine has no DevTools pipe";
     return false;

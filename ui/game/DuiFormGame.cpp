@@ -153,8 +153,10 @@ void CDuiFormGame::OnMoved() {
 
 void CDuiFormGame::OnSized(UINT nType) {
   RunGuarded(L"CDuiFormGame::OnSized", [&] {
-    // The system maximises and restores, however it is asked (buttons, caption, keys).
+    // The system maximises, minimises and restores, however it is asked (buttons, caption,
+    // keys, the taskbar); the mode table says what each means here.
     if (nType == SIZE_MAXIMIZED) Trigger(GameTrigger::MaximiseButton);
+    if (nType == SIZE_MINIMIZED) Trigger(GameTrigger::MinimiseButton);
     if (nType == SIZE_RESTORED && !IsZoomed(m_hWnd)) Trigger(GameTrigger::RestoreButton);
     if (m_pTopBg && m_handler && !IsFullScreen() && nType != SIZE_MINIMIZED) UpdateLayout();
   });

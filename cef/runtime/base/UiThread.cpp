@@ -13,7 +13,12 @@ const UINT kQuitMessage = WM_APP + 2;
 const UINT kRunTasksInWaitMessage = WM_APP + 3;
 }  // namespace
 
-UiThread::UiThread() : m_threadId(0), m_window(nullptr), m_openToWaits(false), m_stopped(false) {}
+UiThread::UiThread()
+    : m_threadId(0),
+      m_window(nullptr),
+      m_openToWaits(false),
+      m_room(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      m_stopped(false) {}
 
 UiThread::~UiThread() {
   if (m_thread) Stop();
@@ -100,8 +105,7 @@ void UiThread::RunQueuedTasks(bool askedOnly) {
       auto next = askedOnly ? std::find_if(m_tasks.begin(), m_tasks.end(), [](const Queued& q) { return q.asked; })
                             : m_tasks.begin();
       if (next == m_tasks.end()) return;
-      task = std::move(next->task);
-      m_tasks.erase(next);
+      Take(next, &task);
     }
     try {
       task();
@@ -109,6 +113,16 @@ void UiThread::RunQueuedTasks(bool askedOnly) {
       // A task's failure must not end the loop that every browser depends on.
     }
   }
+}
+
+void UiThread::Take(std::deque<Queued>::iterator it, Task* task) {
+  *task = std::move(it->task);
+  if (it->bounded) {
+    --m_boundedTasks;
+    m_boundedBytes -= it->bytes;
+    SetEvent(m_room.Get());
+  }
+  m_tasks.erase(it);
 }
 
 bool UiThread::HasAskedTasks() {
@@ -128,10 +142,51 @@ bool UiThread::Enqueue(Task task, bool asked) {
     std::lock_guard<std::mutex> guard(m_lock);
     if (m_stopped || !m_window.load()) return false;
     wake = m_tasks.empty();
-    m_tasks.push_back(Queued{std::move(task), asked});
+    m_tasks.push_back(Queued{std::move(task), asked, false, 0});
   }
   if (wake) PostMessageW(m_window.load(), kRunTasksMessage, 0, 0);
   if (asked && m_openToWaits.load()) SendNotifyMessageW(m_window.load(), kRunTasksInWaitMessage, 0, 0);
+  return true;
+}
+
+bool UiThread::PostOrWait(Task task, size_t bytes) {
+  return EnqueueBounded(std::move(task), bytes, IsCurrent() ? Full::Queue : Full::Wait);
+}
+
+bool UiThread::PostUnlessFull(Task task, size_t bytes) { return EnqueueBounded(std::move(task), bytes, Full::Drop); }
+
+uint64_t UiThread::DroppedForBound() {
+  std::lock_guard<std::mutex> guard(m_lock);
+  return m_dropped;
+}
+
+bool UiThread::HasRoom(size_t bytes) const {
+  return m_boundedTasks < kMaxQueuedTasks && (m_boundedBytes == 0 || m_boundedBytes + bytes <= kMaxQueuedBytes);
+}
+
+bool UiThread::EnqueueBounded(Task task, size_t bytes, Full whenFull) {
+  bool wake = false;
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> guard(m_lock);
+      if (m_stopped || !m_window.load()) return false;
+      if (whenFull == Full::Queue || HasRoom(bytes)) {
+        wake = m_tasks.empty();
+        m_tasks.push_back(Queued{std::move(task), false, true, bytes});
+        ++m_boundedTasks;
+        m_boundedBytes += bytes;
+        break;
+      }
+      if (whenFull == Full::Drop) {
+        ++m_dropped;
+        return false;
+      }
+      // Reset under the lock: a task that leaves after it sets the event again.
+      ResetEvent(m_room.Get());
+    }
+    WaitAnswering(m_room.Get(), INFINITE);
+  }
+  if (wake) PostMessageW(m_window.load(), kRunTasksMessage, 0, 0);
   return true;
 }
 
@@ -204,6 +259,7 @@ bool UiThread::Stop(DWORD timeoutMs) {
   {
     std::lock_guard<std::mutex> guard(m_lock);
     m_stopped = true;
+    SetEvent(m_room.Get());  // a producer waiting for room gives up
   }
   if (window) PostMessageW(window, kQuitMessage, 0, 0);
   if (!m_thread) return true;

@@ -9,10 +9,16 @@
 // browser's creation, a frame's load) with PostAsked. Both run in one order, except
 // inside a call opened to asked tasks (CallOpenToAsked): there the asked ones may run
 // inside its blocking send, ahead of the runtime's own, which wait until it returns.
+//
+// What comes faster than the thread may take it (the engine's events, answers and
+// frames) is bounded: PostOrWait holds its producer back while the bound is reached,
+// losing nothing; PostUnlessFull drops, and counts, what the next task supersedes.
 
 #include <windows.h>
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -34,6 +40,25 @@ class UiThread {
   // Any thread: the runtime's own work. Tasks run in the order they were posted. False
   // once stopped.
   bool Post(Task task);
+  // At most this many tasks of PostOrWait and PostUnlessFull wait together, holding at
+  // most kMaxQueuedBytes of messages. A page's burst of events at load (a few thousand,
+  // about a kilobyte each) stays well below both, so the engine is never held back in
+  // play; a flood of them, or of messages near the transport's 16 MB limit, stops at
+  // tens of megabytes instead of growing until the process runs out of memory.
+  static const size_t kMaxQueuedTasks = 4096;
+  static const size_t kMaxQueuedBytes = 64u << 20;
+  // Any thread: the runtime's own work that a producer may bring faster than it is taken;
+  // bytes: what it holds in memory while it waits. While the bound is reached a thread
+  // other than the UI thread waits for room, answering messages sent to it meanwhile; on
+  // the UI thread it is queued at once (the thread that drains the queue must not wait
+  // for itself). One task larger than kMaxQueuedBytes goes in once nothing else waits.
+  // False once stopped, a wait included.
+  bool PostOrWait(Task task, size_t bytes);
+  // Any thread: as PostOrWait for work that may be dropped, which is dropped instead of
+  // waiting: false, and counted, while the bound is reached (or once stopped).
+  bool PostUnlessFull(Task task, size_t bytes);
+  // How many tasks PostUnlessFull dropped for the bound.
+  uint64_t DroppedForBound();
   // Any thread: work a client's call asked for. As Post; and when posted from another
   // thread while a call opened to asked tasks waits in a send, it runs inside that wait.
   bool PostAsked(Task task);
@@ -71,12 +96,18 @@ class UiThread {
  private:
   struct Queued {
     Task task;
-    bool asked;  // PostAsked from another thread
+    bool asked;      // PostAsked from another thread
+    bool bounded;    // PostOrWait or PostUnlessFull
+    size_t bytes;    // counted in the bound while it waits
   };
+  enum class Full { Queue, Wait, Drop };
 
   static DWORD WINAPI ThreadMain(LPVOID self);
   void Run();
   bool Enqueue(Task task, bool asked);
+  bool EnqueueBounded(Task task, size_t bytes, Full whenFull);
+  bool HasRoom(size_t bytes) const;  // m_lock held
+  void Take(std::deque<Queued>::iterator it, Task* task);  // m_lock held
   // askedOnly: inside a send's wait, only the asked tasks, leaving the rest in order.
   void RunQueuedTasks(bool askedOnly);
   bool HasAskedTasks();
@@ -90,6 +121,10 @@ class UiThread {
   std::atomic<bool> m_openToWaits;  // written on the UI thread only
   std::mutex m_lock;
   std::deque<Queued> m_tasks;
+  size_t m_boundedTasks = 0;  // of m_tasks, with their bytes
+  size_t m_boundedBytes = 0;
+  uint64_t m_dropped = 0;
+  ScopedHandle m_room;  // set whenever a bounded task has left the queue, or on Stop
   std::map<UINT_PTR, Task> m_timedTasks;  // UI thread only, by the timer's id
   UINT_PTR m_nextTimer = 1;
   bool m_stopped;

@@ -34,6 +34,8 @@ const wchar_t* const kWithheld[] = {
     L"headless", L"user-data-dir", L"lang", L"window-size",
     // never given to the engine
     L"remote-allow-origins", L"mute-audio",
+    // the program's own: its account slot (--profile=N), read before the runtime starts
+    L"profile",
 };
 // Every switch of the DevTools endpoint (port, address, pipes, targets...): the
 // runtime's own pipe is the launch's, and any other would open the engine to others.

@@ -19,9 +19,9 @@ class EngineArguments {
 
   static std::vector<std::wstring> Build(const Inputs& in);
   // True for a switch of ours that the runtime consumes or that must never reach the
-  // engine (it would open the DevTools endpoint to any origin, or mute the game),
-  // its name in any case: every remote-debugging* switch, remote-allow-origins,
-  // user-data-dir among them.
+  // engine (it would open the DevTools endpoint to any origin, or mute the game), or the
+  // program's own, its name in any case: every remote-debugging* switch,
+  // remote-allow-origins, user-data-dir and profile among them.
   static bool IsWithheld(const std::wstring& switchName);
   // The name of "--name=value", without dashes, in lower case.
   static std::wstring SwitchName(const std::wstring& sw);

@@ -1,9 +1,12 @@
 #include "cef/runtime/engine/EngineLaunch.h"
 
+#include <cstdlib>
+
 #include "cef/CefString.h"
 #include "cef/runtime/base/RandomName.h"
 #include "cef/runtime/engine/ChildProcess.h"
 #include "cef/runtime/engine/CrtHandleTable.h"
+#include "cef/runtime/engine/EnginePipes.h"
 #include "cef/runtime/engine/ProfileDirectory.h"
 #include "cef/runtime/engine/WinePlatform.h"
 #include "cef/runtime/protocol/PipeTransport.h"
@@ -17,28 +20,32 @@ const DWORD kFifoWaitMs = 20000;
 const DWORD kFifoPollMs = 5;
 
 // $1: a folder that does not exist yet. It is made private to the user, the FIFOs in
-// it. The shell holds "out" open for reading and writing while it starts the engine, so
-// that no open of it waits (the Windows side opens it inside the wineserver, where a
-// wait would stop every Wine process); the engine inherits that end and the shell lets
-// its own go, so the engine is the only writer and its end shows as the end of "out".
-// The engine opens "in" for reading only, so that this process's end of it, when it
-// goes, is the end of the engine's input. "ready" tells the Windows side to open its
-// ends; it removes "ready" once it has (Wine cannot delete a FIFO), and the shell then
-// removes the rest. An engine whose Windows side never came is ended after half a minute.
+// it. The shell opens the engine's ends before it starts the engine, so the engine has
+// its pipes from its start: "in" for reading (descriptor 3), "out" for reading and writing
+// (descriptor 4, which the engine writes). No open waits: the shell holds "in" open for
+// writing too (descriptor 5, not given to the engine) while it opens it for reading.
+// "ready", holding the shell's process id, tells the Windows side to open its ends; that
+// side removes it once it has (Wine cannot delete a FIFO), and only then does the shell
+// let its own end of "in" go, so the engine's input never shows an end before this
+// process holds it; from there on this process's end going is the end of the engine's
+// input. The shell then removes the rest and waits for the engine: it ends after the
+// engine, so its id tells this side when the engine has ended. An engine whose Windows
+// side never came is ended after half a minute.
 const char kScript[] =
     "d=$1; shift\n"
     "umask 077\n"
     "mkdir -m 700 -- \"$d\" || exit 1\n"
     "mkfifo -m 600 -- \"$d/in\" \"$d/out\" || exit 1\n"
-    "exec 4<>\"$d/out\"\n"
-    "\"$@\" 3<\"$d/in\" &\n"
+    "exec 5<>\"$d/in\" 3<\"$d/in\" 4<>\"$d/out\"\n"
+    "\"$@\" 5<&- &\n"
     "e=$!\n"
-    "exec 4<&-\n"
-    ": > \"$d/ready\"\n"
+    "exec 3<&- 4<&-\n"
+    "echo $$ > \"$d/pid\" && mv -f -- \"$d/pid\" \"$d/ready\" || { kill $e; exit 1; }\n"
     "n=0\n"
     "while [ -e \"$d/ready\" ]; do\n"
     "  n=$((n + 1)); if [ $n -gt 600 ]; then kill $e; break; fi; sleep 0.05\n"
     "done\n"
+    "exec 5<&-\n"
     "rm -rf -- \"$d\"\n"
     "wait $e\n";
 
@@ -51,6 +58,17 @@ bool WaitForFile(const std::wstring& path, DWORD timeoutMs) {
   return true;
 }
 
+// The process id the shell wrote into "ready" (renamed into place whole); 0 if none.
+unsigned ReadProcessId(const std::wstring& path) {
+  ScopedHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  char text[32] = {};
+  DWORD got = 0;
+  if (!file || !ReadFile(file.Get(), text, sizeof(text) - 1, &got, nullptr)) return 0;
+  unsigned long pid = strtoul(text, nullptr, 10);
+  return pid <= 0xFFFFFFFFul ? static_cast<unsigned>(pid) : 0;
+}
+
 std::wstring ErrorText(const wchar_t* what) {
   return std::wstring(what) + L" (error " + std::to_wstring(GetLastError()) + L")";
 }
@@ -60,30 +78,11 @@ const char* EngineLaunch::WineShellScript() { return kScript; }
 
 bool EngineLaunch::OnWindows(const std::wstring& engine, std::vector<std::wstring> args, Started* out,
                              std::wstring* why) {
-  SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
-  HANDLE toEngineRead = nullptr, toEngineWrite = nullptr, fromEngineRead = nullptr, fromEngineWrite = nullptr;
-  if (!CreatePipe(&toEngineRead, &toEngineWrite, &inheritable, 0)) {
+  EnginePipes pipes;
+  if (!pipes.Create()) {
     *why = ErrorText(L"no pipe for the engine");
     return false;
   }
-  ScopedHandle childIn(toEngineRead), ourOut(toEngineWrite);
-  if (!CreatePipe(&fromEngineRead, &fromEngineWrite, &inheritable, 0)) {
-    *why = ErrorText(L"no pipe for the engine");
-    return false;
-  }
-  ScopedHandle ourIn(fromEngineRead), childOut(fromEngineWrite);
-  SetHandleInformation(ourOut.Get(), HANDLE_FLAG_INHERIT, 0);
-  SetHandleInformation(ourIn.Get(), HANDLE_FLAG_INHERIT, 0);
-
-  args.insert(args.begin(), kPipeSwitch);
-  args.insert(args.begin() + 1, std::wstring(kIoPipesSwitch) + L"=" +
-                                    std::to_wstring(reinterpret_cast<uintptr_t>(childIn.Get())) + L"," +
-                                    std::to_wstring(reinterpret_cast<uintptr_t>(childOut.Get())));
-  ChildProcess::Options options;
-  options.creationFlags = CREATE_NO_WINDOW | CREATE_SUSPENDED;
-  options.inherit = {childIn.Get(), childOut.Get()};
-  options.crtDescriptors = CrtHandleTable::Build({nullptr, nullptr, nullptr, childIn.Get(), childOut.Get()});
-
   ScopedHandle job(CreateJobObjectW(nullptr, nullptr));
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
   limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
@@ -92,9 +91,27 @@ bool EngineLaunch::OnWindows(const std::wstring& engine, std::vector<std::wstrin
     return false;
   }
   PROCESS_INFORMATION pi = {};
-  if (!ChildProcess::Start(engine, args, options, &pi)) {
-    *why = ErrorText((L"starting " + engine + L" failed").c_str());
-    return false;
+  {
+    // Inheritable only for this one start, which names them as the only handles the
+    // engine inherits; they close as soon as it has its copies, before it runs.
+    EnginePipes::ForStart engineEnds;
+    if (!pipes.HandOver(&engineEnds)) {
+      *why = ErrorText(L"no pipe for the engine");
+      return false;
+    }
+    args.insert(args.begin(), kPipeSwitch);
+    args.insert(args.begin() + 1, std::wstring(kIoPipesSwitch) + L"=" +
+                                      std::to_wstring(reinterpret_cast<uintptr_t>(engineEnds.read.Get())) + L"," +
+                                      std::to_wstring(reinterpret_cast<uintptr_t>(engineEnds.write.Get())));
+    ChildProcess::Options options;
+    options.creationFlags = CREATE_NO_WINDOW | CREATE_SUSPENDED;
+    options.inherit = {engineEnds.read.Get(), engineEnds.write.Get()};
+    options.crtDescriptors =
+        CrtHandleTable::Build({nullptr, nullptr, nullptr, engineEnds.read.Get(), engineEnds.write.Get()});
+    if (!ChildProcess::Start(engine, args, options, &pi)) {
+      *why = ErrorText((L"starting " + engine + L" failed").c_str());
+      return false;
+    }
   }
   ScopedHandle process(pi.hProcess), thread(pi.hThread);
   // In the job before it runs, so that nothing it starts escapes it.
@@ -104,10 +121,7 @@ bool EngineLaunch::OnWindows(const std::wstring& engine, std::vector<std::wstrin
     return false;
   }
   ResumeThread(thread.Get());
-  // The engine's ends are the engine's now: our copies would keep its input open.
-  childIn.Reset();
-  childOut.Reset();
-  out->transport.reset(new PipeTransport(ourIn.Release(), ourOut.Release()));
+  out->transport.reset(new PipeTransport(pipes.OurRead().Release(), pipes.OurWrite().Release()));
   out->process = std::move(process);
   out->job = std::move(job);
   return true;
@@ -153,9 +167,10 @@ bool EngineLaunch::UnderWine(const std::wstring& engine, std::vector<std::wstrin
     *why = L"the engine's pipes were not made within " + std::to_wstring(kFifoWaitMs / 1000) + L" s";
     return false;
   }
-  // Neither open waits. "out" first: its writer is the engine's shell, waiting for "in"
-  // and holding "out" until the engine is up (or has failed, which then reads as the
-  // end); "in" opens for reading and writing here, so it never waits.
+  const unsigned shellPid = ReadProcessId(ready);
+  // Neither open waits: "out" has its writer, the engine (one that has failed already
+  // reads as the end); "in" is asked for writing only, which Wine opens for reading and
+  // writing without waiting for a reader (the engine holds its reading end already).
   ScopedHandle fromEngineHandle(
       CreateFileW(fromEngine.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
   ScopedHandle toEngine(CreateFileW(in.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
@@ -167,5 +182,6 @@ bool EngineLaunch::UnderWine(const std::wstring& engine, std::vector<std::wstrin
   // nothing can find them from there on.
   DeleteFileW(ready.c_str());
   out->transport.reset(new PipeTransport(fromEngineHandle.Release(), toEngine.Release()));
+  out->shellPid = shellPid;
   return true;
 }

@@ -7,7 +7,8 @@
 //   the engine in a job that ends it when our last handle to the job goes.
 //   Wine, with the Linux engine: a Windows process cannot hand handles to a Linux one,
 //   so a shell makes two FIFOs in a private folder and starts the engine on them; the
-//   engine ends when its input's last writer (this process) is gone.
+//   engine ends when its input's last writer (this process) is gone. The launch returns
+//   once the engine holds its ends of both.
 
 #include <windows.h>
 
@@ -27,6 +28,9 @@ class EngineLaunch {
     std::unique_ptr<DevToolsTransport> transport;
     ScopedHandle process;  // Windows only
     ScopedHandle job;      // Windows only: closing it ends the engine and its children
+    // Wine only: the Unix process id of the shell that started the engine and waits for
+    // it; it is running for as long as the engine is. 0 if it could not be read.
+    unsigned shellPid = 0;
   };
 
   // engine: its Windows path; args: everything but the pipe switches.

@@ -57,12 +57,14 @@ bool EngineProcess::Start(const Options& options, std::wstring* why) {
   in.ourSwitches = options.ourSwitches;
   std::vector<std::wstring> args = EngineArguments::Build(in);
   EngineLaunch::Started started;
+  m_launched = true;
   bool ok = wine ? EngineLaunch::UnderWine(engine, args, &started, why)
                  : EngineLaunch::OnWindows(engine, args, &started, why);
   if (!ok) return false;
   m_transport = std::move(started.transport);
   m_process = std::move(started.process);
   m_job = std::move(started.job);
+  m_shellPid = started.shellPid;
   return true;
 }
 
@@ -95,8 +97,13 @@ bool EngineProcess::IsRunning(unsigned pid) {
 
 bool EngineProcess::WaitUntilGone(DWORD timeoutMs) const {
   ULONGLONG deadline = GetTickCount64() + timeoutMs;
+  if (!m_launched) return true;
   if (m_process) return WaitForSingleObject(m_process.Get(), timeoutMs) == WAIT_OBJECT_0;
-  while (IsRunning(m_enginePid)) {
+  // The shell outlives the engine it waits for; the engine's own id is known only once it
+  // has answered, and not at all when it never did.
+  const unsigned pid = m_shellPid ? m_shellPid : m_enginePid;
+  if (pid == 0) return false;
+  while (IsRunning(pid)) {
     if (GetTickCount64() >= deadline) return false;
     Sleep(20);
   }

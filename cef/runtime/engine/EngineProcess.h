@@ -43,7 +43,10 @@ class EngineProcess {
   // The engine's own process id as it reports it (a Unix pid under Wine).
   void SetEnginePid(unsigned pid) { m_enginePid = pid; }
   unsigned EnginePid() const { return m_enginePid; }
-  // True once the engine's process has ended (at most timeoutMs).
+  // True once the engine's process is known to have ended (at most timeoutMs), or was
+  // never started: on Windows its process handle tells, under Wine the shell that waits
+  // for it, or else the id the engine reported. False when a launch was made and none of
+  // them is known: the engine may still be running.
   bool WaitUntilGone(DWORD timeoutMs) const;
   // Whether the process pid is still running; under Wine through /proc.
   static bool IsRunning(unsigned pid);
@@ -55,6 +58,8 @@ class EngineProcess {
   bool m_temporary = false;
   std::shared_ptr<ProfileClaim> m_claim;
   unsigned m_enginePid = 0;
+  unsigned m_shellPid = 0;  // Wine only
+  bool m_launched = false;  // a launch was tried: an engine may be running
   std::unique_ptr<DevToolsTransport> m_transport;
   ScopedHandle m_process;
   ScopedHandle m_job;

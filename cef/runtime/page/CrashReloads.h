@@ -1,14 +1,15 @@
 #pragma once
 // A page whose renderer crashed: the client hears of it, and the page is loaded again at
-// its last address, as often as the engine itself would be started again; after that it
-// is left crashed behind a line in its window until a document commits. UI thread only.
+// its last address (the one it was loading, when none had committed yet), as often as the
+// engine itself would be started again; after that it is left crashed behind a line in
+// its window until a document commits. UI thread only.
 
+#include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "cef/runtime/base/RestartPolicy.h"
-#include "cef/runtime/page/FrameTreeEvents.h"
 #include "cef/runtime/page/PageContext.h"
 #include "cef/runtime/page/PageEvents.h"
 #include "cef/runtime/page/PageScreencast.h"
@@ -18,8 +19,9 @@ class CrashReloads {
   // In the page's window once its renderer has crashed too often to be brought back.
   static const wchar_t kPageKeepsCrashing[];
 
-  // frames: where the page's last address is; screencast: started again after a reload.
-  CrashReloads(PageContext& context, PageEvents& events, const FrameTreeEvents& frames, PageScreencast& screencast);
+  // lastAddress: where the page is or was going; screencast: started again after a reload.
+  CrashReloads(PageContext& context, PageEvents& events, std::function<std::string()> lastAddress,
+               PageScreencast& screencast);
 
   // The main frame committed another document: the line goes.
   void OnNewDocument();
@@ -28,7 +30,7 @@ class CrashReloads {
   void OnCrashed();
 
   PageContext& m_context;
-  const FrameTreeEvents& m_frames;
+  std::function<std::string()> m_lastAddress;
   PageScreencast& m_screencast;
   // A renderer that keeps crashing is brought back as often as the engine is, no more.
   RestartPolicy m_reloads;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cef/CefClient.h"
+#include "cef/runtime/base/ClientHandler.h"
 #include "cef/runtime/base/LifeToken.h"
 #include "cef/runtime/page/PageBrowser.h"
 #include "cef/runtime/page/PageSessionHost.h"
@@ -47,8 +48,7 @@ class PageContext {
   // Handler(&CefClient::GetLoadHandler).
   template <typename T>
   CefRefPtr<T> Handler(CefRefPtr<T> (CefClient::*get)()) const {
-    CefRefPtr<CefClient> client = m_browser->Client();
-    return client ? (client.get()->*get)() : nullptr;
+    return ClientHandler(m_browser->Client(), get);
   }
 
   // Ended once the page is closed: code that runs after a client's callback (which may

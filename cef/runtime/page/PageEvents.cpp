@@ -1,12 +1,16 @@
 #include "cef/runtime/page/PageEvents.h"
 
 #include "cef/runtime/base/JsonFields.h"
+#include "cef/runtime/page/HandledEvents.h"
 
 namespace {
 const char kBindingCalled[] = "Runtime.bindingCalled";
 }  // namespace
 
+// A method the engine's connection drops would never come: registering it would only
+// hide that its handler is dead, in tests as in play.
 void PageEvents::On(const std::string& method, Handler handler) {
+  if (!HandledEvents::Has(method)) return;
   m_handlers.emplace(method, std::move(handler));
 }
 

@@ -13,7 +13,8 @@ class PageEvents {
  public:
   typedef std::function<void(const std::string& sessionId, const nlohmann::json& params)> Handler;
 
-  // One handler per method: the first registration of a method holds.
+  // One handler per method: the first registration of a method holds. Only the methods
+  // of HandledEvents are taken: no other reaches the runtime.
   void On(const std::string& method, Handler handler);
   // One handler per binding name, as for methods; params as the event gave them.
   void OnBinding(const std::string& name, Handler handler);

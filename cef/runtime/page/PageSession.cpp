@@ -23,7 +23,7 @@ PageSession::PageSession(PageBrowser* browser, PageSessionHost* host, const std:
       m_frames(m_context, m_events, [this] { OnNewDocument(); }),
       m_popupsAndDialogs(m_context, m_events),
       m_children(m_context, m_events),
-      m_crashes(m_context, m_events, m_frames, m_screencast),
+      m_crashes(m_context, m_events, [this] { return LastAddress(); }, m_screencast),
       m_metrics(m_context, m_screencast),
       m_focus(m_context),
       m_editMenu(m_context, m_events),
@@ -56,7 +56,9 @@ void PageSession::AttachTarget(ProtocolSender* sender, const std::string& target
   m_screencast.Attach(sender, sessionId, Browser()->Window());
   std::string url = m_pendingUrl.empty() ? std::string(PageContext::kAboutBlank) : m_pendingUrl;
   m_pendingUrl.clear();
-  if (main) m_navigation.Navigate(main, url);
+  if (!main) return;
+  m_loadingUrl = url;
+  m_navigation.Navigate(main, url);
 }
 
 void PageSession::SetUpPage(ProtocolSender* sender, const std::string& sessionId, bool mainPage) {
@@ -75,7 +77,11 @@ void PageSession::DetachEngine() {
 
 std::wstring PageSession::AddressToRestore() const {
   if (!m_pendingUrl.empty()) return Wide(m_pendingUrl);
-  return Wide(m_frames.CommittedUrl());
+  return Wide(LastAddress());
+}
+
+std::string PageSession::LastAddress() const {
+  return m_frames.CommittedUrl().empty() ? m_loadingUrl : m_frames.CommittedUrl();
 }
 
 void PageSession::Close() {
@@ -109,6 +115,7 @@ void PageSession::Navigate(CefRefPtr<FrameImpl> frame, const std::wstring& url) 
     if (frame->IsMain()) m_pendingUrl = Narrow(url);
     return;
   }
+  if (frame->IsMain()) m_loadingUrl = Narrow(url);
   m_navigation.Navigate(frame, Narrow(url));
 }
 

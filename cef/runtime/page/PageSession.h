@@ -75,6 +75,8 @@ class PageSession : public PageChannel {
  private:
   // The main frame committed another document.
   void OnNewDocument();
+  // The committed address, or before any commit the one the page was sent to.
+  std::string LastAddress() const;
 
   // The parts hold references to the context, the table and the screencast: those come first.
   PageContext m_context;
@@ -90,4 +92,5 @@ class PageSession : public PageChannel {
   EditMenuRequests m_editMenu;
   ForwardedComposition m_composition;
   std::string m_pendingUrl;  // where the page goes once it is attached
+  std::string m_loadingUrl;  // where the main frame was last sent
 };

@@ -1,5 +1,6 @@
 #include "cef/runtime/protocol/DevToolsConnection.h"
 
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -14,6 +15,26 @@ const char kScreencastFrameAck[] = "Page.screencastFrameAck";
 // How the engine starts every frame event.
 const char kFramePrefix[] = "{\"method\":\"Page.screencastFrame\"";
 const char kDataKey[] = "\"data\":\"";
+// How the engine starts every event, and ends every one of a page's session.
+const char kEventPrefix[] = "{\"method\":\"";
+const char kSessionKey[] = "\"sessionId\":\"";
+const char kDialogPrefix[] = "{\"method\":\"Page.javascriptDialogOpening\"";
+const char kHandleDialog[] = "Page.handleJavaScriptDialog";
+
+bool StartsWith(const std::string& text, const char* prefix) { return text.compare(0, strlen(prefix), prefix) == 0; }
+
+// The session a message's last bytes name: they end with "sessionId":"ID"} outside every
+// string (a page's text has its quotes escaped, so it cannot end the message so).
+std::string SessionAtEnd(const std::string& tail) {
+  const size_t keyLength = sizeof(kSessionKey) - 1;
+  if (tail.size() < keyLength + 2 || tail.compare(tail.size() - 2, 2, "\"}") != 0) return std::string();
+  size_t key = tail.rfind(kSessionKey);
+  if (key == std::string::npos) return std::string();
+  std::string id = tail.substr(key + keyLength, tail.size() - 2 - (key + keyLength));
+  for (char c : id)
+    if (!isalnum(static_cast<unsigned char>(c))) return std::string();
+  return id;
+}
 
 json Gone() { return {{"message", "the engine is gone"}}; }
 }  // namespace
@@ -29,6 +50,19 @@ bool DevToolsConnection::Open(std::unique_ptr<DevToolsTransport> transport) {
   m_transport = std::move(transport);
   m_closed = false;
   return true;
+}
+
+void DevToolsConnection::AcceptEvents(std::unordered_set<std::string> methods) {
+  m_accepted = std::move(methods);
+  m_filtered = true;
+}
+
+// Counts what it turns away.
+bool DevToolsConnection::Accepts(const std::string& method) {
+  if (!m_filtered || m_accepted.count(method)) return true;
+  std::lock_guard<std::mutex> guard(m_lock);
+  ++m_stats.eventsIgnored;
+  return false;
 }
 
 void DevToolsConnection::Start(EventSink onEvent, std::function<void()> onClosed) {
@@ -68,28 +102,37 @@ void DevToolsConnection::ReadLoop() {
     m_closed = true;
   }
   FailPendingReplies();
-  if (m_onClosed) m_dispatch(m_onClosed);
+  if (m_onClosed) m_dispatch(m_onClosed, 0, false);
 }
 
 void DevToolsConnection::HandleMessage(const std::string& text) {
+  // An event not ours is not even parsed: most of the engine's (a network's cookies and
+  // headers, a page's console) are of no use to the runtime.
+  if (StartsWith(text, kEventPrefix)) {
+    const size_t start = sizeof(kEventPrefix) - 1;
+    const size_t end = text.find('"', start);
+    if (end != std::string::npos && !Accepts(text.substr(start, end - start))) return;
+  }
   json message = json::parse(text, nullptr, false);
   if (message.is_discarded() || !message.is_object()) return;
   auto id = message.find("id");
   if (id != message.end() && id->is_number_integer()) {
     bool ok = message.find("error") == message.end();
-    Answer(id->get<int>(), ok, ok ? JsonFields::Object(message, "result") : JsonFields::Object(message, "error"));
+    Answer(id->get<int>(), ok, ok ? JsonFields::Object(message, "result") : JsonFields::Object(message, "error"),
+           text.size());
     return;
   }
-  if (JsonFields::String(message, "method") == kScreencastFrame) {
+  const std::string method = JsonFields::String(message, "method");
+  if (method == kScreencastFrame) {
     // A frame the quick way did not recognise: acknowledged all the same.
     const json& params = JsonFields::Object(message, "params");
     Send(JsonFields::String(message, "sessionId"), kScreencastFrameAck,
          {{"sessionId", static_cast<int>(JsonFields::Number(params, "sessionId"))}});
   }
-  if (m_onEvent) {
+  if (m_onEvent && Accepts(method)) {
     EventSink sink = m_onEvent;
     auto shared = std::make_shared<json>(std::move(message));
-    m_dispatch([sink, shared]() { sink(*shared); });
+    m_dispatch([sink, shared]() { sink(*shared); }, text.size(), false);
   }
 }
 
@@ -122,7 +165,8 @@ bool DevToolsConnection::HandleFrame(std::string& text) {
   if (post) {
     std::weak_ptr<DevToolsConnection> weak = shared_from_this();
     EventSink sink = m_onEvent;
-    m_dispatch([weak, sink, sessionId]() {
+    const size_t bytes = text.size() + (*message)["params"]["data"].get_ref<const std::string&>().size();
+    const bool queued = m_dispatch([weak, sink, sessionId]() {
       std::shared_ptr<DevToolsConnection> self = weak.lock();
       if (!self) return;
       std::shared_ptr<json> frame;
@@ -134,26 +178,56 @@ bool DevToolsConnection::HandleFrame(std::string& text) {
         self->m_frames.erase(it);
       }
       if (frame) sink(*frame);
-    });
+    }, bytes, true);
+    if (!queued) {
+      // The next frame of the page is posted afresh; until then the window keeps its last.
+      std::lock_guard<std::mutex> guard(m_lock);
+      m_frames.erase(sessionId);
+      ++m_stats.framesDropped;
+    }
   }
   return true;
 }
 
-// Only the message's first bytes are known: enough to tell whoever waits for it.
-void DevToolsConnection::HandleRefused(const std::string& prefix) {
+// Only the message's first and last bytes are known: enough to tell whoever waits for
+// it, or to answer the dialog that it opened.
+void DevToolsConnection::HandleRefused(const std::string& text) {
   {
     std::lock_guard<std::mutex> guard(m_lock);
     ++m_stats.refused;
   }
   OutputDebugStringW(L"Varnholt: a message from the browser engine was over the size limit and was refused\n");
   RuntimeTrace::Write("engine-message-refused");
+  const size_t cut = text.find('\0');
+  const std::string head = text.substr(0, cut);
+  if (StartsWith(head, kDialogPrefix)) {
+    DismissDialog(cut == std::string::npos ? std::string() : text.substr(cut + 1));
+    return;
+  }
   const char kId[] = "{\"id\":";
-  if (prefix.compare(0, sizeof(kId) - 1, kId) != 0) return;
-  int id = atoi(prefix.c_str() + sizeof(kId) - 1);
+  if (!StartsWith(head, kId)) return;
+  int id = atoi(head.c_str() + sizeof(kId) - 1);
   if (id > 0) Answer(id, false, {{"message", "the answer was too large"}});
 }
 
-void DevToolsConnection::Answer(int id, bool ok, const json& result) {
+// A dialog whose text cannot be read cannot be shown: it is answered as the player's
+// dismissal would, or the page would wait for it for ever.
+void DevToolsConnection::DismissDialog(const std::string& tail) {
+  const std::string sessionId = SessionAtEnd(tail);
+  if (sessionId.empty()) {
+    RuntimeTrace::Write("page-dialog-too-large-unanswered");
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    ++m_stats.dialogsDismissed;
+  }
+  Send(sessionId, kHandleDialog, {{"accept", false}});
+  OutputDebugStringW(L"Varnholt: a page's dialog was too large to show and was dismissed\n");
+  RuntimeTrace::Write("page-dialog-too-large");
+}
+
+void DevToolsConnection::Answer(int id, bool ok, const json& result, size_t bytes) {
   ProtocolSender::Reply reply;
   {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -162,7 +236,7 @@ void DevToolsConnection::Answer(int id, bool ok, const json& result) {
     reply = std::move(it->second);
     m_pending.erase(it);
   }
-  m_dispatch([reply, ok, result]() { reply(ok, result); });
+  m_dispatch([reply, ok, result]() { reply(ok, result); }, bytes, false);
 }
 
 void DevToolsConnection::FailPendingReplies() {
@@ -174,7 +248,7 @@ void DevToolsConnection::FailPendingReplies() {
   json gone = Gone();
   for (auto& entry : pending) {
     ProtocolSender::Reply reply = std::move(entry.second);
-    m_dispatch([reply, gone]() { reply(false, gone); });
+    m_dispatch([reply, gone]() { reply(false, gone); }, 0, false);
   }
 }
 
@@ -183,16 +257,20 @@ void DevToolsConnection::Send(const std::string& sessionId, const std::string& m
   int id = m_nextId++;
   json message = {{"id", id}, {"method", method}, {"params", params.is_null() ? json::object() : params}};
   if (!sessionId.empty()) message["sessionId"] = sessionId;
+  bool gone = false;
   {
     std::lock_guard<std::mutex> guard(m_lock);
-    if (m_closed || !m_transport) {
-      if (reply) {
-        json gone = Gone();
-        m_dispatch([reply, gone]() { reply(false, gone); });
-      }
-      return;
+    gone = m_closed || !m_transport;
+    if (!gone && reply) m_pending[id] = reply;
+  }
+  // Dispatched outside the lock: a dispatcher may wait for room, and the tasks it waits
+  // for may take the lock.
+  if (gone) {
+    if (reply) {
+      json why = Gone();
+      m_dispatch([reply, why]() { reply(false, why); }, 0, false);
     }
-    if (reply) m_pending[id] = reply;
+    return;
   }
   if (!m_transport->Send(message.dump(-1, ' ', false, json::error_handler_t::replace)) && reply)
     Answer(id, false, Gone());

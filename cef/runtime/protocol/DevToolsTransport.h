@@ -8,7 +8,9 @@ class DevToolsTransport {
  public:
   enum class ReadResult {
     Message,  // *message is one whole message
-    Refused,  // one message was over the size limit: *message holds its first bytes
+    // One message was over the size limit: *message holds its first bytes, a NUL where
+    // the rest was skipped (no JSON text holds one), and its last bytes.
+    Refused,
     Closed,   // the engine's end is closed (it ended) or the transport was aborted
   };
 

@@ -81,7 +81,10 @@ DevToolsTransport::ReadResult PipeTransport::Read(std::string* message) {
   NulDelimitedReader::Message next = std::move(m_received.front());
   m_received.pop_front();
   message->swap(next.text);
-  return next.refused ? ReadResult::Refused : ReadResult::Message;
+  if (!next.refused) return ReadResult::Message;
+  message->push_back('\0');
+  message->append(next.tail);
+  return ReadResult::Refused;
 }
 
 bool PipeTransport::Send(std::string message) {
