@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "diagnostics/DebugOutput.h"
 #include "diagnostics/GuardedCall.h"
 
 namespace {
@@ -79,7 +78,7 @@ SIZE PopupNotice::TextSize() const {
 }
 
 void PopupNotice::Show(HWND hParent, const RECT& area, const std::wstring& url) {
-  if (url.empty() || !hParent || !MakeWindow(hParent)) { DebugOutput::Write(L"DBG notice not made\n"); return; }
+  if (url.empty() || !hParent || !MakeWindow(hParent)) return;
   m_strUrl = url;
   const RECT place = PlaceFor(area, TextSize());
   // Above the browser, which would otherwise paint over it.
@@ -88,11 +87,9 @@ void PopupNotice::Show(HWND hParent, const RECT& area, const std::wstring& url) 
   InvalidateRect(m_hWnd, nullptr, TRUE);
   SetTimer(m_hWnd, kHideTimerId, kShowMs, nullptr);
   WatchClicks(true);
-  DebugOutput::Write((L"DBG shown visible " + std::to_wstring(IsWindowVisible(m_hWnd)) + L" parent visible " + std::to_wstring(IsWindowVisible(hParent)) + L"\n").c_str());
 }
 
 void PopupNotice::Hide() {
-  DebugOutput::Write(L"DBG notice hide\n");
   WatchClicks(false);
   if (!m_hWnd || !IsWindow(m_hWnd)) return;
   KillTimer(m_hWnd, kHideTimerId);
@@ -161,7 +158,6 @@ LRESULT PopupNotice::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
       if (wParam == kHideTimerId) Hide();
       return 0;
     case UM_CLICK_ELSEWHERE:
-      DebugOutput::Write(L"DBG click elsewhere\n");
       Hide();
       return 0;
     case WM_MOUSEACTIVATE:

@@ -162,6 +162,12 @@ TEST(RefusedPopup, OneNoticeShowsAndItsClickOpensTheAddressOnceInTheSystemBrowse
     return shown;
   };
   ASSERT_TRUE(WaitUntil([&] { return !notices().empty(); }, kPageWaitMs)) << "no notice of the refused pop-ups";
+  // The page has made all its tries (its title says so) and their refusals have come in:
+  // a refusal still on its way would show the notice again after the click.
+  ASSERT_TRUE(WaitUntil([&] {
+    return ClientSession::TextOf(ClientSession::BrowserOf(game)).find(L"popup-loop 0") != std::wstring::npos;
+  }, kPageWaitMs)) << "the page never finished its loop";
+  Sleep(kSettleMs);
   ASSERT_EQ(notices().size(), 1u) << "one notice, never a stack";
   EXPECT_EQ(openedFromThePage(), 0) << "a pop-up without a click reached the system's browser";
 

@@ -281,7 +281,6 @@ void CDuiFormGame::OnPageEscape(bool bDown) {
 
 void CDuiFormGame::ShowRefusedPopup() {
   const std::wstring url = m_handler ? m_handler->TakeRefusedPopup() : std::wstring();
-  DebugOutput::Write((L"DBG ShowRefusedPopup " + url + L"\n").c_str());
   if (url.empty() || IsHiddenToTray()) return;
   RECT area{};
   GetClientRect(m_hWnd, &area);
