@@ -85,11 +85,11 @@ TEST(LoginPageKeys, KeysTypedAtStartReachTheLoginPagesFocusedField) {
   Sleep(500);
   // No click anywhere: the login page put the cursor in its account field.
   TypeText(L"player");
+  EXPECT_EQ(GetForegroundWindow(), client.LoginWindow()) << "the pane was activated for the keys";
   PressKey(VK_TAB);
   TypeText(L"secret");
   PressKey(VK_RETURN);
   EXPECT_NE(client.WaitForGame(), nullptr) << "the keys typed at start did not sign in";
-  EXPECT_NE(GetForegroundWindow(), client.Pane()) << "the pane was activated for the keys";
 }
 
 TEST_F(KeysPage, TheGamePageHasTheKeysThroughEveryActivationAndKeepsItsFocusedField) {
@@ -127,6 +127,14 @@ TEST_F(KeysPage, InFullScreenAShortEscapeIsTheGamesAndAHeldOneLeaves) {
   Sleep(500);
   TypeText(L"x");
   EXPECT_TRUE(Says(L"\"value\":\"x\"")) << "full screen leaves the keys with the page";
+  // A click on the overlay beside its button, as a player's on its way there: the keys stay.
+  const std::vector<HWND> overlays = client.Windows(L"FormGame");
+  ASSERT_FALSE(overlays.empty()) << "no overlay";
+  const RECT ov = RectOf(overlays.front());
+  ClickAt(ov.left + 2, (ov.top + ov.bottom) / 2);
+  Sleep(500);
+  TypeText(L"y");
+  EXPECT_TRUE(Says(L"\"value\":\"xy\"")) << "after a click on the overlay: " << testing::PrintToString(Report());
 
   PressKey(VK_ESCAPE);
   EXPECT_TRUE(Says(L"\"escapes\":1")) << "the game got its Escape";

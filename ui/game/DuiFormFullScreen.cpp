@@ -49,6 +49,13 @@ void CDuiFormFullScreen::OnKeyDown(UINT vk) {
   if (vk == VK_ESCAPE) ::PostMessageW(m_hParentWnd, UM_EXIT_FULLSCREEN, 0, 0);
 }
 
+bool CDuiFormFullScreen::OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
+  (void)wParam, (void)lParam;
+  if (uMsg != WM_MOUSEACTIVATE) return false;
+  lRes = MA_NOACTIVATE;
+  return true;
+}
+
 void CDuiFormFullScreen::OnTimer(UINT_PTR) {
   RunGuarded(L"CDuiFormFullScreen::OnTimer", [&] {
     // Each start runs once: the mouse starts it again when it reveals the overlay.

@@ -380,6 +380,8 @@ void CDuiFormGame::ApplyFullScreen() {
   // made visible, and so active, by its creation; the game window is made active again.
   m_pFullScreenWnd->ShowWindow(true, false);
   ::SetActiveWindow(m_hWnd);
+  // The activation raised the game over its overlay: the overlay goes back over it.
+  SetWindowPos(m_pFullScreenWnd->GetHWND(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void CDuiFormGame::ApplyWindowed() {
