@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cwchar>
 #include <string>
 #include <utility>
 
@@ -42,7 +43,7 @@ std::wstring ProgramDiagnostics::CrashFolderPath() const {
   return m_strFolder + L"\\" + kCrashFolderName;
 }
 
-void ProgramDiagnostics::Start(const wchar_t* version, const std::wstring& slot) {
+void ProgramDiagnostics::Start(const wchar_t* version, const std::wstring& slot, double enteredAfterSeconds) {
   if (m_strFolder.empty()) return;
   CrashReporter::Install(CrashFolderPath());
   CreateDirectoryTree(m_strFolder.c_str());
@@ -50,8 +51,15 @@ void ProgramDiagnostics::Start(const wchar_t* version, const std::wstring& slot)
   DebugOutput::SetSink(&ToLog, m_pLog.get());
   DuiLib::CDuiTrace::SetSink(&FromWindowLibrary, nullptr);
   RuntimeTrace::SetSink(&FromRuntime);
+  std::wstring entered;
+  if (enteredAfterSeconds >= 0) {
+    wchar_t figure[32];
+    swprintf(figure, 32, L"%.3f", enteredAfterSeconds);
+    entered = L", entered " + std::wstring(figure) + L" s after its creation";
+  }
   DebugOutput::Write((L"Varnholt: start, version " + std::wstring(version) + L", process " +
-                      std::to_wstring(GetCurrentProcessId()) + (slot.empty() ? L"" : L", " + slot) + L"\n")
+                      std::to_wstring(GetCurrentProcessId()) + (slot.empty() ? L"" : L", " + slot) + entered +
+                      L"\n")
                          .c_str());
   AnnounceCrashReports();
 }

@@ -21,8 +21,9 @@ class ProgramDiagnostics {
   // Main thread, before the runtime is initialised: installs the crash reporter, sends
   // the reports to the log and writes the start line (version, process id and, when
   // given, the account slot: every client of the user writes to the one log, and a
-  // crash report is named after its process).
-  void Start(const wchar_t* version, const std::wstring& slot = std::wstring());
+  // crash report is named after its process; then, when not negative, how many seconds
+  // after its creation the process reached the program's entry, ProcessAgeSeconds).
+  void Start(const wchar_t* version, const std::wstring& slot = std::wstring(), double enteredAfterSeconds = -1);
   // Main thread, after the runtime has shut down: the exit line; the forwarding ends.
   void Stop(int exitCode);
 

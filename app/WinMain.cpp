@@ -5,6 +5,7 @@
 
 #include "app/AccountSlotClaim.h"
 #include "app/AccountSlots.h"
+#include "app/ProcessAge.h"
 #include "app/ProgramDiagnostics.h"
 #include "app/RunningClientMark.h"
 #include "app/RuntimeSettings.h"
@@ -28,7 +29,7 @@ constexpr DWORD kLoginWindowExStyle = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;    // 
 #define VARNHOLT_WIDEN(text) VARNHOLT_WIDEN_(text)
 constexpr const wchar_t* kVersionText = VARNHOLT_WIDEN(VARNHOLT_VERSION_TEXT);
 // How long a start whose slot is held waits for the holder's login window: a holder that
-// is starting too shows it once its engine has answered (at most 20 s).
+// is starting too shows it as soon as its runtime is initialised.
 constexpr DWORD kHandoverWaitMs = 30000;
 
 void LogSlotChoice(const SlotRequest& request, const SlotChoice& choice) {
@@ -46,6 +47,8 @@ void LogSlotChoice(const SlotRequest& request, const SlotChoice& choice) {
 }  // namespace
 
 int APIENTRY wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int) {
+  // For the support log: what the system's start of the process took, before ours began.
+  const double enteredAfter = ProcessAgeSeconds();
   // Results not examined: the runtime and the windows go on without them.
   CoInitialize(nullptr);
   OleInitialize(nullptr);
@@ -66,7 +69,7 @@ int APIENTRY wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int) {
   AccountSlotClaim slotClaim;
   const SlotChoice slot = AccountSlots::Choose(request, [&](int n) { return slotClaim.Take(n); });
   ProgramDiagnostics diagnostics(GetSupportFolder());
-  diagnostics.Start(kVersionText, AccountSlots::Describe(slot));
+  diagnostics.Start(kVersionText, AccountSlots::Describe(slot), enteredAfter);
   LogSlotChoice(request, slot);
   // The slot's own client comes to the front instead; this start opens nothing.
   if (slot.kind == SlotChoice::Kind::HeldElsewhere) {

@@ -17,6 +17,7 @@
 #include "cef/CefLifeSpanHandler.h"
 #include "cef/CefLoadHandler.h"
 #include "cef/CefRefPtr.h"
+#include "cef/CefRenderHandler.h"
 #include "cef/CefRequest.h"
 #include "cef/CefRequestHandler.h"
 #include "cef/CefString.h"
@@ -25,6 +26,7 @@ class SimpleHandler : public CefClient,
                       public CefDisplayHandler,
                       public CefLifeSpanHandler,
                       public CefLoadHandler,
+                      public CefRenderHandler,
                       public CefRequestHandler {
  public:
   SimpleHandler();
@@ -39,6 +41,8 @@ class SimpleHandler : public CefClient,
   CefRefPtr<CefRequestHandler> GetRequestHandler() override;
   // The keys the client handles before the page (reload, zoom).
   CefRefPtr<CefKeyboardHandler> GetKeyboardHandler() override;
+  // Where a composition handed to the browser stands (the login window composes for its page).
+  CefRefPtr<CefRenderHandler> GetRenderHandler() override;
 
   // CefDisplayHandler
   void OnTitleChange(CefRefPtr<CefBrowser> browser, const CefString& title) override;
@@ -59,12 +63,27 @@ class SimpleHandler : public CefClient,
                    ErrorCode errorCode, const CefString& errorText,
                    const CefString& failedUrl) override;
 
+  // CefRenderHandler: the caret is kept for the window that composes, which is told.
+  void OnImeCompositionRangeChanged(CefRefPtr<CefBrowser> browser, const CefRange& selected_range,
+                                    const RectList& character_bounds) override;
+
   // CefRequestHandler
   bool OnBeforeBrowse(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                       CefRefPtr<CefRequest> request, bool is_redirect) override;
 
   // The oldest browser still open, or null. Any thread (the windows' thread in the program).
   CefRefPtr<CefBrowser> GetFirstBrowser();
+
+  // The address of the newest refused pop-up that the player could still open (a web
+  // address), once; empty when there is none. The embedding window hears of each with
+  // UM_POPUP_REFUSED. Any thread.
+  std::wstring TakeRefusedPopup();
+  // The player clicked the notice of a refused pop-up: url goes to the system's browser
+  // (PopupOpener::OpenAsked). Any thread.
+  bool OpenRefusedPopup(const std::wstring& url);
+  // The caret of the last composition handed to a browser of this client, in that
+  // browser's window pixels, with the browser's window; false when there is none new. Any thread.
+  bool TakeImeCaret(HWND* phBrowser, RECT* pCaret);
 
  private:
   // Only the last Release deletes the object; it drops the browsers still listed.
@@ -73,7 +92,12 @@ class SimpleHandler : public CefClient,
   std::list<CefRefPtr<CefBrowser>> m_browserList;  // creation order
   IMPLEMENT_REFCOUNTING(SimpleHandler);
   std::mutex m_listLock;  // held for the list's own steps only
-  PopupOpener m_popupOpener;  // the runtime's UI thread only
+  PopupOpener m_popupOpener;  // the runtime's UI thread only, but for OpenAsked
+  std::mutex m_refusedLock;
+  std::wstring m_strRefusedPopup;  // under m_refusedLock
+  std::mutex m_caretLock;
+  HWND m_hCaretBrowser = nullptr;  // under m_caretLock; null: nothing new
+  RECT m_rcCaret{};
 };
 
 // The login browser's client, made by static initialisation.

@@ -7,6 +7,7 @@
 #include "cef/CefLoadHandler.h"
 #include "cef/CefOtherHandlers.h"
 #include "cef/CefRefPtr.h"
+#include "cef/CefRenderHandler.h"
 #include "cef/CefRequestHandler.h"
 
 // The program's side of its browsers: the runtime asks it for handlers (on the UI

@@ -18,7 +18,6 @@ class CefFindHandler : public virtual CefBase {};
 class CefFocusHandler : public virtual CefBase {};
 class CefGeolocationHandler : public virtual CefBase {};
 class CefJSDialogHandler : public virtual CefBase {};
-class CefRenderHandler : public virtual CefBase {};
 class CefRequestContext : public virtual CefBase {};
 
 enum CefProcessId { PID_BROWSER, PID_RENDERER };

@@ -14,7 +14,8 @@ int CefExecuteProcess(const CefMainArgs& args, CefRefPtr<CefApp> application,
 
 // Main process only, once. Runs the application's command-line hook with an empty
 // process type, then starts the runtime (with multi_threaded_message_loop, on a UI
-// thread of its own). True when the runtime is up.
+// thread of its own) and begins the engine's launch without waiting for it. True when
+// the runtime is up and an engine is being launched.
 bool CefInitialize(const CefMainArgs& args, const CefSettings& settings,
                    CefRefPtr<CefApp> application, void* windows_sandbox_info);
 

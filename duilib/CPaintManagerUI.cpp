@@ -23,6 +23,22 @@ constexpr int kToolTipMaxWidth = 400;
 
 HINSTANCE g_hInstance = nullptr;
 
+typedef BOOL(WINAPI* PfnInitCommonControlsEx)(const INITCOMMONCONTROLSEX* picce);
+
+// The common controls serve the tooltip alone, so they are loaded with the first one
+// rather than with the process: under Wine their loading took about 70 ms before the
+// program's entry. Loaded once and kept for the life of the process.
+bool RegisterToolTipClass() {
+  static PfnInitCommonControlsEx pfn = []() -> PfnInitCommonControlsEx {
+    HMODULE hModule = ::LoadLibraryW(L"comctl32.dll");
+    if (!hModule) return nullptr;
+    return reinterpret_cast<PfnInitCommonControlsEx>(
+        reinterpret_cast<void*>(::GetProcAddress(hModule, "InitCommonControlsEx")));
+  }();
+  INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_WIN95_CLASSES};
+  return pfn && pfn(&icc);
+}
+
 CDuiString& ResourcePath() {
   static CDuiString s;
   return s;
@@ -453,8 +469,7 @@ void CPaintManagerUI::OnMouseLeave() {
 void CPaintManagerUI::ShowToolTip(CControlUI* pControl, POINT pt) {
   CDuiString sText = pControl->GetToolTip();
   if (!m_hWndToolTip) {
-    INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_WIN95_CLASSES};
-    ::InitCommonControlsEx(&icc);
+    RegisterToolTipClass();  // not examined: without the class no tooltip is made
     m_hWndToolTip = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                                       WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWndPaint,

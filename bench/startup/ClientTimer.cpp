@@ -1,8 +1,12 @@
 #include "ClientTimer.h"
 
 #include <windows.h>
+#include <shlobj.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "DemoPageMarks.h"
@@ -39,6 +43,36 @@ bool GamePagePainted(HWND browser) {
              WindowPixels::OnScreen((rc.left + rc.right) / 2, rc.bottom - DemoPageMarks::kGroundFromBottom));
 }
 
+ULONGLONG Ticks(const FILETIME& t) { return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime; }
+
+ULONGLONG SystemNow() {
+  FILETIME now;
+  GetSystemTimePreciseAsFileTime(&now);
+  return Ticks(now);
+}
+
+// How long the client's process took from its creation to the program's entry, as the
+// start line of its support log says (the log every client of the user writes, in the
+// local application-data folder); -1 when no start line of that process says so. Wine
+// hands process ids out again: the last start line of the id is this run's.
+double EnteredAfter(DWORD pid) {
+  wchar_t local[MAX_PATH];
+  if (!SHGetSpecialFolderPathW(nullptr, local, CSIDL_LOCAL_APPDATA, FALSE)) return -1;
+  std::ifstream in((std::wstring(local) + L"\\Varnholt\\varnholt.log").c_str());
+  const std::string process = ", process " + std::to_string(pid);
+  const std::string entered = ", entered ";
+  double seconds = -1;
+  for (std::string line; std::getline(in, line);) {
+    const size_t at = line.find(process);
+    if (line.find("Varnholt: start") == std::string::npos || at == std::string::npos) continue;
+    const char next = line.c_str()[at + process.size()];
+    if (next >= '0' && next <= '9') continue;  // another id that begins with the same digits
+    const size_t figure = line.find(entered, at);
+    seconds = figure == std::string::npos ? -1 : strtod(line.c_str() + figure + entered.size(), nullptr);
+  }
+  return seconds;
+}
+
 bool PollUntil(const std::function<bool()>& pred) {
   Stopwatch w;
   while (w.Seconds() < kWaitSeconds) {
@@ -70,12 +104,14 @@ StartupTimes MeasureClient(const std::wstring& exePath, const std::wstring& args
     return t;
   }
   HWND pane = nullptr, loginBrowser = nullptr;
+  ULONGLONG painted = 0;  // by the system's clock, as the process's creation time is
   if (PollUntil([&] {
         pane = VisibleWindow(pi.dwProcessId, L"LoginBrowser");
         loginBrowser = pane ? GetWindow(pane, GW_CHILD) : nullptr;
         return LoginPagePainted(loginBrowser);
       })) {
     t.loginFirstFrame = clock.Seconds();
+    painted = SystemNow();
   } else {
     *why = L"the login page was never painted";
   }
@@ -106,8 +142,13 @@ StartupTimes MeasureClient(const std::wstring& exePath, const std::wstring& args
     }
   }
 
+  FILETIME created, exited, kernel, user;
+  const bool times = GetProcessTimes(pi.hProcess, &created, &exited, &kernel, &user);
   if (login) PostMessageW(login, WM_CLOSE, 0, 0);
   if (WaitForSingleObject(pi.hProcess, 30000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
+  t.creationToEntry = EnteredAfter(pi.dwProcessId);
+  if (painted && times && t.creationToEntry >= 0 && painted > Ticks(created))
+    t.loginFromEntry = (painted - Ticks(created)) / 1e7 - t.creationToEntry;
   CloseHandle(pi.hProcess);
   CloseHandle(pi.hThread);
   return t;

@@ -23,11 +23,7 @@ const DWORD kRestartWaitMs = 30000;
 }  // namespace
 
 EngineHost::EngineHost(UiThread& ui, Listener& listener)
-    : m_ui(ui),
-      m_listener(listener),
-      m_engineGone(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
-      m_engineAnswered(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
-      m_engineEndedUnanswered(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    : m_ui(ui), m_listener(listener), m_engineGone(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
 
 bool EngineHost::Start(const CefSettings& settings) {
   CefRefPtr<CefCommandLine> commandLine = CefCommandLine::GetGlobalCommandLine();
@@ -36,35 +32,69 @@ bool EngineHost::Start(const CefSettings& settings) {
   m_options.locale = settings.locale.ToWString();
   m_options.ourSwitches = commandLine->GetSwitchStrings();
 
+  // Whether there is an engine at all is known at once; the launch finds it again.
+  std::wstring why;
+  if (!EngineLocator::Find(EngineLocator::FromProcess(m_options.enginePathSwitch), &why).empty()) {
+    LaunchJob* job = new LaunchJob{this, m_options, true};
+    m_firstLaunch.Reset(CreateThread(nullptr, 0, &EngineHost::LaunchMain, job, 0, nullptr));
+    if (m_firstLaunch) return true;
+    delete job;
+    why = L"no thread to launch it on";
+  }
+  m_ui.RunAndWait([this, why]() { FailToStart(why); });
+  return false;
+}
+
+DWORD WINAPI EngineHost::LaunchMain(LPVOID param) {
+  std::unique_ptr<LaunchJob> job(static_cast<LaunchJob*>(param));
   auto engine = std::make_shared<std::unique_ptr<EngineProcess>>(new EngineProcess());
   std::wstring why;
-  const bool started = (*engine)->Start(m_options, &why);
-  if ((*engine)->TemporaryProfile()) m_profileToRemove = (*engine)->ProfileDir();
+  const bool started = (*engine)->Start(job->options, &why);
+  EngineHost* host = job->host;
+  const bool first = job->first;
+  // Stop waits for this thread before it stops the UI thread, so this task runs.
+  host->m_ui.Post([host, engine, started, why, first]() { host->OnLaunched(std::move(*engine), started, why, first); });
+  // Left by starts that were killed (their claims ended with them); removed once the
+  // engine is on its way, since a removal can take longer than the launch itself.
+  if (first) ProfileDirectory::RemoveAbandonedTemporaries();
+  return 0;
+}
 
-  // The connection and everything after it belong to the UI thread. A start that failed
-  // is kept all the same: what it may have launched is waited for before its profile goes.
-  bool connected = false;
-  m_ui.RunAndWait([this, engine, started, &why, &connected]() {
-    connected = started && Connect(std::move(*engine), &why);
-    if (!started) m_engine = std::move(*engine);
-  });
-  // Up once it answers on its pipe; an engine that ends first, or says nothing, is not.
-  HANDLE outcomes[2] = {m_engineAnswered.Get(), m_engineEndedUnanswered.Get()};
-  const int outcome = connected ? UiThread::WaitAnswering(outcomes, 2, kEngineAnswerTimeoutMs) : 0;
-  if (connected && outcome == 1) {
-    connected = false;
-    why = L"it ended before it answered";
-  } else if (connected && outcome < 0) {
-    connected = false;
-    why = L"it did not answer within " + std::to_wstring(kEngineAnswerTimeoutMs / 1000) + L" s";
-    m_ui.RunAndWait([this]() { GiveUp(); });
+void EngineHost::OnLaunched(std::unique_ptr<EngineProcess> engine, bool started, const std::wstring& why,
+                            bool first) {
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "EngineHost::OnLaunched (UI thread)");
+  if (first && engine->TemporaryProfile()) m_profileToRemove = engine->ProfileDir();
+  std::wstring reason = why;
+  if (started && Connect(std::move(engine), &reason)) {
+    if (first) {
+      // An engine that never says a word is let go, and not started again.
+      const int generation = m_generation;
+      m_ui.PostDelayed([this, generation]() {
+        if (generation != m_generation || m_everAnswered) return;
+        GiveUp();
+        FailToStart(L"it did not answer within " + std::to_wstring(kEngineAnswerTimeoutMs / 1000) + L" s");
+      }, kEngineAnswerTimeoutMs);
+    } else {
+      RuntimeTrace::Write("engine-restarted");
+      if (!m_failureLine.empty()) SetFailureLine(std::wstring());
+    }
+    return;
   }
-  if (!connected) {
-    const std::wstring line = kEngineNotStarted + why;
-    m_ui.RunAndWait([this, line]() { SetFailureLine(line); });
-    RuntimeTrace::Write("engine-failed", why.c_str());
+  if (first) {
+    // Kept all the same: what a failed start may have launched is waited for before its
+    // profile goes.
+    if (!started) m_engine = std::move(engine);
+    FailToStart(reason);
+    return;
   }
-  return connected;
+  // Shown while it tries again, not kept for browsers still to come.
+  m_listener.ShowLine(kEngineNotStarted + reason);
+  Restart();
+}
+
+void EngineHost::FailToStart(const std::wstring& why) {
+  SetFailureLine(kEngineNotStarted + why);
+  RuntimeTrace::Write("engine-failed", why.c_str());
 }
 
 bool EngineHost::Connect(std::unique_ptr<EngineProcess> engine, std::wstring* why) {
@@ -88,9 +118,7 @@ bool EngineHost::Connect(std::unique_ptr<EngineProcess> engine, std::wstring* wh
   connection->Start([this, generation](const json& message) { OnEngineMessage(generation, message); },
                     [this, generation]() { OnEngineClosed(generation); });
   connection->Send("", "Browser.getVersion", json::object(), [this, generation](bool ok, const json&) {
-    if (generation != m_generation || !ok) return;
-    m_everAnswered = true;
-    SetEvent(m_engineAnswered.Get());
+    if (generation == m_generation && ok) m_everAnswered = true;
   });
   // Nothing is ever written to disk on a page's behalf.
   connection->Send("", "Browser.setDownloadBehavior", {{"behavior", "deny"}});
@@ -132,7 +160,7 @@ void EngineHost::OnEngineClosed(int generation) {
   LoseConnection();
   if (!m_everAnswered) {
     // It ended before it ever answered: starting it again would end the same way.
-    SetEvent(m_engineEndedUnanswered.Get());
+    FailToStart(L"it ended before it answered");
     return;
   }
   Restart();
@@ -161,46 +189,18 @@ void EngineHost::Restart() {
     RuntimeTrace::Write("engine-keeps-failing");
     return;
   }
-  RestartJob* job = new RestartJob{this, m_options};
+  LaunchJob* job = new LaunchJob{this, m_options, false};
   if (m_engine) {
     // Our own profile: the dead engine's lock on it is stale.
     job->options.reuseProfile = m_engine->ProfileDir();
     job->options.reuseIsTemporary = m_engine->TemporaryProfile();
     job->options.reuseClaim = m_engine->Claim();
   }
-  m_restartThread.Reset(CreateThread(nullptr, 0, &EngineHost::RestartMain, job, 0, nullptr));
+  m_restartThread.Reset(CreateThread(nullptr, 0, &EngineHost::LaunchMain, job, 0, nullptr));
   if (!m_restartThread) {
     delete job;
     SetFailureLine(kEngineKeepsFailing);
   }
-}
-
-DWORD WINAPI EngineHost::RestartMain(LPVOID param) {
-  std::unique_ptr<RestartJob> job(static_cast<RestartJob*>(param));
-  EngineProcess* engine = new EngineProcess();
-  std::wstring why;
-  if (!engine->Start(job->options, &why)) {
-    delete engine;
-    engine = nullptr;
-  }
-  EngineHost* host = job->host;
-  // Stop waits for this thread before it stops the UI thread, so this task runs.
-  host->m_ui.Post([host, engine, why]() { host->OnRestartDone(engine, why); });
-  return 0;
-}
-
-void EngineHost::OnRestartDone(EngineProcess* engine, const std::wstring& why) {
-  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "EngineHost::OnRestartDone (UI thread)");
-  std::unique_ptr<EngineProcess> owned(engine);
-  std::wstring reason = why;
-  if (owned && Connect(std::move(owned), &reason)) {
-    RuntimeTrace::Write("engine-restarted");
-    if (!m_failureLine.empty()) SetFailureLine(std::wstring());
-    return;
-  }
-  // Shown while it tries again, not kept for browsers still to come.
-  m_listener.ShowLine(kEngineNotStarted + reason);
-  Restart();
 }
 
 void EngineHost::SetFailureLine(const std::wstring& line) {
@@ -222,6 +222,8 @@ void EngineHost::ShutDownOnUi() {
 }
 
 void EngineHost::Stop() {
+  // A launch under way ends first: what it launched is then connected, and asked to end.
+  if (m_firstLaunch) UiThread::WaitAnswering(m_firstLaunch.Get(), kRestartWaitMs);
   if (m_restartThread) UiThread::WaitAnswering(m_restartThread.Get(), kRestartWaitMs);
   if (!m_ui.Post([this]() { ShutDownOnUi(); })) SetEvent(m_engineGone.Get());
   if (!UiThread::WaitAnswering(m_engineGone.Get(), kEngineCloseTimeoutMs)) {

@@ -46,8 +46,11 @@ class EngineHost {
   EngineHost(const EngineHost&) = delete;
   EngineHost& operator=(const EngineHost&) = delete;
 
-  // The main thread, once, with the UI thread running: launches the engine and waits
-  // for its first answer. True when it answered; else the failure line is shown.
+  // The main thread, once, with the UI thread running: finds the engine and begins its
+  // launch on a thread of its own, so that the program's windows are made while the
+  // engine starts; the pages asked for meanwhile wait for it. False, with the failure
+  // line shown, when there is no engine to launch; a launch that fails later, or an
+  // engine that ends or stays silent before its first answer, shows the line then.
   bool Start(const CefSettings& settings);
   // The main thread, the UI thread still running: closes the browsers, asks the engine
   // to end and waits for it, then ends it if it did not.
@@ -62,23 +65,26 @@ class EngineHost {
   const std::wstring& FailureLine() const { return m_failureLine; }
 
  private:
-  struct RestartJob {
+  // What a launch thread is given: the first launch, or a restart after a loss.
+  struct LaunchJob {
     EngineHost* host;
     EngineProcess::Options options;
+    bool first;
   };
 
   // UI thread.
+  void OnLaunched(std::unique_ptr<EngineProcess> engine, bool started, const std::wstring& why, bool first);
   bool Connect(std::unique_ptr<EngineProcess> engine, std::wstring* why);
   void OnEngineMessage(int generation, const nlohmann::json& message);
   void OnEngineClosed(int generation);
   void LoseConnection();
   void GiveUp();
   void Restart();
-  void OnRestartDone(EngineProcess* engine, const std::wstring& why);
+  void FailToStart(const std::wstring& why);
   void SetFailureLine(const std::wstring& line);
   void ShutDownOnUi();
 
-  static DWORD WINAPI RestartMain(LPVOID job);
+  static DWORD WINAPI LaunchMain(LPVOID job);
 
   UiThread& m_ui;
   Listener& m_listener;
@@ -90,9 +96,8 @@ class EngineHost {
   bool m_everAnswered = false;  // some engine of this runtime has answered
   std::wstring m_failureLine;
   RestartPolicy m_restarts;
-  ScopedHandle m_restartThread;
+  ScopedHandle m_firstLaunch;    // the main thread's
+  ScopedHandle m_restartThread;  // the UI thread's
   ScopedHandle m_engineGone;
-  ScopedHandle m_engineAnswered;         // set at the engine's first answer on its pipe
-  ScopedHandle m_engineEndedUnanswered;  // the first engine ended before it answered
   std::wstring m_profileToRemove;
 };

@@ -106,9 +106,14 @@ void Runtime::OnEngineConnected(ProtocolSender* engine) { m_broker.Reset(engine)
 void Runtime::OnEngineReady() {
   m_broker.SetReady();
   std::vector<CefRefPtr<BrowserImpl>> browsers = m_browsers;
-  for (auto& b : browsers)
-    if (!b->IsClosed()) m_broker.GiveTarget(b);
-  m_broker.MakeSpare();
+  bool given = false;
+  for (auto& b : browsers) {
+    if (b->IsClosed()) continue;
+    m_broker.GiveTarget(b);
+    given = true;
+  }
+  // A browser that took a page begins the next spare itself, once its own page is under way.
+  if (!given) m_broker.MakeSpare();
 }
 
 void Runtime::OnEngineEvent(const nlohmann::json& message) { m_broker.HandleEvent(message); }

@@ -25,7 +25,8 @@ class Runtime : public PageSessionHost, private EngineHost::Listener {
  public:
   // Null before CefInitialize and after CefShutdown.
   static Runtime* Instance();
-  // The main thread, once. True when the engine is up; the runtime runs either way.
+  // The main thread, once. True when the engine is being launched (pages asked for
+  // before it answers wait for it); the runtime runs either way.
   static bool Initialize(const CefSettings& settings, CefRefPtr<CefApp> application);
   static void Shutdown();
 

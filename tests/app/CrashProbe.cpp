@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "app/ProcessAge.h"
 #include "app/ProgramDiagnostics.h"
 #include "diagnostics/GuardedCall.h"
 
@@ -56,7 +57,7 @@ int wmain(int argc, wchar_t** argv) {
   g_folder = argv[1];
   std::wstring how = argv[2];
   ProgramDiagnostics diagnostics(g_folder);
-  diagnostics.Start(L"probe");
+  diagnostics.Start(L"probe", std::wstring(), ProcessAgeSeconds());
   if (how == L"main" || how == L"abort") {
     Fail(how);
   } else if (how == L"thread") {  // as the runtime's reader and UI threads are made

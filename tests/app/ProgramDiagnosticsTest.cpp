@@ -155,6 +155,23 @@ TEST(ProgramDiagnostics, ACrashOnAnyThreadLeavesOneMinidumpThatTheNextStartNames
   }
 }
 
+// The figure support reads for a slow start, and the start-up benchmark for the time
+// from the entry: seconds, with a point, of this start and not of the clock's epoch.
+TEST(ProgramDiagnostics, TheStartLineSaysHowLongTheProcessTookToReachTheEntry) {
+  const std::wstring folder = FreshFolder(L"entered");
+  ASSERT_EQ(RunProbe(folder, L"none"), 0u);
+  const std::vector<std::string> starts = LogLinesWith(folder, "Varnholt: start, version probe");
+  ASSERT_EQ(starts.size(), 1u);
+  const std::string mark = ", entered ";
+  const size_t at = starts[0].find(mark);
+  ASSERT_NE(at, std::string::npos) << starts[0];
+  char* end = nullptr;
+  const double seconds = strtod(starts[0].c_str() + at + mark.size(), &end);
+  EXPECT_EQ(std::string(end).substr(0, 21), " s after its creation") << starts[0];
+  EXPECT_GE(seconds, 0.0) << starts[0];
+  EXPECT_LT(seconds, 60.0) << starts[0];
+}
+
 TEST(ProgramDiagnostics, ANewReportPushesOutTheOldestAndLeavesOtherFilesAlone) {
   const std::wstring folder = FreshFolder(L"kept");
   const std::wstring crashFolder = folder + L"\\Crashes";

@@ -154,6 +154,18 @@ TEST(EngineLife, MissingEngineIsReportedAndTheProgramStillEnds) {
   EXPECT_EQ(child.Value("engine-pid"), "");
 }
 
+// The launch goes on while the program makes its windows: an engine that starts and
+// ends without a word is reported then, to the browser made meanwhile, and not restarted.
+TEST(EngineLife, AnEngineThatEndsBeforeItAnswersIsReportedAndTheProgramStillEnds) {
+  Child child(L"silent", {L"--runtime-child=shutdown", L"--browser-engine-path=Z:\\bin\\false"});
+  ASSERT_TRUE(child.Started());
+  EXPECT_EQ(child.Wait(), 0);
+  std::string failed = child.Value("engine-failed");
+  EXPECT_NE(failed.find("it ended before it answered"), std::string::npos) << testing::PrintToString(child.Trace());
+  for (const std::string& line : child.Trace()) EXPECT_NE(line.rfind("engine-restart", 0), 0u) << line;
+  EXPECT_EQ(child.Value("engine-pid"), "");
+}
+
 TEST(EngineLife, SecondStartOnTheSameCacheRunsOnAProfileOfItsOwn) {
   std::wstring cache = TempFolder(L"runtime-life-cache-");
   Child first(L"first", {L"--runtime-child=hold", L"--child-cache=" + cache});

@@ -1,12 +1,15 @@
 #include "tests/support/BareEngine.h"
 
+#include "cef/runtime/engine/ProfileDirectory.h"
 
 BareEngine::~BareEngine() {
   if (!m_connection) return;
   Call("", "Browser.close", nlohmann::json::object());
   m_connection->CloseSending();
   m_connection->WaitClosed(10000);
-  m_engine.WaitUntilGone(10000);
+  // Its temporary profile goes with it, as the runtime's does: left behind, the next
+  // start of the runtime would have it to sweep away.
+  if (m_engine.WaitUntilGone(10000) && m_engine.TemporaryProfile()) ProfileDirectory::RemoveTree(m_engine.ProfileDir());
 }
 
 bool BareEngine::Start(const std::vector<std::wstring>& switches, std::wstring* why) {

@@ -40,8 +40,6 @@ bool EngineProcess::ChooseProfile(const Options& options, std::wstring* why) {
 bool EngineProcess::Start(const Options& options, std::wstring* why) {
   std::wstring engine = EngineLocator::Find(EngineLocator::FromProcess(options.enginePathSwitch), why);
   if (engine.empty()) return false;
-  // Left by starts that were killed: their claims ended with them.
-  if (options.reuseProfile.empty()) ProfileDirectory::RemoveAbandonedTemporaries();
   if (!ChooseProfile(options, why)) return false;
 
   EngineArguments::Inputs in;

@@ -4,10 +4,13 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cef/CefWindowInfo.h"
+#include "cef/runtime/window/EditMenu.h"
 #include "cef/runtime/window/PageChannel.h"
 
 class BrowserWindow {
@@ -28,6 +31,12 @@ class BrowserWindow {
   // The page is zoomed by scale: its frames come that much smaller than the window and
   // are painted enlarged to fill it.
   virtual void SetPageScale(double scale) { (void)scale; }
+  // A right-click the page left alone wants the edit menu at target's place.
+  virtual void ShowEditMenu(const EditMenuTarget& target) { (void)target; }
+  // Where the page's caret is, in this window's client pixels, once the page has said;
+  // none when it has no caret (or cannot say).
+  typedef std::function<void(std::optional<RECT> caret)> CaretReply;
+  virtual void MeasureCaret(CaretReply reply) { reply(std::nullopt); }
   // The channel is gone: no more calls into it (the window may outlive the page).
   virtual void Detach() = 0;
 };
