@@ -89,7 +89,9 @@ TEST(LosslessStill, AStillPageIsPaintedAsTheEngineDrawsItAndAMovingOneNeverWaits
   for (int change = 0; change < 2; ++change) {
     SCOPED_TRACE(change ? "after a change" : "loaded");
     const uint64_t before = LosslessShown(hwnd);
-    if (change) ASSERT_EQ(1, S::Evaluate(browser, "varnholtChange()"));
+    if (change) {
+      ASSERT_EQ(1, S::Evaluate(browser, "varnholtChange()"));
+    }
     ASSERT_TRUE(S::WaitFor([&] { return LosslessShown(hwnd) > before; }, kPageTimeoutMs))
         << "no lossless still was painted";
     S::Pump(100);
