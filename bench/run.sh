@@ -29,6 +29,9 @@ echo
 echo "== the real engine's frames in a browser window against a bare engine (bench/engine)"
 run "$build/bench/engine/bench_engine_frames.exe" 10 "${switches[@]}"
 echo
+echo "== a still page's picture against the engine's lossless one; streams, stills and decoders by format (bench/lossless)"
+run "$build/bench/lossless/bench_lossless.exe" 5 "${switches[@]}"
+echo
 echo "== start-up and sign-in against the engine's own times (bench/startup)"
 run "$build/bench/startup/bench_startup.exe" "${1:-3}" "${switches[@]}"
 echo
