@@ -1,5 +1,6 @@
 #include "browser/GameKeys.h"
 
+#include "browser/CustomMessages.h"
 #include "cef/CefBrowserHost.h"
 #include "cef/CefRuntime.h"
 #include "cef/ThreadCheck.h"
@@ -19,6 +20,15 @@ GameKeys::Action GameKeys::ActionFor(const CefKeyEvent& event) {
     case VK_SUBTRACT: return ctrl ? Action::ZoomOut : Action::None;
     default: return Action::None;
   }
+}
+
+std::optional<bool> GameKeys::EscapeChange(const CefKeyEvent& event) {
+  if (event.windows_key_code != VK_ESCAPE) return std::nullopt;
+  if (event.type == KEYEVENT_KEYUP) return false;
+  // Bit 30 of the message's lParam: the key was already down, a repeat.
+  const bool repeat = (static_cast<uint32_t>(event.native_key_code) & (1u << 30)) != 0;
+  if ((event.type == KEYEVENT_RAWKEYDOWN || event.type == KEYEVENT_KEYDOWN) && !repeat) return true;
+  return std::nullopt;
 }
 
 bool GameKeys::Perform(Action action, CefRefPtr<CefBrowser> browser) {
@@ -45,6 +55,11 @@ bool GameKeys::Perform(Action action, CefRefPtr<CefBrowser> browser) {
 bool GameKeys::OnPreKeyEvent(CefRefPtr<CefBrowser> browser, const CefKeyEvent& event,
                              CefEventHandle, bool* is_keyboard_shortcut) {
   VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "GameKeys::OnPreKeyEvent");
+  if (const std::optional<bool> escape = EscapeChange(event)) {
+    CefRefPtr<CefBrowserHost> host = browser ? browser->GetHost() : nullptr;
+    if (const HWND hRoot = host ? GetAncestor(host->GetWindowHandle(), GA_ROOT) : nullptr)
+      PostMessageW(hRoot, UM_PAGE_ESCAPE, *escape ? 1 : 0, 0);
+  }
   const Action action = ActionFor(event);
   if (is_keyboard_shortcut) *is_keyboard_shortcut = action != Action::None;
   return Perform(action, browser);

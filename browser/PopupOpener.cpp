@@ -89,6 +89,16 @@ bool PopupOpener::Open(int browserId, const std::wstring& url, bool userGesture)
   return true;
 }
 
+bool PopupOpener::OpenAsked(const std::wstring& url) const {
+  if (IsWebAddress(url) && m_queue && m_queue->Open(url)) return true;
+  if (m_fnDebugOutput) {
+    m_fnDebugOutput((std::wstring(kRefusedPrefix) + (IsWebAddress(url) ? kQueueFull : kNotWebAddress) + ForTheLine(url) +
+                     L" (asked on the notice)\n")
+                        .c_str());
+  }
+  return false;
+}
+
 void PopupOpener::Forget(int browserId) { m_gate.Forget(browserId); }
 
 bool PopupOpener::WaitUntilOpened(DWORD timeoutMs) const { return !m_queue || m_queue->WaitIdle(timeoutMs); }

@@ -45,6 +45,10 @@ class PopupOpener {
   // The runtime's UI thread: a pop-up of the browser with this identifier. True when it
   // was handed to the shell; otherwise one debugger line says why not.
   bool Open(int browserId, const std::wstring& url, bool userGesture);
+  // The player asked for url on the client's own notice of a refused pop-up: a web
+  // address goes to the shell (past the page's limit, which is against pages), anything
+  // else gets a debugger line. Any thread: only the shell's queue is used.
+  bool OpenAsked(const std::wstring& url) const;
   // The browser is gone.
   void Forget(int browserId);
   // True once the shell has had every address handed to it, within timeoutMs (tests).

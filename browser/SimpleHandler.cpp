@@ -51,11 +51,7 @@ CefRefPtr<CefRequestHandler> SimpleHandler::GetRequestHandler() {
 
 CefRefPtr<CefKeyboardHandler> SimpleHandler::GetKeyboardHandler() { return new GameKeys; }
 
-// Runtime's UI thread.
-CefRefPtr<CefRenderHandler> SimpleHandler::GetRenderHandler() {
-  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "SimpleHandler::GetRenderHandler");
-  return this;
-}
+CefRefPtr<CefRenderHandler> SimpleHandler::GetRenderHandler() { return this; }
 
 // Runtime's UI thread.
 bool SimpleHandler::GetScreenInfo(CefRefPtr<CefBrowser>, CefScreenInfo& screen_info) {
@@ -63,6 +59,40 @@ bool SimpleHandler::GetScreenInfo(CefRefPtr<CefBrowser>, CefScreenInfo& screen_i
   const double scale = m_deviceScale;
   if (!(scale > 0)) return false;
   screen_info.device_scale_factor = static_cast<float>(scale);
+  return true;
+}
+
+// Runtime's UI thread. The window that composed is the first owner of the browser's
+// top-level window (the login window, for the login browser in its pane).
+void SimpleHandler::OnImeCompositionRangeChanged(CefRefPtr<CefBrowser> browser, const CefRange& selected_range,
+                                                 const RectList& character_bounds) {
+  (void)selected_range;
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "SimpleHandler::OnImeCompositionRangeChanged");
+  RunGuarded(L"SimpleHandler::OnImeCompositionRangeChanged", [&] {
+    CefRefPtr<CefBrowserHost> host = browser ? browser->GetHost() : nullptr;
+    const HWND hBrowser = host ? host->GetWindowHandle() : nullptr;
+    if (!hBrowser || character_bounds.empty()) return;
+    const CefRect& caret = character_bounds.back();
+    bool bAlreadyTold = false;
+    {
+      std::lock_guard<std::mutex> lock(m_caretLock);
+      bAlreadyTold = m_hCaretBrowser != nullptr;
+      m_hCaretBrowser = hBrowser;
+      m_rcCaret = RECT{caret.x, caret.y, caret.x + caret.width, caret.y + caret.height};
+    }
+    // The first owner of the browser's top-level window, up the chain of owners.
+    HWND hComposer = GetAncestor(hBrowser, GA_ROOT);
+    while (HWND hOwner = hComposer ? GetWindow(hComposer, GW_OWNER) : nullptr) hComposer = hOwner;
+    if (!bAlreadyTold) PostMessageW(hComposer, UM_IME_CARET, 0, 0);
+  });
+}
+
+bool SimpleHandler::TakeImeCaret(HWND* phBrowser, RECT* pCaret) {
+  std::lock_guard<std::mutex> lock(m_caretLock);
+  if (!m_hCaretBrowser) return false;
+  *phBrowser = m_hCaretBrowser;
+  *pCaret = m_rcCaret;
+  m_hCaretBrowser = nullptr;
   return true;
 }
 
@@ -91,7 +121,21 @@ bool SimpleHandler::OnBeforePopup(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFr
   (void)no_javascript_access;
   VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "SimpleHandler::OnBeforePopup");
   RunGuarded(L"SimpleHandler::OnBeforePopup", [&] {
-    m_popupOpener.Open(browser ? browser->GetIdentifier() : 0, target_url.ToWString(), user_gesture);
+    const std::wstring url = target_url.ToWString();
+    if (m_popupOpener.Open(browser ? browser->GetIdentifier() : 0, url, user_gesture)) return;
+    // The player may still want it: the window that shows the page offers it on a notice.
+    if (!PopupOpener::IsWebAddress(url) || !browser) return;
+    CefRefPtr<CefBrowserHost> host = browser->GetHost();
+    const HWND hEmbedder = host ? GetParent(host->GetWindowHandle()) : nullptr;
+    if (!hEmbedder) return;
+    bool bAlreadyTold = false;
+    {
+      std::lock_guard<std::mutex> lock(m_refusedLock);
+      bAlreadyTold = !m_strRefusedPopup.empty();
+      m_strRefusedPopup = url;
+    }
+    // A page that opens hundreds at once costs the window one message: the newest waits.
+    if (!bAlreadyTold) PostMessageW(hEmbedder, UM_POPUP_REFUSED, 0, 0);
   });
   return true;
 }
@@ -173,6 +217,15 @@ void SimpleHandler::OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFram
                       failedUrl);
   });
 }
+
+std::wstring SimpleHandler::TakeRefusedPopup() {
+  std::lock_guard<std::mutex> lock(m_refusedLock);
+  std::wstring url;
+  url.swap(m_strRefusedPopup);
+  return url;
+}
+
+bool SimpleHandler::OpenRefusedPopup(const std::wstring& url) { return m_popupOpener.OpenAsked(url); }
 
 // Any thread; the program calls it on the windows' thread.
 CefRefPtr<CefBrowser> SimpleHandler::GetFirstBrowser() {

@@ -39,10 +39,12 @@ class SimpleHandler : public CefClient,
   CefRefPtr<CefDisplayHandler> GetDisplayHandler() override;
   CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override;
   CefRefPtr<CefLoadHandler> GetLoadHandler() override;
-  CefRefPtr<CefRenderHandler> GetRenderHandler() override;
   CefRefPtr<CefRequestHandler> GetRequestHandler() override;
   // The keys the client handles before the page (reload, zoom).
   CefRefPtr<CefKeyboardHandler> GetKeyboardHandler() override;
+  // The screen its pages are drawn for, and where a composition handed to the browser
+  // stands (the login window composes for its page).
+  CefRefPtr<CefRenderHandler> GetRenderHandler() override;
 
   // CefDisplayHandler
   void OnTitleChange(CefRefPtr<CefBrowser> browser, const CefString& title) override;
@@ -66,6 +68,9 @@ class SimpleHandler : public CefClient,
   // CefRenderHandler: the scale the window of this client's browsers is laid out at,
   // once the window has said (SetDeviceScaleFactor); else the browser window's own.
   bool GetScreenInfo(CefRefPtr<CefBrowser> browser, CefScreenInfo& screen_info) override;
+  // CefRenderHandler: the caret is kept for the window that composes, which is told.
+  void OnImeCompositionRangeChanged(CefRefPtr<CefBrowser> browser, const CefRange& selected_range,
+                                    const RectList& character_bounds) override;
 
   // CefRequestHandler
   bool OnBeforeBrowse(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
@@ -78,6 +83,17 @@ class SimpleHandler : public CefClient,
   // NotifyScreenInfoChanged.
   void SetDeviceScaleFactor(double scale) { m_deviceScale = scale; }
 
+  // The address of the newest refused pop-up that the player could still open (a web
+  // address), once; empty when there is none. The embedding window hears of each with
+  // UM_POPUP_REFUSED. Any thread.
+  std::wstring TakeRefusedPopup();
+  // The player clicked the notice of a refused pop-up: url goes to the system's browser
+  // (PopupOpener::OpenAsked). Any thread.
+  bool OpenRefusedPopup(const std::wstring& url);
+  // The caret of the last composition handed to a browser of this client, in that
+  // browser's window pixels, with the browser's window; false when there is none new. Any thread.
+  bool TakeImeCaret(HWND* phBrowser, RECT* pCaret);
+
  private:
   // Only the last Release deletes the object; it drops the browsers still listed.
   ~SimpleHandler() override;
@@ -85,7 +101,12 @@ class SimpleHandler : public CefClient,
   std::list<CefRefPtr<CefBrowser>> m_browserList;  // creation order
   IMPLEMENT_REFCOUNTING(SimpleHandler);
   std::mutex m_listLock;  // held for the list's own steps only
-  PopupOpener m_popupOpener;  // the runtime's UI thread only
+  PopupOpener m_popupOpener;  // the runtime's UI thread only, but for OpenAsked
+  std::mutex m_refusedLock;
+  std::wstring m_strRefusedPopup;  // under m_refusedLock
+  std::mutex m_caretLock;
+  HWND m_hCaretBrowser = nullptr;  // under m_caretLock; null: nothing new
+  RECT m_rcCaret{};
   std::atomic<double> m_deviceScale{0};
 };
 

@@ -1,7 +1,10 @@
 #pragma once
+#include <vector>
+
 #include "cef/CefBase.h"
 #include "cef/CefBrowser.h"
 #include "cef/CefBrowserSettings.h"
+#include "cef/CefImeTypes.h"
 #include "cef/CefOtherHandlers.h"
 #include "cef/CefRefPtr.h"
 #include "cef/CefString.h"
@@ -23,7 +26,24 @@ class CefBrowserHost : public virtual CefBase {
 
   virtual CefRefPtr<CefBrowser> GetBrowser() = 0;
   virtual void CloseBrowser(bool force_close) = 0;
+  // True: the browser's window takes the keyboard focus (its page is told it has it).
   virtual void SetFocus(bool focus) = 0;
+  // The page is told it has the focus, or lost it, without its window taking the keyboard
+  // focus: for a browser whose keys another window hands over while that window has the
+  // focus. The page counts as focused while either holds. Any thread.
+  virtual void SendFocusEvent(bool setFocus) = 0;
+  // An input method's composition in a window that hands its keys to this browser (as
+  // above): shown in the page as the page's own composition, with the cursor at
+  // selection_range.to; the client's render handler then hears where it stands
+  // (OnImeCompositionRangeChanged). Underlines and replacement ranges are not used. Any thread.
+  virtual void ImeSetComposition(const CefString& text, const std::vector<CefCompositionUnderline>& underlines,
+                                 const CefRange& replacement_range, const CefRange& selection_range) = 0;
+  // The composition's result, inserted once in its place (or at the caret without one).
+  virtual void ImeCommitText(const CefString& text, const CefRange& replacement_range, int relative_cursor_pos) = 0;
+  // The composition stays as it shows.
+  virtual void ImeFinishComposingText(bool keep_selection) = 0;
+  // The composition goes, leaving nothing.
+  virtual void ImeCancelComposition() = 0;
   // The browser's own child window; it lives on the runtime's UI thread.
   virtual CefWindowHandle GetWindowHandle() = 0;
   virtual CefWindowHandle GetOpenerWindowHandle() = 0;

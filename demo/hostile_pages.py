@@ -1,6 +1,7 @@
-"""Hostile pages for the client's tests: each does to the client what a page
-may do to wear a player down. They are game addresses (client=2), so a test
-account reaches one by signing in: the account test-NAME goes to page NAME."""
+"""Test pages for the client's tests. The hostile ones each do to the client what a
+page may do to wear a player down; "keys" only reports what reaches it. They are
+game addresses (client=2), so a test account reaches one by signing in: the
+account test-NAME goes to page NAME."""
 
 from pathlib import Path
 
@@ -23,6 +24,8 @@ PAGES = {
     "endless-loop": "runs script that never ends, after its first frame",
     "crash-loop": "crashes its renderer after its first frame (needs the engine's "
                   "--js-flags=--allow-natives-syntax)",
+    "keys": "a field focused from the start; its title says what reached the page "
+            "(the field's text, the focus, Escape, the window's focus events)",
 }
 
 

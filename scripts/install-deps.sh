@@ -18,19 +18,25 @@ packages=(
   nsis                              # makensis: the installer
   pulseaudio pulseaudio-utils sox   # a sound server, its recorder and a meter for the sound tests
   nasm dpkg-dev                     # the JPEG decoder's SIMD code; unpacking its source
+  libz-mingw-w64-dev                # zlib built for the cross toolchain, under the PNG decoder
   libstb-dev                        # stb_image, measured against it by the benchmarks
 )
 
-# The frame decoder is libjpeg-turbo, built by the cross toolchain from Debian's own
-# source package, unpacked here (as googletest's sources are in /usr/src/googletest).
-jpeg_source=/usr/src/libjpeg-turbo
-jpeg_package=libjpeg-turbo
+# The frame decoders (libjpeg-turbo for the stream, libspng for the lossless stills, and
+# libwebp, measured against it by the benchmarks) are built by the cross toolchain from
+# Debian's own source packages, unpacked here (as googletest's sources are in
+# /usr/src/googletest): /usr/src/<package>.
+source_packages=(libjpeg-turbo libspng libwebp)
+unpacked_all() {
+  local p
+  for p in "${source_packages[@]}"; do [ -f "/usr/src/$p/CMakeLists.txt" ] || return 1; done
+}
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && [ -f "$jpeg_source/CMakeLists.txt" ] && exit 0
+[ ${#missing[@]} -eq 0 ] && unpacked_all && exit 0
 
 sudo=
 [ "$(id -u)" -ne 0 ] && sudo=sudo
@@ -65,15 +71,19 @@ enable_sources() {
   printf '%s\n' "$stanzas" | $sudo tee "$list" >/dev/null
 }
 
-if [ ! -f "$jpeg_source/CMakeLists.txt" ]; then
-  echo "Unpacking the source package $jpeg_package into $jpeg_source"
+if ! unpacked_all; then
   enable_sources || true
   $sudo apt-get update -q
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
-  (cd "$work" && apt-get source -q "$jpeg_package")
-  unpacked=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name "$jpeg_package-*" | head -n 1)
-  [ -f "$unpacked/CMakeLists.txt" ] || { echo "apt-get source $jpeg_package gave no source tree" >&2; exit 1; }
-  $sudo rm -rf "$jpeg_source"
-  $sudo mv "$unpacked" "$jpeg_source"
+  for package in "${source_packages[@]}"; do
+    target=/usr/src/$package
+    [ -f "$target/CMakeLists.txt" ] && continue
+    echo "Unpacking the source package $package into $target"
+    (cd "$work" && apt-get source -q "$package")
+    unpacked=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name "$package-*" | head -n 1)
+    [ -f "$unpacked/CMakeLists.txt" ] || { echo "apt-get source $package gave no source tree" >&2; exit 1; }
+    $sudo rm -rf "$target"
+    $sudo mv "$unpacked" "$target"
+  done
 fi

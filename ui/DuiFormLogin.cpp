@@ -5,6 +5,7 @@
 #include "browser/CustomMessages.h"
 #include "browser/SimpleHandler.h"
 #include "cef/CefBrowserHost.h"
+#include "ui/BrowserKeyRelay.h"
 #include "diagnostics/DebugOutput.h"
 #include "diagnostics/GuardedCall.h"
 #include "ui/ControlNames.h"
@@ -54,6 +55,7 @@ void CDuiFormLogin::InitWindow() {
   m_pLoginBrowser->FollowParent(rc.left, rc.top);
   m_pLoginBrowser->ShowWindow(true, true);
   SetTimer(m_hWnd, kStackingWatchTimerId, kStackingWatchMs, nullptr);
+  SetTimer(m_hWnd, kBrowserArrivalTimerId, kBrowserArrivalPollMs, nullptr);
 }
 
 void CDuiFormLogin::ShowSlotBadge() {
@@ -92,15 +94,49 @@ void CDuiFormLogin::OnActivated(bool bActive) {
 }
 
 void CDuiFormLogin::OnTimer(UINT_PTR nId) {
+  if (nId == kBrowserArrivalTimerId) {
+    RunGuarded(L"CDuiFormLogin::OnTimer", [&] {
+      if (!CDuiFormLoginBrowser::LoginBrowserWindow()) return;
+      KillTimer(m_hWnd, kBrowserArrivalTimerId);
+      OnLoginBrowserArrived();
+    });
+    return;
+  }
   if (nId != kStackingWatchTimerId || !IsWindowVisible(m_hWnd)) return;
   RunGuarded(L"CDuiFormLogin::OnTimer", [&] {
     if (!PaneIsAbove()) KeepPaneAbove();
   });
 }
 
-bool CDuiFormLogin::OnMessage(UINT uMsg, WPARAM, LPARAM lParam, LRESULT& lRes) {
+bool CDuiFormLogin::OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
   lRes = 0;
   switch (uMsg) {
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      // The default handling goes on.
+      RunGuarded(L"CDuiFormLogin focus", [&] {
+        if (uMsg == WM_KILLFOCUS) m_ime.OnFocusLost(m_hWnd, PageTakingKeys());
+        TellPageFocus(uMsg == WM_SETFOCUS);
+      });
+      return false;
+    case WM_IME_SETCONTEXT:
+    case WM_IME_STARTCOMPOSITION:
+    case WM_IME_COMPOSITION:
+    case WM_IME_ENDCOMPOSITION:
+    case WM_IME_CHAR: {
+      // The login page composes what the player types here.
+      bool bHandled = false;
+      RunGuarded(L"CDuiFormLogin input method",
+                 [&] { bHandled = m_ime.OnMessage(m_hWnd, PageTakingKeys(), uMsg, wParam, lParam, lRes); });
+      return bHandled;
+    }
+    case UM_IME_CARET:
+      RunGuarded(L"CDuiFormLogin UM_IME_CARET", [&] {
+        HWND hBrowser = nullptr;
+        RECT rcCaret{};
+        if (g_loginHandler && g_loginHandler->TakeImeCaret(&hBrowser, &rcCaret)) ForwardedIme::PlaceAt(m_hWnd, hBrowser, rcCaret);
+      });
+      return true;
     case UM_SHOW_LOGIN:
       RunGuarded(L"CDuiFormLogin UM_SHOW_LOGIN", [&] { ShowLogin(); });
       return true;
@@ -115,6 +151,35 @@ bool CDuiFormLogin::OnMessage(UINT uMsg, WPARAM, LPARAM lParam, LRESULT& lRes) {
         return true;
       }
       return false;
+  }
+}
+
+LRESULT CDuiFormLogin::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  const LRESULT lRes = WindowImplBase::HandleMessage(uMsg, wParam, lParam);
+  if (BrowserKeyRelay::IsRelayed(uMsg) && m_pLoginBrowser && IsWindowVisible(m_pLoginBrowser->GetHWND()))
+    RunGuarded(L"CDuiFormLogin key relay",
+               [&] { BrowserKeyRelay::Relay(CDuiFormLoginBrowser::LoginBrowserWindow(), uMsg, wParam, lParam); });
+  return lRes;
+}
+
+CefRefPtr<CefBrowserHost> CDuiFormLogin::PageTakingKeys() const {
+  if (!m_pLoginBrowser || !IsWindowVisible(m_pLoginBrowser->GetHWND()) || !g_loginHandler) return nullptr;
+  CefRefPtr<CefBrowser> browser = g_loginHandler->GetFirstBrowser();
+  return browser ? browser->GetHost() : nullptr;
+}
+
+void CDuiFormLogin::TellPageFocus(bool bFocused) {
+  CefRefPtr<CefBrowser> browser = g_loginHandler ? g_loginHandler->GetFirstBrowser() : nullptr;
+  CefRefPtr<CefBrowserHost> host = browser ? browser->GetHost() : nullptr;
+  if (host) host->SendFocusEvent(bFocused && IsWindowVisible(m_hWnd));
+}
+
+void CDuiFormLogin::OnLoginBrowserArrived() {
+  const HWND hFocus = GetFocus();
+  if (m_pLoginBrowser && hFocus == m_pLoginBrowser->GetHWND()) {
+    m_pLoginBrowser->GiveFocusToPage();
+  } else if (hFocus == m_hWnd) {
+    TellPageFocus(true);
   }
 }
 

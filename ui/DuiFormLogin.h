@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "cef/CefBrowserHost.h"
 #include "duilib/UIlib.h"
+#include "ui/ForwardedIme.h"
 #include "ui/XMLWnd.h"
 
 class CDuiFormLoginBrowser;
@@ -21,6 +23,10 @@ class CDuiFormLogin : public CXMLWnd {
   // when another program's windows go as it starts): a timer looks, while it shows.
   static constexpr UINT_PTR kStackingWatchTimerId = 0x4C53;
   static constexpr UINT kStackingWatchMs = 250;
+  // The login browser arrives after the window is made: until it does, a short timer
+  // waits for it, so that keys typed at once reach the login page.
+  static constexpr UINT_PTR kBrowserArrivalTimerId = 0x4C54;
+  static constexpr UINT kBrowserArrivalPollMs = 20;
 
   // Before the account slot's number, in the caption band from slot 2 up.
   static constexpr const wchar_t* kSlotBadgePrefix = L"账号 ";
@@ -54,8 +60,18 @@ class CDuiFormLogin : public CXMLWnd {
   void OnTimer(UINT_PTR nId) override;
   void OnDestroy() override;
   bool OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) override;
+  // The window base's handling first; then the keys this window gets go on to the login
+  // page, whose pane is not activated for them.
+  LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  // The login page is told it has the focus while this window has it (and hands its keys over).
+  void TellPageFocus(bool bFocused);
+  // The login browser exists: the keys typed from now on reach the page, whichever of
+  // this window and the pane has the focus.
+  void OnLoginBrowserArrived();
+  // The login browser's host while its page takes this window's keys (the pane shows); else null.
+  CefRefPtr<CefBrowserHost> PageTakingKeys() const;
   void KeepPaneInPlace();
   void KeepPaneAbove();
   // The pane is visible and somewhere above the login window.
@@ -75,4 +91,5 @@ class CDuiFormLogin : public CXMLWnd {
   CDuiFormGame* m_pGameWnd = nullptr;
   std::vector<CDuiFormGame*> m_closedGames;
   int m_nAccountSlot = 0;
+  ForwardedIme m_ime;
 };

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "duilib/UIlib.h"
+#include "ui/PopupNotice.h"
 #include "ui/WindowBox.h"
 #include "ui/XMLWnd.h"
 
@@ -32,7 +33,22 @@ class CDuiFormLoginBrowser : public CXMLWnd {
 
   void InitWindow() override;
 
+  // The login browser's window, once the runtime has made it; else null.
+  static HWND LoginBrowserWindow();
+  // The keys go to the login page: the browser takes the keyboard focus. Only while this
+  // pane is the active window (a click into the page makes it so); otherwise the login
+  // window keeps the focus and hands its keys over.
+  void GiveFocusToPage();
+
  protected:
   // The pane takes the login window's scale: the browser goes to its box at it.
   void OnScaleChanged() override;
+  bool OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) override;
+  // The window base's handling first; then keys that reached the pane itself go on to the page.
+  LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void ShowRefusedPopup();
+
+  PopupNotice m_popupNotice;
 };

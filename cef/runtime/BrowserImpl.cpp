@@ -132,6 +132,33 @@ void BrowserImpl::SetFocus(bool focus) {
   });
 }
 
+void BrowserImpl::SendFocusEvent(bool setFocus) {
+  OnSession([setFocus](PageSession* s) { s->OnForwardedFocus(setFocus); });
+}
+
+void BrowserImpl::ImeSetComposition(const CefString& text, const std::vector<CefCompositionUnderline>& underlines,
+                                    const CefRange& replacement_range, const CefRange& selection_range) {
+  (void)underlines, (void)replacement_range;
+  const std::wstring composition = text.ToWString();
+  const int cursor = static_cast<int>(selection_range.to);
+  OnSession([composition, cursor](PageSession* s) { s->Composition().Set(composition, cursor); });
+}
+
+void BrowserImpl::ImeCommitText(const CefString& text, const CefRange& replacement_range, int relative_cursor_pos) {
+  (void)replacement_range, (void)relative_cursor_pos;
+  const std::wstring result = text.ToWString();
+  OnSession([result](PageSession* s) { s->Composition().Commit(result); });
+}
+
+void BrowserImpl::ImeFinishComposingText(bool keep_selection) {
+  (void)keep_selection;
+  OnSession([](PageSession* s) { s->Composition().Finish(); });
+}
+
+void BrowserImpl::ImeCancelComposition() {
+  OnSession([](PageSession* s) { s->Composition().Cancel(); });
+}
+
 void BrowserImpl::WasResized() {
   CefRefPtr<BrowserImpl> self(this);
   m_post([self]() {

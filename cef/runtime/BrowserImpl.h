@@ -74,6 +74,12 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost, public PageBrowser
   CefRefPtr<CefBrowser> GetBrowser() override { return this; }
   void CloseBrowser(bool force_close) override;
   void SetFocus(bool focus) override;
+  void SendFocusEvent(bool setFocus) override;
+  void ImeSetComposition(const CefString& text, const std::vector<CefCompositionUnderline>& underlines,
+                         const CefRange& replacement_range, const CefRange& selection_range) override;
+  void ImeCommitText(const CefString& text, const CefRange& replacement_range, int relative_cursor_pos) override;
+  void ImeFinishComposingText(bool keep_selection) override;
+  void ImeCancelComposition() override;
   CefWindowHandle GetWindowHandle() override { return m_hwnd; }
   CefWindowHandle GetOpenerWindowHandle() override { return nullptr; }
   CefRefPtr<CefClient> GetClient() override { return m_client; }

@@ -14,6 +14,12 @@ class FakeBrowserHost : public CefBrowserHost {
   CefRefPtr<CefBrowser> GetBrowser() override { return nullptr; }
   void CloseBrowser(bool) override {}
   void SetFocus(bool) override {}
+  void SendFocusEvent(bool) override {}
+  void ImeSetComposition(const CefString&, const std::vector<CefCompositionUnderline>&, const CefRange&,
+                         const CefRange&) override {}
+  void ImeCommitText(const CefString&, const CefRange&, int) override {}
+  void ImeFinishComposingText(bool) override {}
+  void ImeCancelComposition() override {}
   CefWindowHandle GetWindowHandle() override { return m_hWnd; }
   CefWindowHandle GetOpenerWindowHandle() override { return nullptr; }
   CefRefPtr<CefClient> GetClient() override { return nullptr; }

@@ -51,11 +51,38 @@ TEST(GameKeys, TakesReloadAndZoomKeysAndLeavesTheRestToThePage) {
   for (const Row& row : rows) EXPECT_EQ(GameKeys::ActionFor(row.event), row.action) << row.what;
 }
 
+TEST(GameKeys, TellsEscapesFirstKeyDownAndItsKeyUpButNotItsRepeats) {
+  const LPARAM repeat = static_cast<LPARAM>(1) << 30;
+  auto escape = [](cef_key_event_type_t type, LPARAM lParam) {
+    CefKeyEvent e = Key(VK_ESCAPE, EVENTFLAG_NONE, type);
+    e.native_key_code = static_cast<int>(lParam);
+    return e;
+  };
+  struct Row {
+    const char* what;
+    CefKeyEvent event;
+    std::optional<bool> change;
+  } rows[] = {
+      {"pressed", escape(KEYEVENT_RAWKEYDOWN, 1), true},
+      {"held: the keyboard repeats it", escape(KEYEVENT_RAWKEYDOWN, 1 | repeat), std::nullopt},
+      {"released", escape(KEYEVENT_KEYUP, 1 | repeat | (static_cast<LPARAM>(1) << 31)), false},
+      {"its character", escape(KEYEVENT_CHAR, 1), std::nullopt},
+      {"another key", Key(VK_F5), std::nullopt},
+  };
+  for (const Row& row : rows) EXPECT_EQ(GameKeys::EscapeChange(row.event), row.change) << row.what;
+}
+
 class RecordingHost : public CefBrowserHost, public CefBrowser {
  public:
   CefRefPtr<CefBrowser> GetBrowser() override { return this; }
   void CloseBrowser(bool) override {}
   void SetFocus(bool) override {}
+  void SendFocusEvent(bool) override {}
+  void ImeSetComposition(const CefString&, const std::vector<CefCompositionUnderline>&, const CefRange&,
+                         const CefRange&) override {}
+  void ImeCommitText(const CefString&, const CefRange&, int) override {}
+  void ImeFinishComposingText(bool) override {}
+  void ImeCancelComposition() override {}
   CefWindowHandle GetWindowHandle() override { return nullptr; }
   CefWindowHandle GetOpenerWindowHandle() override { return nullptr; }
   CefRefPtr<CefClient> GetClient() override { return nullptr; }

@@ -275,6 +275,68 @@ TEST(OnBeforePopupTest, OnlyPopupsTheUserAskedForOpenAndEachBrowserHasItsOwnLimi
   EXPECT_EQ(shell.debugLines.size(), 2u) << "the page's own and the one over the limit";
 }
 
+// A parent window that counts the refusals its browser's client tells it of.
+LRESULT CALLBACK RefusalCounter(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  if (uMsg == UM_POPUP_REFUSED) {
+    SetWindowLongPtrW(hWnd, GWLP_USERDATA, GetWindowLongPtrW(hWnd, GWLP_USERDATA) + 1);
+    return 0;
+  }
+  return DefWindowProcW(hWnd, uMsg, wParam, lParam);
+}
+
+TEST(OnBeforePopupTest, ARefusedWebAddressIsOfferedToTheEmbeddingWindowAndOpensWhenThePlayerAsks) {
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = &RefusalCounter;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"RefusalCounter";
+  RegisterClassW(&wc);
+  const HWND hEmbedder = CreateWindowW(L"RefusalCounter", L"", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr,
+                                       wc.hInstance, nullptr);
+  const HWND hBrowser = CreateWindowW(L"STATIC", L"", WS_CHILD, 0, 0, 10, 10, hEmbedder, nullptr, wc.hInstance, nullptr);
+  ASSERT_TRUE(hEmbedder && hBrowser);
+  auto told = [&] {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    return GetWindowLongPtrW(hEmbedder, GWLP_USERDATA);
+  };
+
+  ShellRecord shell;
+  const PopupOpener opener = shell.Opener();
+  CefRefPtr<SimpleHandler> handler(new SimpleHandler(opener));
+  CefRefPtr<CefBrowser> browser(new BrowserReference(1, new FakeBrowserHost(hBrowser)));
+  auto popup = [&](const std::wstring& url) {
+    CefWindowInfo windowInfo;
+    CefBrowserSettings settings;
+    CefRefPtr<CefClient> client = handler;
+    bool bNoJavascriptAccess = false;
+    EXPECT_TRUE(RunOnOtherThread([&] {
+      handler->OnBeforePopup(browser, new FakeFrame, url, L"_blank", WOD_NEW_FOREGROUND_TAB, false,
+                             CefPopupFeatures(), windowInfo, client, settings, &bNoJavascriptAccess);
+    }));
+  };
+
+  // A burst of refusals costs the window one message; the newest address waits.
+  for (int i = 0; i < 5; ++i) popup(L"https://game.example/news?n=" + std::to_wstring(i));
+  EXPECT_EQ(told(), 1);
+  EXPECT_EQ(handler->TakeRefusedPopup(), L"https://game.example/news?n=4");
+  EXPECT_EQ(handler->TakeRefusedPopup(), L"") << "taken once";
+  // What no click could open is not offered.
+  popup(L"javascript:alert(1)");
+  EXPECT_EQ(told(), 1);
+  EXPECT_EQ(handler->TakeRefusedPopup(), L"");
+  popup(L"https://game.example/again");
+  EXPECT_EQ(told(), 2) << "told again once the last one was taken";
+
+  // The player's click on the notice opens it, however many the page has opened.
+  const std::wstring url = handler->TakeRefusedPopup();
+  EXPECT_TRUE(handler->OpenRefusedPopup(url));
+  EXPECT_FALSE(handler->OpenRefusedPopup(L"file:///C:/Windows/System32/calc.exe"));
+  ASSERT_TRUE(opener.WaitUntilOpened(5000));
+  ASSERT_EQ(shell.calls.size(), 1u);
+  EXPECT_EQ(shell.calls[0].file, L"https://game.example/again");
+  DestroyWindow(hEmbedder);
+}
+
 // --- titles -----------------------------------------------------------------------------
 
 TEST(OnTitleChangeTest, SetsTheBrowsersOwnWindowTextEvenWhileHidden) {

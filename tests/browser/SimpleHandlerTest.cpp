@@ -35,7 +35,7 @@ class SimpleHandlerTest : public ::testing::Test {
   ThreadCheck::ScopedUiThread m_asRuntime;
 };
 
-TEST_F(SimpleHandlerTest, HandsOutItselfForItsFourRolesAndNullForTheRest) {
+TEST_F(SimpleHandlerTest, HandsOutItselfForItsFiveRolesAndNullForTheRest) {
   CefRefPtr<SimpleHandler> handler(new SimpleHandler);
   CefRefPtr<CefClient> client = handler;
 
@@ -43,6 +43,8 @@ TEST_F(SimpleHandlerTest, HandsOutItselfForItsFourRolesAndNullForTheRest) {
   EXPECT_EQ(client->GetLifeSpanHandler().get(), static_cast<CefLifeSpanHandler*>(handler.get()));
   EXPECT_EQ(client->GetLoadHandler().get(), static_cast<CefLoadHandler*>(handler.get()));
   EXPECT_EQ(client->GetRequestHandler().get(), static_cast<CefRequestHandler*>(handler.get()));
+  // Only to hear where a composition the login window hands over stands.
+  EXPECT_EQ(client->GetRenderHandler().get(), static_cast<CefRenderHandler*>(handler.get()));
 
   EXPECT_EQ(client->GetContextMenuHandler(), nullptr);
   EXPECT_EQ(client->GetDialogHandler(), nullptr);
@@ -53,7 +55,6 @@ TEST_F(SimpleHandlerTest, HandsOutItselfForItsFourRolesAndNullForTheRest) {
   EXPECT_EQ(client->GetGeolocationHandler(), nullptr);
   EXPECT_EQ(client->GetJSDialogHandler(), nullptr);
   EXPECT_NE(client->GetKeyboardHandler(), nullptr);
-  EXPECT_EQ(client->GetRenderHandler(), nullptr);
   EXPECT_FALSE(client->OnProcessMessageReceived(nullptr, PID_RENDERER, nullptr));
   EXPECT_FALSE(handler->DoClose(new BrowserReference(1)));
 }

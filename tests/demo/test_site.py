@@ -223,7 +223,7 @@ class SiteTest(unittest.TestCase):
                 self.assertEqual(status, 302)
                 self.assertEqual(headers["Location"], location)
         for name in ("popup-loop", "popup-clicks", "popup-secrets", "dialog-loop", "dialog-reload", "endless-loop",
-                     "crash-loop"):
+                     "crash-loop", "keys"):
             with self.subTest(page=name):
                 status, headers, body = self.request("GET", f"/vrhd/test/{name}?client=2")
                 self.assertEqual(status, 200)

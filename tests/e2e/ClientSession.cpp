@@ -134,7 +134,10 @@ HWND ClientSession::GameWindow() const {
   return nullptr;
 }
 
-HWND ClientSession::BrowserOf(HWND parent) { return parent ? GetWindow(parent, GW_CHILD) : nullptr; }
+// By its class: the game window has other children too (the notice of a refused pop-up).
+HWND ClientSession::BrowserOf(HWND parent) {
+  return parent ? FindWindowExW(parent, nullptr, L"VarnholtPageWindow", nullptr) : nullptr;
+}
 
 std::wstring ClientSession::TextOf(HWND hwnd) {
   wchar_t text[512] = L"";

@@ -196,7 +196,8 @@ void ExpectInstalled(const wchar_t* version, const std::wstring& folder = Instal
     EXPECT_TRUE(Exists(folder + L"\\skin\\" + skin)) << Narrow(skin);
   EXPECT_FALSE(Exists(folder + L"\\skin\\make_skin_art.py"));
   EXPECT_FALSE(Exists(folder + L"\\varnholt.exe.debug")) << "the debug information stays with the build";
-  for (const wchar_t* notice : {L"libjpeg-turbo-LICENSE.md", L"libjpeg-turbo-README.ijg", L"nlohmann-json-copyright.txt"})
+  for (const wchar_t* notice : {L"libjpeg-turbo-LICENSE.md", L"libjpeg-turbo-README.ijg", L"libspng-LICENSE.txt",
+                                L"zlib-copyright.txt", L"nlohmann-json-copyright.txt"})
     EXPECT_TRUE(Exists(folder + L"\\licenses\\" + notice)) << Narrow(notice);
   // The installed-apps entry.
   EXPECT_EQ(RegText(L"DisplayName"), L"Varnholt");

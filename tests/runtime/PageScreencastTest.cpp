@@ -1,7 +1,7 @@
 // The page's stream of frames against a recording engine: on while the view is shown,
 // stopped while it is hidden (nothing presented), started again with a still when it is
 // back, and after navigations only while shown; a stream silent after its start is
-// started once more.
+// started once more; a page quiet for a while gets a lossless still.
 #include "cef/runtime/page/PageScreencast.h"
 
 #include <gtest/gtest.h>
@@ -156,7 +156,10 @@ TEST_F(PageScreencastTest, AStreamSilentAfterItsStartIsStartedOnceMoreWithAStill
     unsigned delayMs;
   };
   std::vector<Later> later;
-  PageScreencast watched([&later](std::function<void()> task, unsigned delayMs) { later.push_back({task, delayMs}); });
+  PageScreencast watched([&later](std::function<void()> task, unsigned delayMs) {
+    // The quiet page's lossless still has a test of its own.
+    if (delayMs != PageScreencast::kQuietMs) later.push_back({task, delayMs});
+  });
   watched.SetViewSize(800, 600);
   auto runDue = [&later]() {
     std::vector<Later> due;
@@ -205,6 +208,93 @@ TEST_F(PageScreencastTest, AStreamSilentAfterItsStartIsStartedOnceMoreWithAStill
   mark = sender.sent.size();
   orphan();
   EXPECT_EQ(mark, sender.sent.size());
+}
+
+TEST_F(PageScreencastTest, AQuietPageGetsALosslessStillAndAMovingOneNeverWaitsForIt) {
+  // Checks of the page's quiet, in the order asked; the stream's silence checks apart.
+  std::vector<std::function<void()>> quietChecks;
+  PageScreencast quiet([&quietChecks](std::function<void()> task, unsigned delayMs) {
+    if (delayMs == PageScreencast::kQuietMs) quietChecks.push_back(task);
+  });
+  quiet.SetViewSize(800, 600);
+  quiet.SetStillParams({{"format", "jpeg"}, {"quality", 80}, {"clip", {{"x", 0}, {"scale", 0.5}}}});
+  quiet.Attach(&sender, "S1", &window);
+  auto runChecks = [&quietChecks](size_t count) {
+    std::vector<std::function<void()>> due(quietChecks.begin(), quietChecks.begin() + static_cast<long>(count));
+    quietChecks.erase(quietChecks.begin(), quietChecks.begin() + static_cast<long>(count));
+    for (auto& check : due) check();
+  };
+
+  // A moving page: each frame's check comes after the next frame, and asks nothing.
+  for (int i = 0; i < 10; ++i) {
+    quiet.OnFrame(Frame("F" + std::to_string(i), i % 3 ? 800 : 640, 600));
+    runChecks(quietChecks.size() - 1);
+  }
+  EXPECT_EQ(0u, sender.Count("Page.captureScreenshot")) << "a moving page is never held up by a still";
+  EXPECT_EQ(10u, presented.size());
+
+  // Quiet since its last frame: one lossless still of the page as the still's
+  // parameters have it, which the window paints.
+  runChecks(1);
+  ASSERT_EQ(1u, sender.Count("Page.captureScreenshot"));
+  const json params = sender.Named("Page.captureScreenshot").back().params;
+  EXPECT_EQ("png", params["format"]);
+  EXPECT_FALSE(params.contains("quality"));
+  EXPECT_EQ(true, params["optimizeForSpeed"]) << "the engine's fast encoding: the still comes sooner";
+  EXPECT_EQ(0.5, params["clip"]["scale"]) << "a zoomed page's still keeps its clip";
+  quiet.OnFrame(Frame("F9", 800, 600));  // the same frame again, while the still is on its way
+  ASSERT_TRUE(sender.AnswerNewest("Page.captureScreenshot", {{"data", "PNG"}}));
+  EXPECT_EQ("PNG", presented.back());
+  // The page repaints without changing (a paused game): the still stays, nothing more is asked.
+  quiet.OnFrame(Frame("F9", 800, 600));
+  EXPECT_EQ("PNG", presented.back());
+  EXPECT_TRUE(quietChecks.empty());
+
+  // One change after the quiet while (a click's answer): its still is asked at once, and
+  // its own quiet check asks nothing more.
+  quiet.OnFrame(Frame("CLICKED", 800, 600));
+  ASSERT_EQ(2u, sender.Count("Page.captureScreenshot")) << "asked with the change, not a quiet time later";
+  ASSERT_TRUE(sender.AnswerNewest("Page.captureScreenshot", {{"data", "PNG2"}}));
+  EXPECT_EQ("PNG2", presented.back());
+  runChecks(quietChecks.size());
+  EXPECT_EQ(2u, sender.Count("Page.captureScreenshot"));
+  // Motion after the quiet while: the still asked with its first frame is dropped, and
+  // the page gets its still once it is quiet again.
+  quiet.OnFrame(Frame("M1", 800, 600));
+  ProtocolSender::Reply first = sender.sent.back().reply;
+  quiet.OnFrame(Frame("M2", 800, 600));
+  EXPECT_EQ(3u, sender.Count("Page.captureScreenshot")) << "only the first frame after quiet asks";
+  first(true, {{"data", "PNG-M1"}});
+  EXPECT_EQ("M2", presented.back());
+  runChecks(quietChecks.size());
+  ASSERT_EQ(4u, sender.Count("Page.captureScreenshot"));
+  ASSERT_TRUE(sender.AnswerNewest("Page.captureScreenshot", {{"data", "PNG-M2"}}));
+  EXPECT_EQ("PNG-M2", presented.back());
+
+  // A still answered after the page moved on, or after its view went, is not painted.
+  const struct {
+    const char* name;
+    std::function<void()> between;
+  } stale[] = {
+      {"a new frame came", [&] { quiet.OnFrame(Frame("MOVED", 800, 600)); }},
+      {"hidden since", [&] { quiet.OnViewHidden(); }},
+      {"detached since", [&] { quiet.Detach(); }},
+  };
+  int next = 0;
+  for (const auto& row : stale) {
+    SCOPED_TRACE(row.name);
+    quiet.Detach();
+    quiet.OnViewShown();
+    quiet.Attach(&sender, "S1", &window);
+    quiet.OnFrame(Frame("G" + std::to_string(next++), 800, 600));
+    runChecks(quietChecks.size());
+    ASSERT_EQ("png", sender.sent.back().params.value("format", ""));
+    ProtocolSender::Reply reply = sender.sent.back().reply;
+    row.between();
+    const size_t shown = presented.size();
+    reply(true, {{"data", "STALE"}});
+    EXPECT_EQ(shown, presented.size());
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -435,6 +436,61 @@ TEST(DevToolsConnection, OnlyAcceptedEventsAreHandedOnAndAFrameTheUiThreadRefuse
   const DevToolsConnection::Stats stats = connection->GetStats();
   EXPECT_EQ(stats.eventsIgnored, 2u);
   EXPECT_EQ(stats.framesDropped, 1u);
+}
+
+// A still's reply (its data taken out without the parser) and replies only like it come
+// to whoever asked, each whole, with its own id.
+TEST(DevToolsConnection, AStillsReplyComesWholeToWhoeverAskedForIt) {
+  const std::string big(600 * 1024, 'Q');
+  struct {
+    const char* what;
+    std::string text;  // {ID} is the asked command's id
+    bool ok;
+    nlohmann::json result;
+  } cases[] = {
+      {"a still, as the engine sends it", "{\"id\":{ID},\"result\":{\"data\":\"" + big + "\"},\"sessionId\":\"S\"}",
+       true, {{"data", big}}},
+      {"its data with more beside it", "{\"id\":{ID},\"result\":{\"data\":\"iVBO\",\"more\":[1,\"x\"]}}", true,
+       {{"data", "iVBO"}, {"more", {1, "x"}}}},
+      {"data with an escape, the parser's", "{\"id\":{ID},\"result\":{\"data\":\"a\\/b\\\"c\"}}", true,
+       {{"data", "a/b\"c"}}},
+      {"an empty still", "{\"id\":{ID},\"result\":{\"data\":\"\"}}", true, {{"data", ""}}},
+      {"an error", "{\"id\":{ID},\"error\":{\"code\":-32000,\"message\":\"no\"}}", false,
+       {{"code", -32000}, {"message", "no"}}},
+      {"data that does not end", "{\"id\":{ID},\"result\":{\"data\":\"iVBO", false, nullptr},
+  };
+  auto* transport = new ScriptedTransport();
+  HeldDispatcher ui;
+  auto connection = std::make_shared<DevToolsConnection>([&](std::function<void()> t, size_t, bool) {
+    ui.Post(std::move(t));
+    return true;
+  });
+  ASSERT_TRUE(connection->Open(std::unique_ptr<DevToolsTransport>(transport)));
+  connection->Start([](const nlohmann::json&) {}, [] {});
+  std::map<std::string, std::pair<bool, nlohmann::json>> answers;
+  for (const auto& c : cases) {
+    const std::string what = c.what;
+    connection->Send("S", "Page.captureScreenshot", nlohmann::json::object(),
+                     [&answers, what](bool ok, const nlohmann::json& r) { answers[what] = {ok, r}; });
+  }
+  // Answered last first, so that an answer given to the wrong id shows.
+  for (int i = static_cast<int>(sizeof(cases) / sizeof(cases[0])) - 1; i >= 0; --i) {
+    std::string text = cases[i].text;
+    text.replace(text.find("{ID}"), 4, std::to_string(i + 1));
+    transport->Push(Result::Message, text);
+  }
+  transport->Push(Result::Closed, "");
+  ASSERT_TRUE(connection->WaitClosed(5000));
+  ui.RunAll();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(1u, answers.count(c.what));
+    EXPECT_EQ(c.ok, answers[c.what].first);
+    // One cut short is not answered by itself; the engine's end fails its wait.
+    if (!c.result.is_null()) {
+      EXPECT_EQ(c.result, answers[c.what].second);
+    }
+  }
 }
 
 }  // namespace

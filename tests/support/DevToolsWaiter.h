@@ -19,11 +19,17 @@ class DevToolsWaiter {
     m_events.push_back(msg);
     if (!m_keepFrameData && IsEvent(msg, "Page.screencastFrame")) {
       nlohmann::json& params = m_events.back()["params"];
-      if (params.is_object()) params.erase("data");
+      if (params.is_object() && params.contains("data")) {
+        // Its length is kept: what a frame weighs on the pipe.
+        const nlohmann::json& data = params["data"];
+        params["dataLength"] = data.is_string() ? data.get_ref<const std::string&>().size() : 0;
+        params.erase("data");
+      }
     }
     m_changed.notify_all();
   }
-  // Off for a waiter that only counts frames: minutes of them would be gigabytes.
+  // Off for a waiter that only counts frames (and their lengths, as "dataLength"):
+  // minutes of them would be gigabytes.
   void KeepFrameData(bool keep) {
     std::lock_guard<std::mutex> lock(m_lock);
     m_keepFrameData = keep;

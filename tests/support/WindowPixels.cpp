@@ -36,6 +36,10 @@ WindowPixels WindowPixels::Read(HWND window) {
   return CopyOf(window, 0, 0, client.right, client.bottom);
 }
 
+WindowPixels WindowPixels::Read(HWND window, const RECT& rc) {
+  return CopyOf(window, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+}
+
 COLORREF WindowPixels::InWindow(HWND window, int x, int y) {
   WindowPixels one = CopyOf(window, x, y, 1, 1);
   return one.rgb.empty() ? CLR_INVALID : one.At(0, 0);

@@ -15,6 +15,8 @@ struct WindowPixels {
 
   // Read from the window's own DC: what it painted, even while its parent is hidden.
   static WindowPixels Read(HWND window);
+  // A rectangle of the window's client area, read the same way.
+  static WindowPixels Read(HWND window, const RECT& rc);
   // One client pixel of the window, read the same way; CLR_INVALID if it cannot be read.
   static COLORREF InWindow(HWND window, int x, int y);
   // What the screen shows in a rectangle (screen coordinates), whatever window is on top.

@@ -42,7 +42,8 @@ void CDuiFormFullScreen::Slide(int dy) {
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &rcWork, 0);
   const WindowBox box = SlideBox(rcWork, dy, GetScale());
   SetWindowPos(m_hWnd, HWND_TOPMOST, box.x, box.y, box.width, box.height, kSlideFlags);
-  ShowWindow(true, true);
+  // Never activated: the game's page keeps the keys.
+  ShowWindow(true, false);
   UpdateWindow(m_hWnd);
 }
 
@@ -59,6 +60,13 @@ void CDuiFormFullScreen::OnScaleChanged() {
 
 void CDuiFormFullScreen::OnKeyDown(UINT vk) {
   if (vk == VK_ESCAPE) ::PostMessageW(m_hParentWnd, UM_EXIT_FULLSCREEN, 0, 0);
+}
+
+bool CDuiFormFullScreen::OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
+  (void)wParam, (void)lParam;
+  if (uMsg != WM_MOUSEACTIVATE) return false;
+  lRes = MA_NOACTIVATE;
+  return true;
 }
 
 void CDuiFormFullScreen::OnTimer(UINT_PTR) {

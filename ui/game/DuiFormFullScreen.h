@@ -51,6 +51,8 @@ class CDuiFormFullScreen : public CXMLWnd {
   void OnTimer(UINT_PTR nId) override;
   // After the base's own handling (hover, tooltips).
   void OnMouseMove(POINT pt) override;
+  // A click on the overlay leaves the activation, and the keys, with the game.
+  bool OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) override;
 
  private:
   void Slide(int dy);

@@ -9,7 +9,9 @@
 #include "diagnostics/DebugOutput.h"
 #include "diagnostics/GuardedCall.h"
 #include "ui/AppResources.h"
+#include "browser/CustomMessages.h"
 #include "ui/BrowserEmbedding.h"
+#include "ui/BrowserKeyRelay.h"
 #include "ui/ControlNames.h"
 #include "ui/game/BossKeyPeers.h"
 #include "ui/game/DuiFormFullScreen.h"
@@ -32,7 +34,12 @@ UINT TaskbarCreatedMessage() {
 
 }  // namespace
 
-CDuiFormGame::CDuiFormGame() : CXMLWnd(L"FormGame.xml"), m_handler(new SimpleHandler) {
+CDuiFormGame::CDuiFormGame()
+    : CXMLWnd(L"FormGame.xml"),
+      m_handler(new SimpleHandler),
+      m_popupNotice([this](const std::wstring& url) {
+        if (m_handler) m_handler->OpenRefusedPopup(url);
+      }) {
   m_nid.cbSize = sizeof(NOTIFYICONDATAW);
 }
 
@@ -180,6 +187,13 @@ void CDuiFormGame::OnTimer(UINT_PTR nId) {
     if (nId == kBrowserArrivalTimerId && m_handler && m_handler->GetFirstBrowser()) {
       KillTimer(m_hWnd, kBrowserArrivalTimerId);
       UpdateLayout();
+      // Keys pressed since the window opened went to the window: from now on the page has them.
+      if (GetFocus() == m_hWnd) GiveFocusToPage();
+    }
+    if (nId == kEscapeHoldTimerId) {
+      KillTimer(m_hWnd, kEscapeHoldTimerId);
+      // Still held (its release may have gone to another window meanwhile).
+      if (IsFullScreen() && GetAsyncKeyState(VK_ESCAPE) < 0) Trigger(GameTrigger::Escape);
     }
   });
 }
@@ -196,6 +210,8 @@ void CDuiFormGame::OnDestroy() {
   RunGuarded(L"CDuiFormGame::OnDestroy", [&] {
     KillTimer(m_hWnd, kBrowserArrivalTimerId);
     KillTimer(m_hWnd, kHiddenWatchTimerId);
+    KillTimer(m_hWnd, kEscapeHoldTimerId);
+    m_popupNotice.Hide();
     BossKeyPeers::Leave(m_hWnd);
     UnregisterHotkeys();
     // A window closed while hidden leaves no icon behind in the notification area.
@@ -225,6 +241,18 @@ bool CDuiFormGame::OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& l
       case UM_EXIT_FULLSCREEN:
         Trigger(GameTrigger::ExitFullScreen);
         break;
+      case UM_PAGE_ESCAPE:
+        OnPageEscape(wParam != 0);
+        break;
+      case UM_POPUP_REFUSED:
+        ShowRefusedPopup();
+        break;
+      case WM_SETFOCUS:
+        // Activated (first shown, restored, Alt+Tab, a caption click, the tray): the
+        // window's own default handling goes on; the keys go on to the page.
+        GiveFocusToPage();
+        bHandled = false;
+        break;
       default:
         // A restarted taskbar has forgotten the icon: add it again while the game is hidden,
         // or bring the game back when it refuses.
@@ -240,6 +268,44 @@ bool CDuiFormGame::OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& l
     }
   });
   return bHandled;
+}
+
+LRESULT CDuiFormGame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  const LRESULT lRes = WindowImplBase::HandleMessage(uMsg, wParam, lParam);
+  if (BrowserKeyRelay::IsRelayed(uMsg)) {
+    RunGuarded(L"CDuiFormGame key relay", [&] {
+      if (CefRefPtr<CefBrowserHost> host = BrowserHost()) BrowserKeyRelay::Relay(host->GetWindowHandle(), uMsg, wParam, lParam);
+    });
+  }
+  return lRes;
+}
+
+void CDuiFormGame::GiveFocusToPage() {
+  if (IsHiddenToTray()) return;
+  if (CefRefPtr<CefBrowserHost> host = BrowserHost()) host->SetFocus(true);
+}
+
+void CDuiFormGame::OnPageEscape(bool bDown) {
+  if (bDown && IsFullScreen()) {
+    SetTimer(m_hWnd, kEscapeHoldTimerId, kEscapeHoldMs, nullptr);
+  } else {
+    KillTimer(m_hWnd, kEscapeHoldTimerId);
+  }
+}
+
+void CDuiFormGame::ShowRefusedPopup() {
+  const std::wstring url = m_handler ? m_handler->TakeRefusedPopup() : std::wstring();
+  if (url.empty() || IsHiddenToTray()) return;
+  RECT area{};
+  GetClientRect(m_hWnd, &area);
+  // The browser's area: below the top band, or the whole screen while full screen lasts.
+  if (CefRefPtr<CefBrowserHost> host = BrowserHost()) {
+    if (const HWND hBrowser = host->GetWindowHandle()) {
+      GetWindowRect(hBrowser, &area);
+      MapWindowPoints(HWND_DESKTOP, m_hWnd, reinterpret_cast<POINT*>(&area), 2);
+    }
+  }
+  m_popupNotice.Show(m_hWnd, area, url);
 }
 
 void CDuiFormGame::OnClick(DuiLib::TNotifyUI& msg) {
@@ -325,7 +391,12 @@ void CDuiFormGame::ApplyFullScreen() {
   SetWindowPos(m_pFullScreenWnd->GetHWND(), HWND_TOP, first.x, first.y, overlayScale.Scale(CDuiFormFullScreen::kWidth),
                overlayScale.Scale(CDuiFormFullScreen::kHeight), SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   m_pFullScreenWnd->SetParentWnd(m_hWnd);
-  m_pFullScreenWnd->ShowWindow(true, true);
+  // Shown without the focus, which stays with the game's page: the overlay's window was
+  // made visible, and so active, by its creation; the game window is made active again.
+  m_pFullScreenWnd->ShowWindow(true, false);
+  ::SetActiveWindow(m_hWnd);
+  // The activation raised the game over its overlay: the overlay goes back over it.
+  SetWindowPos(m_pFullScreenWnd->GetHWND(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void CDuiFormGame::ApplyWindowed() {

@@ -15,6 +15,7 @@
 #include "ui/WindowBox.h"
 #include "ui/XMLWnd.h"
 #include "ui/game/GameModes.h"
+#include "ui/PopupNotice.h"
 #include "ui/game/OwnedWindows.h"
 
 class CDuiFormFullScreen;
@@ -66,6 +67,9 @@ class CDuiFormGame : public CXMLWnd {
   // it over however its holder goes: closed, crashed or killed.
   static constexpr UINT_PTR kHotkeyRetryTimerId = 0x5644;
   static constexpr UINT kHotkeyRetryMs = 1000;
+  // Escape held this long in the page leaves full screen; a shorter press is the game's.
+  static constexpr UINT_PTR kEscapeHoldTimerId = 0x5645;
+  static constexpr UINT kEscapeHoldMs = 2000;
 
   CDuiFormGame();
   ~CDuiFormGame() override;
@@ -134,8 +138,17 @@ class CDuiFormGame : public CXMLWnd {
   // The page follows the window to its new scale.
   void OnScaleChanged() override;
   bool OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) override;
+  // The window base's handling first; then keys that reached this window itself go on to
+  // the page (the moment before the browser has the focus).
+  LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  // The keys go to the page whenever the window has the focus: on every activation, and
+  // once the browser exists.
+  void GiveFocusToPage();
+  // The page's Escape went down (a timer starts while full screen lasts) or up.
+  void OnPageEscape(bool bDown);
+  void ShowRefusedPopup();
   // The Win32 side of a change of mode; false when it could not be made.
   bool Apply(const GameModeState& from, const GameModeState& to);
   void CenterAndShow();
@@ -175,4 +188,5 @@ class CDuiFormGame : public CXMLWnd {
   bool m_bHotkeysRegistered[2] = {false, false};
   bool m_bHotkeyRetrying = false;
   int m_nAccountSlot = 0;
+  PopupNotice m_popupNotice;
 };

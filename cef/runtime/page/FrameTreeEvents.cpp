@@ -25,8 +25,8 @@ FrameTreeEvents::FrameTreeEvents(PageContext& context, PageEvents& events, std::
   events.On("Page.frameDetached", [this](const std::string&, const json& params) { OnFrameDetached(params); });
   events.On("Page.frameStartedLoading", [this](const std::string&, const json& params) { OnLoading(params, true); });
   events.On("Page.frameStoppedLoading", [this](const std::string&, const json& params) { OnLoading(params, false); });
-  events.On("Runtime.bindingCalled", [this](const std::string& sessionId, const json& params) {
-    OnBindingCalled(sessionId, params);
+  events.OnBinding(PageSetUp::kTitleBinding, [this](const std::string& sessionId, const json& params) {
+    OnTitleReported(sessionId, params);
   });
 }
 
@@ -86,8 +86,8 @@ void FrameTreeEvents::OnLoading(const json& params, bool loading) {
   if (JsonFields::String(params, "frameId") == m_context.TargetId()) m_context.Browser()->SetLoading(loading);
 }
 
-void FrameTreeEvents::OnBindingCalled(const std::string& sessionId, const json& params) {
-  if (JsonFields::String(params, "name") != PageSetUp::kTitleBinding || sessionId != m_context.SessionId()) return;
+void FrameTreeEvents::OnTitleReported(const std::string& sessionId, const json& params) {
+  if (sessionId != m_context.SessionId()) return;
   CefRefPtr<CefDisplayHandler> display = m_context.Handler(&CefClient::GetDisplayHandler);
   if (display) display->OnTitleChange(m_context.Browser()->AsBrowser(), Wide(JsonFields::String(params, "payload")));
 }

@@ -26,7 +26,7 @@ class FrameTreeEvents {
   void OnFrameAttached(const std::string& sessionId, const nlohmann::json& params);
   void OnFrameDetached(const nlohmann::json& params);
   void OnLoading(const nlohmann::json& params, bool loading);
-  void OnBindingCalled(const std::string& sessionId, const nlohmann::json& params);
+  void OnTitleReported(const std::string& sessionId, const nlohmann::json& params);
 
   PageContext& m_context;
   const std::function<void()> m_onNewDocument;

@@ -1,6 +1,7 @@
 #pragma once
 // The events a page's sessions bring, by method, each to the part of the page session
-// that registered for it; the others are not ours. UI thread only.
+// that registered for it; the others are not ours. A binding's calls (Runtime.bindingCalled)
+// go by the binding's name to the part that owns that binding. UI thread only.
 
 #include <functional>
 #include <string>
@@ -15,9 +16,12 @@ class PageEvents {
   // One handler per method: the first registration of a method holds. Only the methods
   // of HandledEvents are taken: no other reaches the runtime.
   void On(const std::string& method, Handler handler);
+  // One handler per binding name, as for methods; params as the event gave them.
+  void OnBinding(const std::string& name, Handler handler);
   // False when no part handles method.
   bool Dispatch(const std::string& sessionId, const std::string& method, const nlohmann::json& params) const;
 
  private:
   std::unordered_map<std::string, Handler> m_handlers;
+  std::unordered_map<std::string, Handler> m_bindings;
 };

@@ -19,6 +19,7 @@ void PageScreencast::Attach(ProtocolSender* sender, const std::string& sessionId
   m_window = window;
   m_framesSeen = 0;
   m_bStreaming = false;
+  ForgetPictures();  // a lossless still asked of another session is not this one's
   if (m_bShown) Start();
 }
 
@@ -28,6 +29,7 @@ void PageScreencast::Detach() {
   m_sessionId.clear();
   m_window = nullptr;
   m_bStreaming = false;
+  ForgetPictures();
 }
 
 void PageScreencast::SetViewSize(int width, int height) {
@@ -62,6 +64,9 @@ void PageScreencast::OnViewHidden() {
   VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageScreencast::OnViewHidden (its thread)");
   if (!m_bShown) return;
   m_bShown = false;
+  // A lossless still under way would show the page as it was; when it is back, frames
+  // come again after a still, and the first of them is painted.
+  ForgetPictures();
   Stop();
 }
 
@@ -73,10 +78,19 @@ void PageScreencast::OnFrame(const json& params) {
   // A frame already on its way when the stream was stopped is not decoded.
   if (!m_bShown) return;
   ++m_framesSinceStart;
+  const json& data = JsonFields::Field(params, "data");
+  if (!data.is_string()) return;
+  // A page that repaints without changing (a paused game drawing every frame) sends the
+  // same frame over and over: neither decoded nor painted again, nor a change, so that
+  // its lossless still stays on screen.
+  const std::string& text = data.get_ref<const std::string&>();
+  if (!m_lastFrame.empty() && text == m_lastFrame) return;
+  m_lastFrame = text;
   // Only a frame of the current size makes a pending still out of date.
   if (width == m_viewWidth && height == m_viewHeight) ++m_framesSeen;
-  const json& data = JsonFields::Field(params, "data");
-  if (data.is_string() && m_window) m_window->PresentFrame(data.get<std::string>());
+  if (!m_window) return;
+  m_window->PresentFrame(m_lastFrame);
+  OnNewPicture();
 }
 
 void PageScreencast::CaptureStill() {
@@ -89,7 +103,66 @@ void PageScreencast::CaptureStill() {
                  [this, alive, seen](bool ok, const json& result) {
                    if (!alive || !ok || seen != m_framesSeen || !m_bShown) return;
                    const json& data = JsonFields::Field(result, "data");
-                   if (data.is_string() && m_window) m_window->PresentFrame(data.get<std::string>());
+                   if (!data.is_string() || !m_window) return;
+                   m_window->PresentFrame(data.get<std::string>());
+                   OnNewPicture();
+                 });
+}
+
+json PageScreencast::LosslessParams() const {
+  // The still's clip and scale (a zoomed page) stay; only the format differs. The fast
+  // encoding takes the engine half the time or less for a somewhat larger PNG (and
+  // lossless WebP, a third of the bytes, twice the time again: bench/lossless).
+  json params = m_stillParams;
+  params["format"] = "png";
+  params["optimizeForSpeed"] = true;
+  params.erase("quality");
+  return params;
+}
+
+void PageScreencast::ForgetPictures() {
+  ++m_newPictures;
+  m_bQuiet = false;
+  m_lastFrame.clear();
+}
+
+void PageScreencast::OnNewPicture() {
+  const unsigned pictures = ++m_newPictures;
+  // A change after a quiet while (a click's answer, a counter that ticks) is most often
+  // the page's last for a while: its lossless still is asked at once, and comes a quiet
+  // time sooner. Should more frames follow, it is dropped, and the page waits as a
+  // moving one does; a moving page asks nothing here.
+  const bool wasQuiet = m_bQuiet;
+  m_bQuiet = false;
+  if (wasQuiet) CaptureLossless();
+  if (!m_schedule) return;
+  // One check a picture: a check finds a newer picture since and leaves it to its own.
+  LifeToken::Watch alive = m_life.GetWatch();
+  m_schedule(
+      [this, alive, pictures]() {
+        if (alive) OnQuietCheck(pictures);
+      },
+      kQuietMs);
+}
+
+void PageScreencast::OnQuietCheck(unsigned pictures) {
+  VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageScreencast::OnQuietCheck (its thread)");
+  if (pictures != m_newPictures) return;
+  m_bQuiet = true;
+  if (m_losslessAsked != pictures) CaptureLossless();
+}
+
+void PageScreencast::CaptureLossless() {
+  if (!m_sender || m_sessionId.empty() || !m_bShown || !m_window) return;
+  const unsigned pictures = m_newPictures;
+  m_losslessAsked = pictures;
+  LifeToken::Watch alive = m_life.GetWatch();
+  m_sender->Send(m_sessionId, "Page.captureScreenshot", LosslessParams(),
+                 [this, alive, pictures](bool ok, const json& result) {
+                   // A newer picture came meanwhile: the page moved, and waits for its own.
+                   if (!alive || !ok || pictures != m_newPictures || !m_bShown || !m_window) return;
+                   const json& data = JsonFields::Field(result, "data");
+                   if (data.is_string()) m_window->PresentFrame(data.get<std::string>());
                  });
 }
 

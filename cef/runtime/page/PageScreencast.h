@@ -4,7 +4,12 @@
 // started again after each navigation that may have moved the page into another
 // renderer, and a still (one screenshot) wherever the stream sends nothing of its own:
 // a shown window, a resized or loaded page. A stream that stays silent after its start
-// is started once more (see kSilenceCheckMs). UI thread only.
+// is started once more (see kSilenceCheckMs).
+// The stream is JPEG, fast while the page moves but with its colour at half resolution
+// (4:2:0, whatever the quality): once the page has shown nothing new for kQuietMs, the
+// window gets a lossless still (PNG) of it, and the first new picture after such a
+// quiet while gets one at once. A frame the same as the one before is no change: it is
+// neither painted nor decoded. UI thread only.
 
 #include <functional>
 #include <memory>
@@ -26,6 +31,10 @@ class PageScreencast {
   // second after a start with no frame since, the stream is started once more with a
   // still; a still page pays one screenshot for it.
   static constexpr unsigned kSilenceCheckMs = 1000;
+  // Quiet this long after its last new picture, a page gets its lossless still: long
+  // enough that a page moving at more than about seven frames a second never asks for
+  // one (a still costs the engine an encode), short enough that it is soon on screen.
+  static constexpr unsigned kQuietMs = 150;
 
   typedef std::function<void(std::function<void()> task, unsigned delayMs)> Scheduler;
 
@@ -58,12 +67,22 @@ class PageScreencast {
   void OnFrame(const nlohmann::json& params);
   // A screenshot of the page as it is now, unless a frame of the view's size comes first.
   void CaptureStill();
+  // The still's parameters for a lossless still (PNG).
+  nlohmann::json LosslessParams() const;
 
  private:
   // again: a restart after silence, which is not watched in its turn.
   void Start(bool again = false);
   void Stop();
   void OnSilenceCheck(unsigned start);
+  // The window got a new picture: the page's lossless still follows if nothing newer
+  // comes for kQuietMs, or is asked at once after a quiet while.
+  void OnNewPicture();
+  // The pictures so far are another page's, or one no longer shown: stills asked for them
+  // are dropped, and the next frame is painted whatever it is.
+  void ForgetPictures();
+  void OnQuietCheck(unsigned pictures);
+  void CaptureLossless();
 
   ThreadAffinity m_thread;  // the thread that made it: the only one that may use it
   Scheduler m_schedule;
@@ -78,6 +97,11 @@ class PageScreencast {
   unsigned m_framesSeen = 0;
   unsigned m_starts = 0;             // the stream's starts: a check of an older one is void
   unsigned m_framesSinceStart = 0;  // any size
+  unsigned m_newPictures = 0;       // frames (any size) and stills that changed the window's picture
+  unsigned m_losslessAsked = 0;     // the picture whose lossless still was asked last
+  bool m_bQuiet = false;            // nothing new since kQuietMs after the last picture
+  // The engine's text of the last frame painted: the same again is no change.
+  std::string m_lastFrame;
   nlohmann::json m_stillParams = {{"format", "jpeg"}, {"quality", kQuality}};
   nlohmann::json m_frameLimits = nlohmann::json::object();
   // Replies that arrive after this object is gone find it so.

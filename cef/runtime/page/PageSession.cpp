@@ -25,6 +25,9 @@ PageSession::PageSession(PageBrowser* browser, PageSessionHost* host, const std:
       m_children(m_context, m_events),
       m_crashes(m_context, m_events, [this] { return LastAddress(); }, m_screencast),
       m_metrics(m_context, m_screencast),
+      m_focus(m_context),
+      m_editMenu(m_context, m_events),
+      m_composition(m_context),
       m_pendingUrl(Narrow(initialUrl)) {
   m_events.On("Page.screencastFrame", [this](const std::string&, const json& params) { m_screencast.OnFrame(params); });
   m_events.On("Page.loadEventFired", [this](const std::string& sessionId, const json&) {
@@ -102,6 +105,7 @@ void PageSession::HandleEvent(const std::string& sessionId, const std::string& m
 void PageSession::OnNewDocument() {
   m_crashes.OnNewDocument();
   m_metrics.Apply(false);
+  m_focus.OnNewDocument();
   m_screencast.OnNavigated();
 }
 
@@ -167,6 +171,16 @@ void PageSession::OnViewResized(int width, int height) {
 void PageSession::OnViewScaleChanged() {
   VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "PageSession::OnViewScaleChanged (UI thread)");
   m_metrics.OnScaleChanged();
+}
+
+void PageSession::OnViewFocusChanged(bool focused) {
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "PageSession::OnViewFocusChanged (UI thread)");
+  m_focus.OnViewFocus(focused);
+}
+
+void PageSession::OnForwardedFocus(bool focused) {
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "PageSession::OnForwardedFocus (UI thread)");
+  m_focus.OnForwardedFocus(focused);
 }
 
 void PageSession::OnViewShown() { m_screencast.OnViewShown(); }

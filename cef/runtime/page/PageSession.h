@@ -10,11 +10,14 @@
 
 #include "cef/runtime/page/ChildSessions.h"
 #include "cef/runtime/page/CrashReloads.h"
+#include "cef/runtime/page/EditMenuRequests.h"
+#include "cef/runtime/page/ForwardedComposition.h"
 #include "cef/runtime/page/FrameImpl.h"
 #include "cef/runtime/page/FrameTreeEvents.h"
 #include "cef/runtime/page/NavigationWatch.h"
 #include "cef/runtime/page/PageContext.h"
 #include "cef/runtime/page/PageEvents.h"
+#include "cef/runtime/page/PageFocus.h"
 #include "cef/runtime/page/PageScreencast.h"
 #include "cef/runtime/page/PopupsAndDialogs.h"
 #include "cef/runtime/page/ViewMetrics.h"
@@ -54,12 +57,17 @@ class PageSession : public PageChannel {
   void StopLoading();
   void SetAudioMuted(bool muted);
   void SetZoomLevel(double level);
+  // Another window that hands its keys to this browser got or lost the focus.
+  void OnForwardedFocus(bool focused);
+  // That window's input method composes for this page.
+  ForwardedComposition& Composition() { return m_composition; }
 
   // PageChannel
   void SendPageCommand(const std::string& method, const nlohmann::json& params, Reply reply = nullptr) override;
   void OnViewResized(int width, int height) override;
   // Also when the client's screen info changed (CefBrowserHost::NotifyScreenInfoChanged).
   void OnViewScaleChanged() override;
+  void OnViewFocusChanged(bool focused) override;
   void OnViewShown() override;
   void OnViewHidden() override;
   void OnViewDestroyed() override;
@@ -82,6 +90,9 @@ class PageSession : public PageChannel {
   ChildSessions m_children;
   CrashReloads m_crashes;
   ViewMetrics m_metrics;
+  PageFocus m_focus;
+  EditMenuRequests m_editMenu;
+  ForwardedComposition m_composition;
   std::string m_pendingUrl;  // where the page goes once it is attached
   std::string m_loadingUrl;  // where the main frame was last sent
 };

@@ -8,6 +8,8 @@ using nlohmann::json;
 
 const char PageSetUp::kTitleBinding[] = "varnholtTitleChanged";
 const char PageSetUp::kObserverWorld[] = "varnholt-observer";
+const char PageSetUp::kEditMenuBinding[] = "varnholtEditMenu";
+const char PageSetUp::kWindowFocusFunction[] = "__varnholtWindowFocus";
 
 namespace {
 // Runs in every document of the page, in a world of its own: the page neither sees it
@@ -28,6 +30,88 @@ const char kTitleObserver[] = R"JS((function () {
     else report();
   });
 })();)JS";
+
+// Runs in every frame of the page, in the observer's world, after the page's own
+// handlers have had the event: a right-click in a text field, or on selected text, that
+// the page left alone (no preventDefault) asks for the edit menu. Coordinates are the
+// main frame's; a frame that cannot reach its parent asks for nothing.
+const char kEditMenuObserver[] = R"JS((function () {
+  var kinds = ['text', 'search', 'url', 'tel', 'email', 'password', 'number'];
+  function field(e) {
+    if (!e || e.nodeType !== 1) return null;
+    var input = e.tagName === 'INPUT' && kinds.indexOf((e.type || 'text').toLowerCase()) >= 0;
+    if (input || e.tagName === 'TEXTAREA') {
+      var selected = false;
+      try { selected = e.selectionEnd > e.selectionStart; } catch (x) {}
+      return {readOnly: !!(e.readOnly || e.disabled), password: input && e.type.toLowerCase() === 'password',
+              hasText: e.value.length > 0, selection: selected};
+    }
+    if (e.isContentEditable) {
+      var s = getSelection();
+      return {readOnly: false, password: false, hasText: (e.textContent || '').length > 0,
+              selection: !!s && !s.isCollapsed && s.toString().length > 0};
+    }
+    return null;
+  }
+  window.addEventListener('contextmenu', function (event) {
+    var x = event.clientX, y = event.clientY;
+    try {
+      for (var w = window; w !== w.top; w = w.parent) {
+        var box = w.frameElement.getBoundingClientRect();
+        x += box.left + w.frameElement.clientLeft;
+        y += box.top + w.frameElement.clientTop;
+      }
+    } catch (e) { return; }
+    var target = event.target;
+    setTimeout(function () {
+      if (event.defaultPrevented) return;
+      var f = field(target);
+      var s = getSelection();
+      var selection = f ? f.selection : !!s && !s.isCollapsed && s.toString().length > 0;
+      if (!f && !selection) return;
+      var canUndo = false;
+      try { canUndo = !!f && !f.readOnly && document.queryCommandEnabled('undo'); } catch (e) {}
+      varnholtEditMenu(JSON.stringify({x: x, y: y, field: !!f, readOnly: f ? f.readOnly : true,
+        password: !!f && f.password, hasText: f ? f.hasText : true, selection: selection, canUndo: canUndo}));
+    }, 0);
+  }, true);
+})();)JS";
+
+// Runs in every frame of the page, in the page's own world, before its scripts: the
+// engine's page is always focused, so the window's focus is told to the page here.
+// document.hasFocus() follows it; on a change the focused frame's focused element and
+// window get blur and focus as a browser gives them when its window is deactivated and
+// activated again. The element keeps the focus (document.activeElement stays).
+const char kWindowFocusShim[] = R"JS((function () {
+  var name = '__varnholtWindowFocus';
+  if (window[name]) return;
+  var nativeHasFocus = Document.prototype.hasFocus;
+  var away = false;
+  Object.defineProperty(Document.prototype, 'hasFocus', {configurable: true, writable: true,
+    value: function hasFocus() { return !away && nativeHasFocus.call(this); }});
+  function frameOf(e) {
+    if (!e || (e.tagName !== 'IFRAME' && e.tagName !== 'FRAME')) return null;
+    try { return e.contentWindow && e.contentWindow[name] ? e.contentWindow : undefined; } catch (x) { return undefined; }
+  }
+  function tell(focused, ours) {
+    if (away === !focused) return;
+    var active = document.activeElement;
+    var inner = frameOf(active);
+    away = !focused;
+    for (var i = 0; i < window.frames.length; i++) {
+      try { if (window.frames[i] !== inner && window.frames[i][name]) window.frames[i][name](focused, false); } catch (x) {}
+    }
+    if (inner) { inner[name](focused, ours); return; }
+    // The focus is in a frame this one cannot reach, or nowhere to tell.
+    if (!ours || inner === undefined) return;
+    var element = active && active !== document.body && active !== document.documentElement ? active : null;
+    var type = focused ? 'focus' : 'blur';
+    if (!focused && element) element.dispatchEvent(new FocusEvent(type));
+    window.dispatchEvent(new FocusEvent(type));
+    if (focused && element) element.dispatchEvent(new FocusEvent(type));
+  }
+  Object.defineProperty(window, name, {value: function (focused, ours) { tell(!!focused, ours !== false); }});
+})();)JS";
 }  // namespace
 
 void PageSetUp::Send(ProtocolSender* sender, const std::string& sessionId, bool mainPage) {
@@ -45,8 +129,12 @@ void PageSetUp::Send(ProtocolSender* sender, const std::string& sessionId, bool 
        {{"autoAttach", true}, {"waitForDebuggerOnStart", true}, {"flatten", true}});
   if (mainPage) {
     Send(sessionId, "Runtime.addBinding", {{"name", kTitleBinding}, {"executionContextName", kObserverWorld}});
+    Send(sessionId, "Runtime.addBinding", {{"name", kEditMenuBinding}, {"executionContextName", kObserverWorld}});
     Send(sessionId, "Page.addScriptToEvaluateOnNewDocument",
          {{"source", kTitleObserver}, {"worldName", kObserverWorld}, {"runImmediately", true}});
+    Send(sessionId, "Page.addScriptToEvaluateOnNewDocument",
+         {{"source", kEditMenuObserver}, {"worldName", kObserverWorld}, {"runImmediately", true}});
+    Send(sessionId, "Page.addScriptToEvaluateOnNewDocument", {{"source", kWindowFocusShim}, {"runImmediately", true}});
     // A headless page is never focused on its own: carets and focus events need it.
     Send(sessionId, "Emulation.setFocusEmulationEnabled", {{"enabled", true}});
   }

@@ -15,6 +15,9 @@ const char kScreencastFrameAck[] = "Page.screencastFrameAck";
 // How the engine starts every frame event.
 const char kFramePrefix[] = "{\"method\":\"Page.screencastFrame\"";
 const char kDataKey[] = "\"data\":\"";
+// How the engine starts a reply, and the result of one that carries an image (a still).
+const char kReplyPrefix[] = "{\"id\":";
+const char kDataResult[] = ",\"result\":{\"data\":\"";
 // How the engine starts every event, and ends every one of a page's session.
 const char kEventPrefix[] = "{\"method\":\"";
 const char kSessionKey[] = "\"sessionId\":\"";
@@ -88,7 +91,7 @@ void DevToolsConnection::ReadLoop() {
     try {
       if (got == DevToolsTransport::ReadResult::Refused)
         HandleRefused(text);
-      else if (!HandleFrame(text))
+      else if (!HandleFrame(text) && !HandleDataReply(text))
         HandleMessage(text);
     } catch (...) {
       // A message of a shape we do not expect (or no memory for it) is dropped; the
@@ -134,6 +137,26 @@ void DevToolsConnection::HandleMessage(const std::string& text) {
     auto shared = std::make_shared<json>(std::move(message));
     m_dispatch([sink, shared]() { sink(*shared); }, text.size(), false);
   }
+}
+
+// A page's still is a reply of up to megabytes of base64: its data is taken out as it
+// stands, as a frame's is, instead of going through the parser a character at a time.
+// False when the text is not a reply of that shape.
+bool DevToolsConnection::HandleDataReply(const std::string& text) {
+  if (!StartsWith(text, kReplyPrefix)) return false;
+  const size_t digits = sizeof(kReplyPrefix) - 1;
+  size_t at = digits;
+  while (at < text.size() && isdigit(static_cast<unsigned char>(text[at]))) ++at;
+  if (at == digits || at - digits > 9 || text.compare(at, sizeof(kDataResult) - 1, kDataResult) != 0) return false;
+  const size_t start = at + sizeof(kDataResult) - 1;
+  const size_t end = text.find('"', start);
+  if (end == std::string::npos || memchr(text.data() + start, '\\', end - start)) return false;
+  json rest = json::parse(text.substr(0, start) + text.substr(end), nullptr, false);
+  if (rest.is_discarded() || !rest.is_object() || !rest["result"].is_object()) return false;
+  json result = std::move(rest["result"]);
+  result["data"] = text.substr(start, end - start);
+  Answer(std::stoi(text.substr(digits, at - digits)), true, std::move(result), text.size());
+  return true;
 }
 
 // Takes the frame's base64 out as it stands (base64 needs no escapes) and parses only
@@ -227,7 +250,7 @@ void DevToolsConnection::DismissDialog(const std::string& tail) {
   RuntimeTrace::Write("page-dialog-too-large");
 }
 
-void DevToolsConnection::Answer(int id, bool ok, const json& result, size_t bytes) {
+void DevToolsConnection::Answer(int id, bool ok, json result, size_t bytes) {
   ProtocolSender::Reply reply;
   {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -236,7 +259,7 @@ void DevToolsConnection::Answer(int id, bool ok, const json& result, size_t byte
     reply = std::move(it->second);
     m_pending.erase(it);
   }
-  m_dispatch([reply, ok, result]() { reply(ok, result); }, bytes, false);
+  m_dispatch([reply, ok, result = std::move(result)]() { reply(ok, result); }, bytes, false);
 }
 
 void DevToolsConnection::FailPendingReplies() {

@@ -70,10 +70,11 @@ class DevToolsConnection : public ProtocolSender,
   void ReadLoop();
   void HandleMessage(const std::string& text);
   bool HandleFrame(std::string& text);
+  bool HandleDataReply(const std::string& text);
   void HandleRefused(const std::string& text);
   void DismissDialog(const std::string& tail);
   bool Accepts(const std::string& method);
-  void Answer(int id, bool ok, const nlohmann::json& result, size_t bytes = 0);
+  void Answer(int id, bool ok, nlohmann::json result, size_t bytes = 0);
   void FailPendingReplies();
 
   Dispatcher m_dispatch;

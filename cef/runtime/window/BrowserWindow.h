@@ -4,10 +4,13 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cef/CefWindowInfo.h"
+#include "cef/runtime/window/EditMenu.h"
 #include "cef/runtime/window/PageChannel.h"
 
 class BrowserWindow {
@@ -18,8 +21,9 @@ class BrowserWindow {
   virtual ~BrowserWindow() {}
 
   virtual HWND GetHWND() const = 0;
-  // A screencast frame as the engine sent it (base64 JPEG); decoded off the UI thread and
-  // painted 1:1 once decoded, at the size it decodes to.
+  // A screencast frame or a still as the engine sent it (base64 JPEG, or PNG for a
+  // lossless still); decoded off the UI thread and painted 1:1 once decoded, at the size
+  // it decodes to.
   virtual void PresentFrame(const std::string& base64Jpeg) = 0;
   // Replaces the page with one line of text (the engine cannot be started, keeps failing).
   // Empty text goes back to showing frames.
@@ -30,6 +34,12 @@ class BrowserWindow {
   virtual void SetPageScale(double cssScale, double paintScale) { (void)cssScale, (void)paintScale; }
   // The window's own scale on its screen (1 at 96 dots per inch).
   virtual double Scale() const { return 1.0; }
+  // A right-click the page left alone wants the edit menu at target's place.
+  virtual void ShowEditMenu(const EditMenuTarget& target) { (void)target; }
+  // Where the page's caret is, in this window's client pixels, once the page has said;
+  // none when it has no caret (or cannot say).
+  typedef std::function<void(std::optional<RECT> caret)> CaretReply;
+  virtual void MeasureCaret(CaretReply reply) { reply(std::nullopt); }
   // The channel is gone: no more calls into it (the window may outlive the page).
   virtual void Detach() = 0;
 };

@@ -12,5 +12,6 @@ struct DecodedFrame {
   Clock::time_point decoded;    // ready to paint
   int width = 0;
   int height = 0;
+  bool lossless = false;  // a still of the page as it is, not a stream's frame
   std::vector<uint8_t> pixels;
 };

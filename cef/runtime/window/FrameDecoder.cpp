@@ -7,7 +7,7 @@
 #include <new>
 
 #include "cef/runtime/base/Base64.h"
-#include "cef/runtime/window/JpegDecoder.h"
+#include "cef/runtime/window/ImageDecoder.h"
 
 namespace {
 // A buffer kept for the next decode (with the one shown and the one handed over, a
@@ -128,7 +128,7 @@ std::unique_ptr<DecodedFrame> FrameDecoder::Resume() {
   }
   std::unique_ptr<DecodedFrame> frame(new (std::nothrow) DecodedFrame);
   if (!frame) return nullptr;
-  JpegDecoder decoder;
+  ImageDecoder decoder;
   std::vector<uint8_t> jpeg;
   std::string why;
   bool ok = false;
@@ -197,7 +197,7 @@ std::unique_ptr<DecodedFrame> FrameDecoder::SpareFrame() {
   return frame;
 }
 
-bool FrameDecoder::DecodeInto(JpegDecoder& decoder, const std::string& base64, std::vector<uint8_t>& jpeg,
+bool FrameDecoder::DecodeInto(ImageDecoder& decoder, const std::string& base64, std::vector<uint8_t>& jpeg,
                               int maxWidth, int maxHeight, DecodedFrame& frame, std::string* why) {
   if (base64.empty()) {
     *why = "empty frame";
@@ -219,7 +219,7 @@ bool FrameDecoder::DecodeInto(JpegDecoder& decoder, const std::string& base64, s
 }
 
 void FrameDecoder::Run(uint64_t generation) {
-  JpegDecoder decoder;
+  ImageDecoder decoder;
   ReadySpare();
   std::vector<uint8_t> jpeg;
   for (;;) {
@@ -256,6 +256,10 @@ void FrameDecoder::Run(uint64_t generation) {
       } else {
         ++m_stats.decoded;
         m_stats.decodeMicroseconds += static_cast<uint64_t>(micros);
+        if (frame->lossless) {
+          ++m_stats.losslessDecoded;
+          m_stats.losslessDecodeMicroseconds += static_cast<uint64_t>(micros);
+        }
         if (frame->sequence > m_newestReady && m_threadGeneration != generation) {
           // Finished after its window went: the engine's text is kept, not the pixels.
           ++m_stats.dropped;

@@ -1,10 +1,11 @@
 #pragma once
-// Decodes screencast frames on threads of its own. Only the newest frame matters: a
-// frame still waiting when a newer one comes is dropped, a decoded frame is handed over
-// at once, without waiting for older decodes still under way, and one that finishes
-// after a newer one is thrown away, so frames never go back in time. While paused (its
-// window away) nothing is decoded and no pixels are kept: the newest frame waits as the
-// engine sent it, a few hundred kilobytes instead of megabytes, and its threads end.
+// Decodes screencast frames (JPEG) and lossless stills (PNG) on threads of its own. Only
+// the newest frame matters: a frame still waiting when a newer one comes is dropped, a
+// decoded frame is handed over at once, without waiting for older decodes still under
+// way, and one that finishes after a newer one is thrown away, so frames never go back
+// in time. While paused (its window away) nothing is decoded and no pixels are kept: the
+// newest frame waits as the engine sent it, a few hundred kilobytes instead of
+// megabytes, and its threads end.
 
 #include <condition_variable>
 #include <cstdint>
@@ -17,7 +18,7 @@
 
 #include "cef/runtime/window/DecodedFrame.h"
 
-class JpegDecoder;
+class ImageDecoder;
 
 class FrameDecoder {
  public:
@@ -27,6 +28,9 @@ class FrameDecoder {
     uint64_t failed = 0;   // not base64, not a JPEG, cut short, larger than allowed
     uint64_t dropped = 0;  // superseded before or after decoding
     uint64_t decodeMicroseconds = 0;  // summed over decoded frames, base64 included
+    // Of those, the lossless stills.
+    uint64_t losslessDecoded = 0;
+    uint64_t losslessDecodeMicroseconds = 0;
   };
 
   // Larger than any screen: a frame this large is taken as corrupt whatever the limits.
@@ -90,7 +94,7 @@ class FrameDecoder {
   void ReadySpare();
   std::unique_ptr<DecodedFrame> SpareFrame();
   // Base64 to pixels; false with the reason, out of memory included.
-  static bool DecodeInto(JpegDecoder& decoder, const std::string& base64, std::vector<uint8_t>& jpeg,
+  static bool DecodeInto(ImageDecoder& decoder, const std::string& base64, std::vector<uint8_t>& jpeg,
                          int maxWidth, int maxHeight, DecodedFrame& frame, std::string* why);
 
   std::function<void()> m_onDecoded;

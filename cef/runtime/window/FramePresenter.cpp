@@ -59,6 +59,7 @@ void FramePresenter::Resume() {
 void FramePresenter::CountShown(DecodedFrame::Clock::time_point painted) {
   if (!m_pFrame) return;
   ++m_paintStats.framesShown;
+  if (m_pFrame->lossless) ++m_paintStats.losslessShown;
   auto micros = [painted](DecodedFrame::Clock::time_point from) {
     return static_cast<uint64_t>(
         std::chrono::duration_cast<std::chrono::microseconds>(painted - from).count());

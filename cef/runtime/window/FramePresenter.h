@@ -16,6 +16,7 @@ class FramePresenter {
  public:
   struct PaintStats {
     uint64_t framesShown = 0;  // decoded frames that reached the screen
+    uint64_t losslessShown = 0;  // of those, lossless stills
     uint64_t paints = 0;       // WM_PAINT and frame paints together
     // Summed over the frames shown: from Submit to painted, and from decoded to painted
     // (the hand-over to the window's thread and the paint itself).

@@ -1,11 +1,9 @@
 #include "cef/runtime/window/PageInput.h"
 
-#include <imm.h>
 #include <windowsx.h>
 
 #include <string>
 
-#include "cef/CefString.h"
 #include "cef/runtime/window/ClientKeyEvent.h"
 #include "cef/runtime/window/ClipboardText.h"
 
@@ -157,30 +155,16 @@ void PageInput::OnChar(UINT message, WPARAM wParam) {
   if (auto command = m_translator.Char(message, wParam, KeyboardModifiers())) Send(*command);
 }
 
-void PageInput::OnImeComposition(LPARAM lParam) {
-  if (!(lParam & GCS_RESULTSTR)) return;
-  HIMC context = ImmGetContext(m_hWnd);
-  if (!context) return;
-  LONG bytes = ImmGetCompositionStringW(context, GCS_RESULTSTR, nullptr, 0);
-  std::wstring text;
-  if (bytes > 0) {
-    text.resize(static_cast<size_t>(bytes) / sizeof(wchar_t));
-    ImmGetCompositionStringW(context, GCS_RESULTSTR, &text[0], static_cast<DWORD>(bytes));
+void PageInput::RunEditCommand(EditMenu::Item item) {
+  // Copy and cut put the selection's text on the clipboard first; the page's own copy or
+  // cut (its event, and cut's removal) runs after, in the same order as the world's scripts.
+  if (item == EditMenu::Item::Copy || item == EditMenu::Item::Cut) CopySelection(std::nullopt);
+  if (item == EditMenu::Item::Paste) {
+    Run({ClipboardShortcuts::Step::Kind::Paste, std::nullopt});
+    return;
   }
-  ImmReleaseContext(m_hWnd, context);
-  m_bImeSendsResults = true;
-  if (auto command = InputTranslator::InsertText(text)) Send(*command);
-}
-
-void PageInput::OnImeChar(WPARAM wParam) {
-  // The result came with WM_IME_COMPOSITION already; only input methods that send
-  // characters alone are typed from here.
-  if (m_bImeSendsResults) return;
-  if (auto command = m_translator.Char(WM_CHAR, wParam, 0)) {
-    if (auto text = InputTranslator::InsertText(
-            CefString::Utf8ToWide(command->params.value("text", std::string()))))
-      Send(*text);
-  }
+  if (std::optional<std::string> script = EditMenu::ScriptFor(item))
+    m_world.Evaluate(*script, [](bool, const nlohmann::json&) {});
 }
 
 void PageInput::Send(const InputTranslator::Command& command) {

@@ -1,6 +1,6 @@
 #pragma once
-// The user's input on a page's window sent to the page: the mouse, the wheel, keys,
-// characters and an input method's text, with the editing shortcuts' clipboard steps.
+// The user's input on a page's window sent to the page: the mouse, the wheel, keys and
+// characters, with the editing shortcuts' clipboard steps and the edit menu's commands.
 // Reads what the translators need of the system (keyboard state, metrics, the clipboard)
 // and sends what they give. Used by its window's procedure, on the window's thread.
 
@@ -10,6 +10,7 @@
 
 #include "cef/runtime/base/LifeToken.h"
 #include "cef/runtime/window/ClipboardShortcuts.h"
+#include "cef/runtime/window/EditMenu.h"
 #include "cef/runtime/window/InputTranslator.h"
 #include "cef/runtime/window/IsolatedWorld.h"
 #include "cef/runtime/window/PageChannel.h"
@@ -34,8 +35,8 @@ class PageInput {
   void OnKey(UINT message, WPARAM wParam, LPARAM lParam);
   // WM_CHAR, WM_SYSCHAR.
   void OnChar(UINT message, WPARAM wParam);
-  void OnImeComposition(LPARAM lParam);
-  void OnImeChar(WPARAM wParam);
+  // An item the player chose from the edit menu.
+  void RunEditCommand(EditMenu::Item item);
 
   static bool IsMouseButtonMessage(UINT message);
 
@@ -51,5 +52,4 @@ class PageInput {
   PageChannel* m_pChannel = nullptr;
   InputTranslator m_translator;
   bool m_bTrackingLeave = false;
-  bool m_bImeSendsResults = false;
 };

@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "cef/runtime/window/ScopedWindowDc.h"
 #include "cef/RuntimeTrace.h"
@@ -32,9 +33,11 @@ PageWindow::PageWindow(PageChannel* channel)
     : m_pChannel(channel),
       m_world(kOwnWorldName),
       m_input(m_world, m_life),
+      m_ime(m_world, m_life, [this](const PageRect& rect) { return CssRectToWindow(rect); }),
       m_cursor(m_world, m_life) {
   m_world.SetChannel(channel);
   m_input.SetChannel(channel);
+  m_ime.SetChannel(channel);
 }
 
 bool PageWindow::RegisterWindowClass() {
@@ -92,6 +95,7 @@ PageWindow::~PageWindow() {
   m_frames.Stop();  // its threads post to the window
   m_pChannel = nullptr;
   m_input.SetChannel(nullptr);
+  m_ime.SetChannel(nullptr);
   if (m_hWnd && IsWindow(m_hWnd)) {
     // From here the window's messages go past this object; only its own thread can
     // destroy it (a window left behind goes with its parent).
@@ -131,11 +135,72 @@ void PageWindow::Detach() {
   m_pChannel = nullptr;
   m_world.SetChannel(nullptr);
   m_input.SetChannel(nullptr);
+  m_ime.SetChannel(nullptr);
+  m_pendingMenu.reset();
+}
+
+RECT PageWindow::CssRectToWindow(const PageRect& rect) const {
+  // The window's scale times the page's zoom.
+  const double scale = m_pageScale;
+  RECT r;
+  r.left = static_cast<LONG>(std::floor(rect.x * scale));
+  r.top = static_cast<LONG>(std::floor(rect.y * scale));
+  r.right = static_cast<LONG>(std::ceil((rect.x + rect.width) * scale));
+  r.bottom = static_cast<LONG>(std::ceil((rect.y + rect.height) * scale));
+  return r;
+}
+
+void PageWindow::ShowEditMenu(const EditMenuTarget& target) {
+  VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::ShowEditMenu (its window's thread)");
+  if (!m_hWnd || !m_pChannel) return;
+  // A menu opened under a held button would take its release from the page.
+  if (GetKeyState(VK_RBUTTON) < 0) {
+    m_pendingMenu = target;
+    return;
+  }
+  OpenEditMenu(target);
+}
+
+void PageWindow::MeasureCaret(CaretReply reply) {
+  VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::MeasureCaret (its window's thread)");
+  if (!m_hWnd || !m_pChannel) {
+    reply(std::nullopt);
+    return;
+  }
+  m_ime.MeasureCaret(std::move(reply));
+}
+
+void PageWindow::OpenEditMenu(const EditMenuTarget& target) {
+  m_pendingMenu.reset();
+  HMENU menu = CreatePopupMenu();
+  if (!menu) return;
+  const bool clipboardHasText = IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE;
+  bool first = true;
+  for (const EditMenu::Entry& entry : EditMenu::EntriesFor(target, clipboardHasText)) {
+    if (entry.separatorBefore && !first) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING | (entry.enabled ? MF_ENABLED : MF_GRAYED), static_cast<UINT_PTR>(entry.item),
+                entry.label);
+    first = false;
+  }
+  const RECT at = CssRectToWindow(PageRect{target.x, target.y, 0, 0});
+  POINT point = {at.left, at.top};
+  ClientToScreen(m_hWnd, &point);
+  LifeToken::Watch alive = m_life.GetWatch();
+  // The menu's own loop runs here; the runtime's tasks still run inside it.
+  const UINT chosen = static_cast<UINT>(TrackPopupMenuEx(
+      menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_NONOTIFY, point.x, point.y, m_hWnd,
+      nullptr));
+  DestroyMenu(menu);
+  if (!alive || !m_pChannel || chosen < static_cast<UINT>(EditMenu::Item::Undo) ||
+      chosen > static_cast<UINT>(EditMenu::Item::SelectAll))
+    return;
+  m_input.RunEditCommand(static_cast<EditMenu::Item>(chosen));
 }
 
 void PageWindow::SetHandle(HWND hwnd) {
   m_hWnd = hwnd;
   m_input.SetWindow(hwnd);
+  m_ime.SetWindow(hwnd);
   m_cursor.SetWindow(hwnd);
 }
 
@@ -198,6 +263,7 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
+      m_ime.OnFocus(message == WM_SETFOCUS);
       if (m_pChannel && m_bCreated) m_pChannel->OnViewFocusChanged(message == WM_SETFOCUS);
       return 0;
     case WM_GETDLGCODE:
@@ -238,11 +304,23 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       // Alt+Space still opens the window menu.
       if (message == WM_SYSCHAR && wParam == L' ') break;
       return 0;
+    case WM_IME_SETCONTEXT:
+      // The page shows the composition; the input method still shows its candidates.
+      return DefWindowProcW(m_hWnd, message, wParam, PageIme::ContextFlags(lParam));
+    case WM_IME_STARTCOMPOSITION:
+      m_ime.OnStartComposition();
+      return 0;
     case WM_IME_COMPOSITION:
-      m_input.OnImeComposition(lParam);
-      break;  // the input method's own window shows the composition
+      m_ime.OnComposition(lParam);
+      return 0;
+    case WM_IME_ENDCOMPOSITION:
+      m_ime.OnEndComposition();
+      return 0;
+    case PageIme::kSettledMessage:
+      m_ime.OnSettled();
+      return 0;
     case WM_IME_CHAR:
-      m_input.OnImeChar(wParam);
+      m_ime.OnChar(wParam);
       return 0;
     case WM_DESTROY:
       KillTimer(m_hWnd, kVisibilityTimerId);
@@ -252,6 +330,7 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
       if (PageInput::IsMouseButtonMessage(message)) {
         m_input.OnMouse(message, wParam, lParam);
+        if (message == WM_RBUTTONUP && m_pendingMenu) OpenEditMenu(*m_pendingMenu);
         // X buttons: TRUE tells the system they were handled.
         return message >= WM_XBUTTONDOWN ? TRUE : 0;
       }

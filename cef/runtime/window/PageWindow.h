@@ -3,11 +3,13 @@
 // the engine's pixels) and the user's input sent to the page through its channel. Made, used and destroyed on the runtime's UI thread.
 // Destroying the object (on the UI thread) destroys the window without telling the channel.
 // The window procedure and the paint are here; the frames are kept by FramePresenter,
-// the input goes through PageInput, the pointer's shape through WindowCursor.
+// the input goes through PageInput, an input method's composition through PageIme, the
+// pointer's shape through WindowCursor.
 
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cef/runtime/base/LifeToken.h"
@@ -15,7 +17,9 @@
 #include "cef/runtime/window/FrameDecoder.h"
 #include "cef/runtime/window/FramePresenter.h"
 #include "cef/runtime/window/IsolatedWorld.h"
+#include "cef/runtime/window/PageIme.h"
 #include "cef/runtime/window/PageInput.h"
+#include "cef/runtime/window/PageRect.h"
 #include "cef/runtime/window/ScopedGdiObject.h"
 #include "cef/runtime/window/VisibilityTracker.h"
 #include "cef/runtime/window/WindowCursor.h"
@@ -37,7 +41,14 @@ class PageWindow : public BrowserWindow {
   void ShowMessageLine(const std::wstring& text) override;
   void SetPageScale(double cssScale, double paintScale) override;
   double Scale() const override;
+  void ShowEditMenu(const EditMenuTarget& target) override;
+  void MeasureCaret(CaretReply reply) override;
   void Detach() override;
+
+  // A rectangle of the page (its CSS pixels) in this window's client pixels: the one
+  // conversion for whatever the window places at a point of the page (the input method's
+  // windows at the caret, the edit menu at the click).
+  RECT CssRectToWindow(const PageRect& rect) const;
 
   FramePresenter::PaintStats GetPaintStats() const { return m_frames.GetPaintStats(); }
   // Any thread (tests and benchmarks read it from outside).
@@ -57,6 +68,7 @@ class PageWindow : public BrowserWindow {
   // Tells the channel when the window comes on or goes off screen.
   void CheckShown();
   void UpdateFrameLimits();
+  void OpenEditMenu(const EditMenuTarget& target);
 
   PageChannel* m_pChannel;
   HWND m_hWnd = nullptr;
@@ -74,5 +86,8 @@ class PageWindow : public BrowserWindow {
 
   IsolatedWorld m_world;
   PageInput m_input;
+  PageIme m_ime;
   WindowCursor m_cursor;
+  // The edit menu waits for the right button's release, which the page must get first.
+  std::optional<EditMenuTarget> m_pendingMenu;
 };

@@ -2,6 +2,8 @@
 
 #include "cef/CefClient.h"
 
+#include <string>
+
 class StandInBrowser::Host : public CefBrowserHost {
  public:
   Host(StandInBrowser* pBrowser, HWND hWindow) : m_pBrowser(pBrowser), m_hWindow(hWindow) {}
@@ -11,6 +13,16 @@ class StandInBrowser::Host : public CefBrowserHost {
   void SetFocus(bool focus) override {
     if (focus) ::SetFocus(m_hWindow);
   }
+  void SendFocusEvent(bool setFocus) override { m_pBrowser->m_bForwardedFocus = setFocus; }
+  void ImeSetComposition(const CefString& text, const std::vector<CefCompositionUnderline>&, const CefRange&,
+                         const CefRange& selection) override {
+    m_pBrowser->m_compositions.push_back(L"set " + text.ToWString() + L"@" + std::to_wstring(selection.to));
+  }
+  void ImeCommitText(const CefString& text, const CefRange&, int) override {
+    m_pBrowser->m_compositions.push_back(L"commit " + text.ToWString());
+  }
+  void ImeFinishComposingText(bool) override { m_pBrowser->m_compositions.push_back(L"finish"); }
+  void ImeCancelComposition() override { m_pBrowser->m_compositions.push_back(L"cancel"); }
   CefWindowHandle GetWindowHandle() override { return m_hWindow; }
   CefWindowHandle GetOpenerWindowHandle() override { return nullptr; }
   CefRefPtr<CefClient> GetClient() override { return nullptr; }

@@ -23,6 +23,11 @@ class StandInBrowser : public CefBrowser {
   HWND Window() const { return m_hWindow; }
   // What the host was last told of the sound.
   bool Muted() const { return m_bMuted; }
+  // What the host was last told by SendFocusEvent.
+  bool ForwardedFocus() const { return m_bForwardedFocus; }
+  // What the host was given of another window's composition: "set TEXT@CURSOR",
+  // "commit TEXT", "finish", "cancel", oldest first.
+  std::vector<std::wstring>& Compositions() { return m_compositions; }
 
   CefRefPtr<CefBrowserHost> GetHost() override;
   bool CanGoBack() override { return false; }
@@ -48,6 +53,8 @@ class StandInBrowser : public CefBrowser {
 
   HWND m_hWindow;
   bool m_bMuted = false;
+  bool m_bForwardedFocus = false;
+  std::vector<std::wstring> m_compositions;
   CefRefPtr<Host> m_host;
   CefRefPtr<Frame> m_frame;
   IMPLEMENT_REFCOUNTING(StandInBrowser);
