@@ -66,6 +66,11 @@ class Rect:
         return f"({self.x}, {self.y}) {self.w}x{self.h}"
 
 
+def scaled(length, scale):
+    """As the windows round a length at a scale: halves up."""
+    return int(length * scale + 0.5)
+
+
 class ScaledRect(Rect):
     """A window's box on a scaled screen: points in it are given as at 100 %."""
     def __init__(self, x, y, w, h, scale):
@@ -73,22 +78,23 @@ class ScaledRect(Rect):
         self.scale = scale
 
     def at(self, dx, dy):
-        return self.x + round(dx * self.scale), self.y + round(dy * self.scale)
+        return self.x + scaled(dx, self.scale), self.y + scaled(dy, self.scale)
 
 
 def scaled_layout(scale):
     """The login window, its pane, the game window and its browser at a scale, centred
     on the desktop; the game window as large as fits it, its aspect kept."""
     def box(w, h, s):
-        sw, sh = round(w * s), round(h * s)
+        sw, sh = scaled(w, s), scaled(h, s)
         return Rect((SCREEN_W - sw) // 2, (SCREEN_H - sh) // 2, sw, sh)
     login = box(1080, 700, scale)
-    pane = ScaledRect(login.x + round(460 * scale), login.y + round(295 * scale),
-                      round(600 * scale), round(380 * scale), scale)
+    pane = ScaledRect(login.x + scaled(460, scale), login.y + scaled(295, scale),
+                      scaled(600, scale), scaled(380, scale), scale)
     game_scale = min(scale, SCREEN_W / 1440, SCREEN_H / 900)
     game = box(1440, 900, game_scale)
-    view = ScaledRect(game.x + round(2 * game_scale), game.y + round(32 * game_scale),
-                      round(1437 * game_scale), round(866 * game_scale), game_scale)
+    # Its page marks are found by fractions of its size: a plain box.
+    view = Rect(game.x + scaled(2, game_scale), game.y + scaled(32, game_scale),
+                scaled(1437, game_scale), scaled(866, game_scale))
     return login, pane, game, view, game_scale
 
 
