@@ -2,7 +2,8 @@
 # Installs what is missing, builds (the installer too), starts the demo operator site
 # and runs the client on it. Without a display it installs the client in a fresh prefix
 # on a virtual X server, starts it from its shortcut and walks a typical session,
-# leaving a numbered screenshot of each step in out/.
+# leaving a numbered screenshot of each step in out/, and then two more of the client on
+# a screen at 150 %.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/install-deps.sh"
@@ -14,10 +15,12 @@ mkdir -p "$state"
 
 site_pid=
 env_started=
+scaled_started=
 sound_started=
 cleanup() {
   [ -n "$site_pid" ] && kill "$site_pid" 2>/dev/null && wait "$site_pid" 2>/dev/null
   [ -n "$env_started" ] && "$root/tests/harness/wine-env.sh" stop "$state/wine" >/dev/null 2>&1
+  [ -n "$scaled_started" ] && "$root/tests/harness/wine-env.sh" stop "$state/wine-150" >/dev/null 2>&1
   [ -n "$sound_started" ] && "$root/tests/harness/sound-server.sh" stop "$state/sound" >/dev/null 2>&1
   return 0
 }
@@ -72,6 +75,25 @@ fi
 
 status=0
 python3 "$root/demo/tour.py" "${tour_args[@]}" || status=$?
+
+# The same build on a screen at 150 % (144 dots per inch), in an environment of its own on
+# a virtual X server of its own: the login window and the game window at that scale.
+scaled_tour() {
+  env -u DISPLAY "$root/tests/harness/wine-env.sh" start "$state/wine-150" 144 1920x1080 >/dev/null || return 1
+  scaled_started=1
+  (
+    . "$state/wine-150/env.sh"
+    wine "$build/varnholt.exe" "${client_args[@]}" >"$state/client-150.log" 2>&1 &
+    client=$!
+    shots=$(ls "$out"/[0-9][0-9]-*.png 2>/dev/null | wc -l)
+    result=0
+    python3 "$root/demo/tour.py" --scaled 150 --display "$DISPLAY" --out "$out" --client-pid "$client" \
+      --number-from "$shots" || result=$?
+    kill "$client" 2>/dev/null
+    exit $result
+  )
+}
+[ "$status" -eq 0 ] && { scaled_tour || status=$?; }
 ls "$out"/[0-9][0-9]-*.png 2>/dev/null | sed 's/^/screenshot: /'
 echo "installer: $installer"
 exit $status

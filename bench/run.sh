@@ -11,6 +11,7 @@ host=$(sed -n 's/^VARNHOLT_LOGIN_HOST:STRING=//p' "$build/CMakeCache.txt")
 cleanup() {
   "$root/tests/harness/demo-site.sh" stop "$state/demo" >/dev/null 2>&1
   "$root/tests/harness/wine-env.sh" stop "$state/wine" >/dev/null 2>&1
+  "$root/tests/harness/wine-env.sh" stop "$state/wine-150" >/dev/null 2>&1
   return 0
 }
 trap cleanup EXIT INT TERM
@@ -18,7 +19,8 @@ trap cleanup EXIT INT TERM
 "$root/tests/harness/demo-site.sh" start "$state/demo" "$host" >/dev/null
 switches=(--ignore-certificate-errors-spki-list="$(cat "$state/demo/spki.txt")")
 [ "$(id -u)" -eq 0 ] && switches+=(--no-sandbox)
-run() { "$root/tests/harness/wine-run.sh" "$state/wine" "$@" 2>/dev/null; }
+run_in() { local env=$1; shift; "$root/tests/harness/wine-run.sh" "$env" "$@" 2>/dev/null; }
+run() { run_in "$state/wine" "$@"; }
 
 echo "== decode time per frame for each candidate decoder, one core (bench/decode)"
 run "$build/bench/decode/bench_decode.exe" 5
@@ -31,6 +33,11 @@ run "$build/bench/engine/bench_engine_frames.exe" 10 "${switches[@]}"
 echo
 echo "== a still page's picture against the engine's lossless one; streams, stills and decoders by format (bench/lossless)"
 run "$build/bench/lossless/bench_lossless.exe" 5 "${switches[@]}"
+echo
+echo "== the same at 150 % (144 dots per inch, a 2560 x 1440 desktop that the scaled window fits)"
+"$root/tests/harness/wine-env.sh" start "$state/wine-150" 144 2560x1440 >/dev/null
+run_in "$state/wine-150" "$build/bench/engine/bench_engine_frames.exe" 10 "${switches[@]}"
+"$root/tests/harness/wine-env.sh" stop "$state/wine-150" >/dev/null 2>&1
 echo
 echo "== start-up and sign-in against the engine's own times (bench/startup)"
 run "$build/bench/startup/bench_startup.exe" "${1:-3}" "${switches[@]}"

@@ -53,6 +53,15 @@ CefRefPtr<CefKeyboardHandler> SimpleHandler::GetKeyboardHandler() { return new G
 
 CefRefPtr<CefRenderHandler> SimpleHandler::GetRenderHandler() { return this; }
 
+// Runtime's UI thread.
+bool SimpleHandler::GetScreenInfo(CefRefPtr<CefBrowser>, CefScreenInfo& screen_info) {
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "SimpleHandler::GetScreenInfo");
+  const double scale = m_deviceScale;
+  if (!(scale > 0)) return false;
+  screen_info.device_scale_factor = static_cast<float>(scale);
+  return true;
+}
+
 // Runtime's UI thread. The window that composed is the first owner of the browser's
 // top-level window (the login window, for the login browser in its pane).
 void SimpleHandler::OnImeCompositionRangeChanged(CefRefPtr<CefBrowser> browser, const CefRange& selected_range,

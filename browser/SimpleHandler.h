@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <list>
 #include <mutex>
 
@@ -33,15 +34,16 @@ class SimpleHandler : public CefClient,
   // Pop-ups go through the given opener instead of the shell (tests).
   explicit SimpleHandler(const PopupOpener& popupOpener);
 
-  // CefClient: this object for display, life-span, load and request; its own keys; the
-  // runtime's defaults for the rest.
+  // CefClient: this object for display, life-span, load, render and request; its own
+  // keys; the runtime's defaults for the rest.
   CefRefPtr<CefDisplayHandler> GetDisplayHandler() override;
   CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override;
   CefRefPtr<CefLoadHandler> GetLoadHandler() override;
   CefRefPtr<CefRequestHandler> GetRequestHandler() override;
   // The keys the client handles before the page (reload, zoom).
   CefRefPtr<CefKeyboardHandler> GetKeyboardHandler() override;
-  // Where a composition handed to the browser stands (the login window composes for its page).
+  // The screen its pages are drawn for, and where a composition handed to the browser
+  // stands (the login window composes for its page).
   CefRefPtr<CefRenderHandler> GetRenderHandler() override;
 
   // CefDisplayHandler
@@ -63,6 +65,9 @@ class SimpleHandler : public CefClient,
                    ErrorCode errorCode, const CefString& errorText,
                    const CefString& failedUrl) override;
 
+  // CefRenderHandler: the scale the window of this client's browsers is laid out at,
+  // once the window has said (SetDeviceScaleFactor); else the browser window's own.
+  bool GetScreenInfo(CefRefPtr<CefBrowser> browser, CefScreenInfo& screen_info) override;
   // CefRenderHandler: the caret is kept for the window that composes, which is told.
   void OnImeCompositionRangeChanged(CefRefPtr<CefBrowser> browser, const CefRange& selected_range,
                                     const RectList& character_bounds) override;
@@ -73,6 +78,10 @@ class SimpleHandler : public CefClient,
 
   // The oldest browser still open, or null. Any thread (the windows' thread in the program).
   CefRefPtr<CefBrowser> GetFirstBrowser();
+  // The scale of the window this client's browsers are in (0: the browser window's own
+  // screen's). Any thread; a browser already open hears of it with its host's
+  // NotifyScreenInfoChanged.
+  void SetDeviceScaleFactor(double scale) { m_deviceScale = scale; }
 
   // The address of the newest refused pop-up that the player could still open (a web
   // address), once; empty when there is none. The embedding window hears of each with
@@ -98,6 +107,7 @@ class SimpleHandler : public CefClient,
   std::mutex m_caretLock;
   HWND m_hCaretBrowser = nullptr;  // under m_caretLock; null: nothing new
   RECT m_rcCaret{};
+  std::atomic<double> m_deviceScale{0};
 };
 
 // The login browser's client, made by static initialisation.

@@ -50,6 +50,9 @@ class CefBrowserHost : public virtual CefBase {
   virtual CefRefPtr<CefClient> GetClient() = 0;
   virtual void WasResized() = 0;
   virtual void WasHidden(bool hidden) = 0;
+  // The client's screen info changed (CefRenderHandler::GetScreenInfo): the runtime asks
+  // for it again and the page follows. Any thread.
+  virtual void NotifyScreenInfoChanged() = 0;
   // Silences the browser's sound, or lets it play again; the page keeps running.
   // Any thread: the change reaches the page shortly after the call returns.
   virtual void SetAudioMuted(bool mute) = 0;

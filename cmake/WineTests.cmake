@@ -12,6 +12,22 @@ function(varnholt_wine_fixture)
   set_tests_properties(wine_environment_stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
 endfunction()
 
+# A second Windows environment whose screen is at 150 % (144 dots per inch) on a
+# 1920 x 1080 desktop, for the tests of scaled screens: Wine reads the scale when its
+# server starts, so it needs a prefix and a server of its own.
+set(VARNHOLT_SCALED_TEST_STATE ${CMAKE_BINARY_DIR}/wine-env-150)
+set(VARNHOLT_SCALED_TEST_DPI 144)
+set(VARNHOLT_SCALED_TEST_DESKTOP 1920x1080)
+function(varnholt_scaled_wine_fixture)
+  add_test(NAME wine_scaled_environment_start
+           COMMAND ${VARNHOLT_HARNESS}/wine-env.sh start ${VARNHOLT_SCALED_TEST_STATE}
+                   ${VARNHOLT_SCALED_TEST_DPI} ${VARNHOLT_SCALED_TEST_DESKTOP})
+  set_tests_properties(wine_scaled_environment_start PROPERTIES FIXTURES_SETUP wine_scaled TIMEOUT 120)
+  add_test(NAME wine_scaled_environment_stop
+           COMMAND ${VARNHOLT_HARNESS}/wine-env.sh stop ${VARNHOLT_SCALED_TEST_STATE})
+  set_tests_properties(wine_scaled_environment_stop PROPERTIES FIXTURES_CLEANUP wine_scaled TIMEOUT 60)
+endfunction()
+
 # The demo operator site on the build's login host, for end-to-end tests.
 set(VARNHOLT_DEMO_STATE ${CMAKE_BINARY_DIR}/demo-site)
 function(varnholt_demo_site_fixture)
@@ -43,24 +59,32 @@ function(varnholt_hear_sound)
   endforeach()
 endfunction()
 
-# varnholt_add_wine_test(NAME name COMMAND target [args...] [TIMEOUT s] [SERIAL] [FIXTURES f...])
+# varnholt_add_wine_test(NAME name COMMAND target [args...] [TIMEOUT s] [SERIAL] [SCALED]
+#                        [FIXTURES f...])
 # SERIAL: the test takes the screen or the mouse, so it runs alone.
+# SCALED: it runs in the environment whose screen is at 150 %, not in the usual one.
 # FIXTURES: more fixtures than the Wine environment (demo_site).
 function(varnholt_add_wine_test)
-  cmake_parse_arguments(T "SERIAL" "NAME;TIMEOUT" "COMMAND;FIXTURES" ${ARGN})
+  cmake_parse_arguments(T "SERIAL;SCALED" "NAME;TIMEOUT" "COMMAND;FIXTURES" ${ARGN})
   list(POP_FRONT T_COMMAND target)
   if(TARGET ${target})
     set(exe $<TARGET_FILE:${target}>)
   else()
     set(exe ${target})
   endif()
+  set(state ${VARNHOLT_TEST_STATE})
+  set(environment wine)
+  if(T_SCALED)
+    set(state ${VARNHOLT_SCALED_TEST_STATE})
+    set(environment wine_scaled)
+  endif()
   add_test(NAME ${T_NAME}
-           COMMAND ${VARNHOLT_HARNESS}/wine-run.sh ${VARNHOLT_TEST_STATE} ${exe} ${T_COMMAND}
+           COMMAND ${VARNHOLT_HARNESS}/wine-run.sh ${state} ${exe} ${T_COMMAND}
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  set(fixtures wine ${T_FIXTURES})
+  set(fixtures ${environment} ${T_FIXTURES})
   set_tests_properties(${T_NAME} PROPERTIES FIXTURES_REQUIRED "${fixtures}" TIMEOUT ${T_TIMEOUT})
   if(T_SERIAL)
     set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK screen)
@@ -69,7 +93,7 @@ endfunction()
 
 # A GoogleTest executable from the given sources, run as one CTest test under wine.
 function(varnholt_add_gtest name)
-  cmake_parse_arguments(T "SERIAL" "TIMEOUT" "SOURCES;LIBS;FIXTURES" ${ARGN})
+  cmake_parse_arguments(T "SERIAL;SCALED" "TIMEOUT" "SOURCES;LIBS;FIXTURES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   # The tests' own main: gtest's, with broken thread rules failing the test run.
   target_link_libraries(${name} PRIVATE gtest test_main ${T_LIBS})
@@ -77,6 +101,9 @@ function(varnholt_add_gtest name)
   set(extra)
   if(T_SERIAL)
     list(APPEND extra SERIAL)
+  endif()
+  if(T_SCALED)
+    list(APPEND extra SCALED)
   endif()
   if(T_TIMEOUT)
     list(APPEND extra TIMEOUT ${T_TIMEOUT})

@@ -279,6 +279,8 @@ class Handler(BaseHTTPRequestHandler):
                 self.send_page(HTTPStatus.OK, variant, csp=CSP + "; " + test_pages.FRAME_SRC)
             else:
                 self.send_page(HTTPStatus.OK, pages.login_page(remembered=self.session_player()))
+        elif path == pages.GAME_PATH and self.server.test_pages and test_pages.game_variant(self.server.state):
+            self.send_page(HTTPStatus.OK, test_pages.game_variant(self.server.state))
         elif path == pages.GAME_PATH:
             server = small_int(query.get("server", ["1"])[0], 1, 1, 99)
             client = small_int(query.get("client", ["2"])[0], 2, 2, 3)

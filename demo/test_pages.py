@@ -1,7 +1,8 @@
 """Pages only tests ask for. With --test-pages the site serves, in place of the
 login page, the variant named in the state folder's login-variant.txt (one name per
 file, read at each request), so that an end-to-end test can put the real client's
-login browser on it. Without the switch, or with no such file, nothing changes."""
+login browser on it (the screen probe takes the game page's place too). Without the
+switch, or with no such file, nothing changes."""
 
 import pages
 
@@ -29,10 +30,32 @@ def _cross_site_frame_to_game():
     return _with_body_end(pages.login_page(), frame)
 
 
+SCREEN_PROBE = "screen-probe"
+
+
+def screen_probe(next_url=""):
+    """A page that shows its device pixel ratio, CSS size and last press in its title
+    (static/screen-probe.js); next_url: where the key G goes."""
+    page = pages._page("probe", "probe-body", "", ["screen-probe.js"])
+    return page.replace('<body class="probe-body">', f'<body class="probe-body" data-next="{pages.esc(next_url)}">', 1)
+
+
 VARIANTS = {
     "frame-to-game": _frame_to_game,
     "cross-site-frame-to-game": _cross_site_frame_to_game,
+    # The probe on the login page, and on the game page it goes on to.
+    SCREEN_PROBE: lambda: screen_probe(pages.game_url(2, 1)),
 }
+
+
+def game_variant(state):
+    """The game page's HTML in place of the game while the login variant is the screen
+    probe, else None."""
+    try:
+        name = (state / VARIANT_FILE).read_text(encoding="utf-8").strip()
+    except OSError:
+        return None
+    return screen_probe() if name == SCREEN_PROBE else None
 
 
 def login_variant(state, port=0):

@@ -17,6 +17,10 @@ it, the boss key and the way back through the tray icon. With --sound-levels
 (the meter file of tests/harness/sound-server.sh, which the client plays into)
 the boss key must also silence the game's sound, and the tray icon bring it back.
 
+--scaled PERCENT walks instead a short session on a screen at that scale (the
+Wine environment's own dots per inch): the login window and its page at the
+scale, signing in, and the game in the game window, as large as fits the screen.
+
 --installer EXE first shows the installer's first two pages (its texts in
 Chinese) and leaves it cancelled. --shortcut LNK starts with the installed
 client: the desktop with the installer's shortcut on it, then the client
@@ -60,6 +64,38 @@ class Rect:
 
     def __repr__(self):
         return f"({self.x}, {self.y}) {self.w}x{self.h}"
+
+
+def scaled(length, scale):
+    """As the windows round a length at a scale: halves up."""
+    return int(length * scale + 0.5)
+
+
+class ScaledRect(Rect):
+    """A window's box on a scaled screen: points in it are given as at 100 %."""
+    def __init__(self, x, y, w, h, scale):
+        super().__init__(x, y, w, h)
+        self.scale = scale
+
+    def at(self, dx, dy):
+        return self.x + scaled(dx, self.scale), self.y + scaled(dy, self.scale)
+
+
+def scaled_layout(scale):
+    """The login window, its pane, the game window and its browser at a scale, centred
+    on the desktop; the game window as large as fits it, its aspect kept."""
+    def box(w, h, s):
+        sw, sh = scaled(w, s), scaled(h, s)
+        return Rect((SCREEN_W - sw) // 2, (SCREEN_H - sh) // 2, sw, sh)
+    login = box(1080, 700, scale)
+    pane = ScaledRect(login.x + scaled(460, scale), login.y + scaled(295, scale),
+                      scaled(600, scale), scaled(380, scale), scale)
+    game_scale = min(scale, SCREEN_W / 1440, SCREEN_H / 900)
+    game = box(1440, 900, game_scale)
+    # Its page marks are found by fractions of its size: a plain box.
+    view = Rect(game.x + scaled(2, game_scale), game.y + scaled(32, game_scale),
+                scaled(1437, game_scale), scaled(866, game_scale))
+    return login, pane, game, view, game_scale
 
 
 LOGIN_WND = Rect(420, 190, 1080, 700)
@@ -767,7 +803,33 @@ class Tour:
             note += " and the client ended"
         return shot, note
 
+    def scaled_walk(self):
+        scale = self.opts.scaled / 100
+        login, pane, game, view, game_scale = scaled_layout(scale)
+
+        def login_window():
+            self.locate_desktop()
+            shot = self.wait_for(lambda s: login_page_shown(s, pane), self.opts.start_timeout,
+                                 f"login page in the login pane at {self.opts.scaled} %")
+            return shot, f"at {self.opts.scaled} %: the login window {login}, the login page in the pane at {pane}"
+
+        def game_window():
+            self.click(*pane.at(*ACCOUNT_FIELD))
+            self.type_text(self.opts.account)
+            self.click(*pane.at(*PASSWORD_FIELD))
+            self.type_text(self.opts.password)
+            self.click(*pane.at(*SIGN_IN_BUTTON))
+            shot = self.wait_for(lambda s: game_shown(s, view), self.opts.step_timeout,
+                                 f"game page in the game window at {self.opts.scaled} %")
+            return shot, (f"at {self.opts.scaled} %: the game window {game} (as large as fits: "
+                          f"{game_scale * 100:.0f} %), the game page in its browser at {view}")
+
+        self.step(f"login-window-at-{self.opts.scaled}", login_window)
+        self.step(f"game-window-at-{self.opts.scaled}", game_window)
+
     def walk(self):
+        if self.opts.scaled:
+            return self.scaled_walk()
         steps = [("installer", self.installer), ("installer-options", self.installer_options)] \
             if self.opts.installer else []
         steps += [("installed", self.installed)] if self.opts.shortcut else []
@@ -813,17 +875,20 @@ def main(argv=None):
                         help="seconds to wait for the login page (default %(default)s)")
     parser.add_argument("--step-timeout", type=float, default=30,
                         help="seconds to wait in every later step (default %(default)s)")
+    parser.add_argument("--scaled", type=int, help="a short session on a screen at this scale, in percent")
+    parser.add_argument("--number-from", type=int, default=0, help="the screenshots' numbers follow this one")
     parser.add_argument("--max-seconds", type=float, default=600, help="bound on the whole tour")
     opts = parser.parse_args(argv)
     if not opts.display:
         parser.error("no X display: give --display")
     Path(opts.out).mkdir(parents=True, exist_ok=True)
     tour = Tour(opts)
+    tour.number = opts.number_from
     try:
         tour.walk()
     except StepFailed:
         return 1
-    print(f"tour: all {tour.number} steps passed", flush=True)
+    print(f"tour: all {tour.number - opts.number_from} steps passed", flush=True)
     return 0
 
 

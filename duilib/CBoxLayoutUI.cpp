@@ -19,12 +19,13 @@ RECT FromSpan(const TSpan& s, CBoxLayoutUI::Axis axis) {
   return {s.crossStart, s.mainStart, s.crossEnd, s.mainEnd};
 }
 
-int FixedMain(CControlUI* p, CBoxLayoutUI::Axis axis) {
-  return axis == CBoxLayoutUI::Axis::Horizontal ? p->GetFixedWidth() : p->GetFixedHeight();
+// The skin's sizes, in pixels at the scale.
+int FixedMain(CControlUI* p, CBoxLayoutUI::Axis axis, const CDisplayScale& scale) {
+  return scale.Scale(axis == CBoxLayoutUI::Axis::Horizontal ? p->GetFixedWidth() : p->GetFixedHeight());
 }
 
-int FixedCross(CControlUI* p, CBoxLayoutUI::Axis axis) {
-  return axis == CBoxLayoutUI::Axis::Horizontal ? p->GetFixedHeight() : p->GetFixedWidth();
+int FixedCross(CControlUI* p, CBoxLayoutUI::Axis axis, const CDisplayScale& scale) {
+  return scale.Scale(axis == CBoxLayoutUI::Axis::Horizontal ? p->GetFixedHeight() : p->GetFixedWidth());
 }
 
 }  // namespace
@@ -34,16 +35,18 @@ CBoxLayoutUI::CBoxLayoutUI(Axis axis) : m_axis(axis) {}
 void CBoxLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
   CControlUI::SetPos(rc, bNeedInvalidate);
   const TSpan inner = ToSpan(GetInnerRect(), m_axis);
+  const CDisplayScale& scale = Scale();
+  const int nChildPadding = scale.Scale(m_nChildPadding);
 
   int nUsed = 0, nStretch = 0, nPlaced = 0;
   for (CControlUI* pControl : m_items) {
     if (!pControl->IsVisible() || pControl->IsFloat()) continue;
-    const TSpan pad = ToSpan(pControl->GetPadding(), m_axis);
-    nUsed += pad.mainStart + pad.mainEnd + FixedMain(pControl, m_axis);
-    if (FixedMain(pControl, m_axis) == 0) ++nStretch;
+    const TSpan pad = ToSpan(scale.Scale(pControl->GetPadding()), m_axis);
+    nUsed += pad.mainStart + pad.mainEnd + FixedMain(pControl, m_axis, scale);
+    if (FixedMain(pControl, m_axis, scale) == 0) ++nStretch;
     ++nPlaced;
   }
-  if (nPlaced > 1) nUsed += m_nChildPadding * (nPlaced - 1);
+  if (nPlaced > 1) nUsed += nChildPadding * (nPlaced - 1);
   int nLeft = (inner.mainEnd - inner.mainStart) - nUsed;
   if (nLeft < 0) nLeft = 0;
 
@@ -51,21 +54,21 @@ void CBoxLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
   int nStretchSeen = 0;
   for (CControlUI* pControl : m_items) {
     if (!pControl->IsVisible() || pControl->IsFloat()) continue;
-    const TSpan pad = ToSpan(pControl->GetPadding(), m_axis);
-    int length = FixedMain(pControl, m_axis);
+    const TSpan pad = ToSpan(scale.Scale(pControl->GetPadding()), m_axis);
+    int length = FixedMain(pControl, m_axis, scale);
     if (length == 0) {
       ++nStretchSeen;
       length = nStretchSeen == nStretch ? nLeft - (nLeft / nStretch) * (nStretch - 1) : nLeft / nStretch;
     }
     pos += pad.mainStart;
     TSpan child = {pos, pos + length, inner.crossStart + pad.crossStart, inner.crossEnd - pad.crossEnd};
-    const int cross = FixedCross(pControl, m_axis);
+    const int cross = FixedCross(pControl, m_axis, scale);
     if (cross > 0) {
       child.crossStart += ((child.crossEnd - child.crossStart) - cross) / 2;
       child.crossEnd = child.crossStart + cross;
     }
     pControl->SetPos(FromSpan(child, m_axis), false);
-    pos += length + pad.mainEnd + m_nChildPadding;
+    pos += length + pad.mainEnd + nChildPadding;
   }
   PlaceFloatingChildren();
 }

@@ -61,8 +61,9 @@ void CContainerUI::SetChildPadding(int nPadding) {
 }
 
 RECT CContainerUI::GetInnerRect() const {
-  RECT rc = {m_rcItem.left + m_rcInset.left, m_rcItem.top + m_rcInset.top,
-             m_rcItem.right - m_rcInset.right, m_rcItem.bottom - m_rcInset.bottom};
+  const RECT inset = Scale().Scale(m_rcInset);
+  RECT rc = {m_rcItem.left + inset.left, m_rcItem.top + inset.top, m_rcItem.right - inset.right,
+             m_rcItem.bottom - inset.bottom};
   if (rc.right < rc.left) rc.right = rc.left;
   if (rc.bottom < rc.top) rc.bottom = rc.top;
   return rc;
@@ -71,27 +72,29 @@ RECT CContainerUI::GetInnerRect() const {
 void CContainerUI::SetPos(RECT rc, bool bNeedInvalidate) {
   CControlUI::SetPos(rc, bNeedInvalidate);
   RECT rcInner = GetInnerRect();
+  const CDisplayScale& scale = Scale();
   for (CControlUI* pControl : m_items) {
     if (!pControl->IsVisible() || pControl->IsFloat()) continue;
-    RECT pad = pControl->GetPadding();
+    RECT pad = scale.Scale(pControl->GetPadding());
     RECT rcChild = {rcInner.left + pad.left, rcInner.top + pad.top, rcInner.right - pad.right,
                     rcInner.bottom - pad.bottom};
-    if (pControl->GetFixedWidth() > 0) rcChild.right = rcChild.left + pControl->GetFixedWidth();
-    if (pControl->GetFixedHeight() > 0) rcChild.bottom = rcChild.top + pControl->GetFixedHeight();
+    if (pControl->GetFixedWidth() > 0) rcChild.right = rcChild.left + scale.Scale(pControl->GetFixedWidth());
+    if (pControl->GetFixedHeight() > 0) rcChild.bottom = rcChild.top + scale.Scale(pControl->GetFixedHeight());
     pControl->SetPos(rcChild, false);
   }
   PlaceFloatingChildren();
 }
 
 void CContainerUI::PlaceFloatingChildren() {
+  const CDisplayScale& scale = Scale();
   for (CControlUI* pControl : m_items) {
     if (!pControl->IsVisible() || !pControl->IsFloat()) continue;
-    RECT pos = pControl->GetFloatPos();
+    RECT pos = scale.Scale(pControl->GetFloatPos());
     RECT rc = {m_rcItem.left + pos.left, m_rcItem.top + pos.top, m_rcItem.left + pos.right,
                m_rcItem.top + pos.bottom};
     // A fixed size wins over the far edge of pos, so "pos" may give just the corner.
-    if (pControl->GetFixedWidth() > 0) rc.right = rc.left + pControl->GetFixedWidth();
-    if (pControl->GetFixedHeight() > 0) rc.bottom = rc.top + pControl->GetFixedHeight();
+    if (pControl->GetFixedWidth() > 0) rc.right = rc.left + scale.Scale(pControl->GetFixedWidth());
+    if (pControl->GetFixedHeight() > 0) rc.bottom = rc.top + scale.Scale(pControl->GetFixedHeight());
     pControl->SetPos(rc, false);
   }
 }

@@ -250,7 +250,12 @@ void CControlUI::PaintBkImage(HDC hDC) { DrawImage(hDC, m_sBkImage, m_rcItem); }
 void CControlUI::PaintStatusImage(HDC) {}
 void CControlUI::PaintText(HDC) {}
 void CControlUI::PaintBorder(HDC hDC) {
-  CRenderEngine::DrawBorder(hDC, m_rcItem, m_nBorderSize, m_dwBorderColor);
+  CRenderEngine::DrawBorder(hDC, m_rcItem, Scale().Scale(m_nBorderSize), m_dwBorderColor);
+}
+
+const CDisplayScale& CControlUI::Scale() const {
+  static const CDisplayScale unit;
+  return m_pManager ? m_pManager->GetScale() : unit;
 }
 
 CDuiString CControlUI::ResolveImagePath(LPCTSTR pstrImage) const {
@@ -263,7 +268,8 @@ CDuiString CControlUI::ResolveImagePath(LPCTSTR pstrImage) const {
 
 bool CControlUI::DrawImage(HDC hDC, const CDuiString& sImage, const RECT& rc) {
   if (sImage.IsEmpty()) return false;
-  const CImageCache::TImage* pImage = CImageCache::Load(ResolveImagePath(sImage));
+  const SIZE szDrawn = {rc.right - rc.left, rc.bottom - rc.top};
+  const CImageCache::TImage* pImage = CImageCache::LoadFor(ResolveImagePath(sImage), Scale().Factor(), szDrawn);
   if (!pImage) return false;
   CRenderEngine::DrawImage(hDC, rc, *pImage);
   return true;

@@ -1,9 +1,12 @@
 #pragma once
 // The base of every control of a skin: a rectangle in the window's client area with a
-// name, a background, a tooltip, visibility and an enabled state. Positions are client
-// coordinates of the window that owns the control's paint manager.
+// name, a background, a tooltip, visibility and an enabled state. Positions (GetPos,
+// SetPos, hit-testing) are client pixels of the window that owns the control's paint
+// manager; the sizes a skin gives (fixed sizes, padding, float positions, borders) are
+// kept at 100 % and multiplied by the manager's scale where the layout uses them.
 #include <windows.h>
 
+#include "duilib/CDisplayScale.h"
 #include "duilib/CDuiString.h"
 
 namespace DuiLib {
@@ -109,8 +112,11 @@ class CControlUI {
   // Between the control's own content and its border; containers paint their children here.
   virtual void PaintChildren(HDC hDC, const RECT& rcClip);
   virtual void PaintBorder(HDC hDC);
-  // Draws the named skin image over rc; false when there is none to draw.
+  // Draws the named skin image over rc, in its version made for the scale; false when
+  // there is none to draw.
   bool DrawImage(HDC hDC, const CDuiString& sImage, const RECT& rc);
+  // The manager's scale (100 % without one).
+  const CDisplayScale& Scale() const;
   // Applies an image attribute: the name is kept, and a fault reported when it cannot be read.
   bool ApplyImage(LPCTSTR pstrName, LPCTSTR pstrValue, CDuiString& sTarget, CDuiString& sFault);
   // The full path of a skin image name.

@@ -3,9 +3,13 @@
 #include <wincodec.h>
 #include <wrl/client.h>
 
+#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
+
+#include "duilib/CImageResampler.h"
 
 namespace DuiLib {
 
@@ -22,10 +26,14 @@ struct TEntry {
 struct TCache {
   std::mutex mutex;
   std::map<std::wstring, TEntry> entries;
+  // Resized copies by source key and size, and the order they were made in.
+  std::map<std::wstring, CImageCache::TImage> resized;
+  std::deque<std::wstring> resizedOrder;
   ~TCache() {
     for (auto& item : entries) {
       if (item.second.image.hBitmap) ::DeleteObject(item.second.image.hBitmap);
     }
+    for (auto& item : resized) ::DeleteObject(item.second.hBitmap);
   }
 };
 
@@ -117,15 +125,12 @@ bool Decode(LPCTSTR pstrPath, CImageCache::TImage& image, CDuiString& sError) {
   return true;
 }
 
-}  // namespace
-
-const CImageCache::TImage* CImageCache::Load(LPCTSTR pstrPath, CDuiString* pError) {
+// The cache's lock held.
+const CImageCache::TImage* LoadLocked(TCache& cache, LPCTSTR pstrPath, CDuiString* pError) {
   if (!pstrPath || !*pstrPath) {
     if (pError) *pError = L"no file name";
     return nullptr;
   }
-  TCache& cache = Cache();
-  std::lock_guard<std::mutex> lock(cache.mutex);
   std::wstring key = Key(pstrPath);
   auto it = cache.entries.find(key);
   if (it == cache.entries.end()) {
@@ -140,6 +145,93 @@ const CImageCache::TImage* CImageCache::Load(LPCTSTR pstrPath, CDuiString* pErro
   return &it->second.image;
 }
 
+const uint32_t* BitsOf(const CImageCache::TImage& image) {
+  DIBSECTION dib = {};
+  if (::GetObjectW(image.hBitmap, sizeof(dib), &dib) != sizeof(dib)) return nullptr;
+  return static_cast<const uint32_t*>(dib.dsBm.bmBits);
+}
+
+// A copy of image at size, made once and kept among the last kMaxResized.
+const CImageCache::TImage* ResizedLocked(TCache& cache, const std::wstring& sourceKey,
+                                         const CImageCache::TImage& image, SIZE size) {
+  const std::wstring key = sourceKey + L"|" + std::to_wstring(size.cx) + L"x" + std::to_wstring(size.cy);
+  auto it = cache.resized.find(key);
+  if (it != cache.resized.end()) return &it->second;
+  const uint32_t* pSource = BitsOf(image);
+  if (!pSource || size.cx > 16384 || size.cy > 16384) return &image;
+  BITMAPINFO bmi = {};
+  bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
+  bmi.bmiHeader.biWidth = size.cx;
+  bmi.bmiHeader.biHeight = -size.cy;
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 32;
+  bmi.bmiHeader.biCompression = BI_RGB;
+  void* pBits = nullptr;
+  HBITMAP hBitmap = ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
+  // Without memory for the copy the image is drawn stretched instead.
+  if (!hBitmap) return &image;
+  CImageResampler::Resample(pSource, image.nWidth, image.nHeight, static_cast<uint32_t*>(pBits), size.cx, size.cy);
+  if (cache.resizedOrder.size() >= CImageCache::kMaxResized) {
+    auto oldest = cache.resized.find(cache.resizedOrder.front());
+    if (oldest != cache.resized.end()) {
+      ::DeleteObject(oldest->second.hBitmap);
+      cache.resized.erase(oldest);
+    }
+    cache.resizedOrder.pop_front();
+  }
+  CImageCache::TImage copy;
+  copy.hBitmap = hBitmap;
+  copy.nWidth = size.cx;
+  copy.nHeight = size.cy;
+  cache.resizedOrder.push_back(key);
+  return &cache.resized.emplace(key, copy).first->second;
+}
+
+}  // namespace
+
+const CImageCache::TImage* CImageCache::Load(LPCTSTR pstrPath, CDuiString* pError) {
+  TCache& cache = Cache();
+  std::lock_guard<std::mutex> lock(cache.mutex);
+  return LoadLocked(cache, pstrPath, pError);
+}
+
+CDuiString CImageCache::VersionName(LPCTSTR pstrPath, int percent) {
+  std::wstring path = pstrPath ? pstrPath : L"";
+  const size_t slash = path.find_last_of(L"\\/");
+  size_t dot = path.find_last_of(L'.');
+  if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash)) dot = path.size();
+  path.insert(dot, L"@" + std::to_wstring(percent));
+  return CDuiString(path.c_str());
+}
+
+const CImageCache::TImage* CImageCache::LoadFor(LPCTSTR pstrPath, double scale, SIZE drawn) {
+  TCache& cache = Cache();
+  std::lock_guard<std::mutex> lock(cache.mutex);
+  const TImage* pImage = LoadLocked(cache, pstrPath, nullptr);
+  if (!pImage) return nullptr;
+  std::wstring sourceKey = Key(pstrPath);
+  // A scale a hair above a version's (144 / 96 computed) still takes that version.
+  constexpr double kSlack = 1e-6;
+  if (scale > 1.0 + kSlack) {
+    const TImage* pLargest = nullptr;
+    std::wstring largestKey;
+    for (int percent : kVersionPercents) {
+      const CDuiString sVersion = VersionName(pstrPath, percent);
+      const TImage* pVersion = LoadLocked(cache, sVersion, nullptr);
+      if (!pVersion) continue;
+      pLargest = pVersion;
+      largestKey = Key(sVersion);
+      if (percent / 100.0 + kSlack >= scale) break;
+    }
+    if (pLargest) {
+      pImage = pLargest;
+      sourceKey = largestKey;
+    }
+  }
+  if (drawn.cx <= 0 || drawn.cy <= 0 || (drawn.cx == pImage->nWidth && drawn.cy == pImage->nHeight)) return pImage;
+  return ResizedLocked(cache, sourceKey, *pImage, drawn);
+}
+
 void CImageCache::Clear() {
   TCache& cache = Cache();
   std::lock_guard<std::mutex> lock(cache.mutex);
@@ -147,6 +239,9 @@ void CImageCache::Clear() {
     if (item.second.image.hBitmap) ::DeleteObject(item.second.image.hBitmap);
   }
   cache.entries.clear();
+  for (auto& item : cache.resized) ::DeleteObject(item.second.hBitmap);
+  cache.resized.clear();
+  cache.resizedOrder.clear();
 }
 
 }  // namespace DuiLib

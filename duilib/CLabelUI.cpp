@@ -94,8 +94,9 @@ DWORD CLabelUI::GetCurrentTextColor() const {
 
 void CLabelUI::PaintText(HDC hDC) {
   if (m_sText.IsEmpty()) return;
-  RECT rc = {m_rcItem.left + m_rcTextPadding.left, m_rcItem.top + m_rcTextPadding.top,
-             m_rcItem.right - m_rcTextPadding.right, m_rcItem.bottom - m_rcTextPadding.bottom};
+  const RECT pad = Scale().Scale(m_rcTextPadding);
+  RECT rc = {m_rcItem.left + pad.left, m_rcItem.top + pad.top, m_rcItem.right - pad.right,
+             m_rcItem.bottom - pad.bottom};
   HFONT hFont = m_pManager ? m_pManager->GetFont(m_nFont) : nullptr;
   CRenderEngine::DrawTextLine(hDC, rc, m_sText, GetCurrentTextColor(), hFont, m_uTextAlign);
 }

@@ -112,12 +112,6 @@ CDuiString ChooseDefaultFace() {
   return sFace;
 }
 
-HFONT MakeFont(LPCTSTR pstrFace, int nSize, bool bBold) {
-  CDuiString sFace = (pstrFace && *pstrFace) ? CDuiString(pstrFace) : CPaintManagerUI::GetDefaultFontFace();
-  return ::CreateFontW(-(nSize > 0 ? nSize : kDefaultFontSize), 0, 0, 0, bBold ? FW_BOLD : FW_NORMAL,
-                       FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                       CLEARTYPE_QUALITY, DEFAULT_PITCH, sFace);
-}
 
 bool IsInside(const CControlUI* pControl, POINT pt) {
   RECT rc = pControl->GetPos();
@@ -225,22 +219,37 @@ void CPaintManagerUI::SetMinInfo(int cx, int cy) { m_szMin = {cx, cy}; }
 DWORD CPaintManagerUI::GetBkColor() const { return m_dwBkColor; }
 void CPaintManagerUI::SetBkColor(DWORD dwColor) { m_dwBkColor = dwColor; }
 
+HFONT CPaintManagerUI::MakeScaledFont(const TFont& font) const {
+  CDuiString sFace = font.sFace.IsEmpty() ? CPaintManagerUI::GetDefaultFontFace() : font.sFace;
+  const int nHeight = m_scale.Scale(font.nSize > 0 ? font.nSize : kDefaultFontSize);
+  return ::CreateFontW(-nHeight, 0, 0, 0, font.bBold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, sFace);
+}
+
 void CPaintManagerUI::SetDefaultFont(LPCTSTR pstrFace, int nSize, bool bBold) {
-  HFONT hFont = MakeFont(pstrFace, nSize, bBold);
-  if (!hFont) return;
-  if (m_hDefaultFont) ::DeleteObject(m_hDefaultFont);
-  m_hDefaultFont = hFont;
+  TFont font;
+  font.sFace = pstrFace;
+  font.nSize = nSize;
+  font.bBold = bBold;
+  font.hFont = MakeScaledFont(font);
+  if (!font.hFont) return;
+  if (m_defaultFont.hFont) ::DeleteObject(m_defaultFont.hFont);
+  m_defaultFont = font;
 }
 
 void CPaintManagerUI::AddFont(int nId, LPCTSTR pstrFace, int nSize, bool bBold) {
-  HFONT hFont = MakeFont(pstrFace, nSize, bBold);
-  if (!hFont) return;
+  TFont font;
+  font.sFace = pstrFace;
+  font.nSize = nSize;
+  font.bBold = bBold;
+  font.hFont = MakeScaledFont(font);
+  if (!font.hFont) return;
   auto it = m_fonts.find(nId);
   if (it != m_fonts.end()) {
-    ::DeleteObject(it->second);
-    it->second = hFont;
+    ::DeleteObject(it->second.hFont);
+    it->second = font;
   } else {
-    m_fonts.emplace(nId, hFont);
+    m_fonts.emplace(nId, font);
   }
 }
 
@@ -248,17 +257,40 @@ bool CPaintManagerUI::HasFont(int nId) const { return nId == -1 || m_fonts.count
 
 HFONT CPaintManagerUI::GetFont(int nId) const {
   auto it = m_fonts.find(nId);
-  if (it != m_fonts.end()) return it->second;
+  if (it != m_fonts.end()) return it->second.hFont;
   // Made on first use, so that windows without text never pick a face.
-  if (!m_hDefaultFont) m_hDefaultFont = MakeFont(nullptr, kDefaultFontSize, false);
-  return m_hDefaultFont;
+  if (!m_defaultFont.hFont) m_defaultFont.hFont = MakeScaledFont(m_defaultFont);
+  return m_defaultFont.hFont;
 }
 
 void CPaintManagerUI::ReleaseFonts() {
-  for (auto& font : m_fonts) ::DeleteObject(font.second);
+  for (auto& font : m_fonts) ::DeleteObject(font.second.hFont);
   m_fonts.clear();
-  if (m_hDefaultFont) ::DeleteObject(m_hDefaultFont);
-  m_hDefaultFont = nullptr;
+  if (m_defaultFont.hFont) ::DeleteObject(m_defaultFont.hFont);
+  m_defaultFont = TFont();
+}
+
+const CDisplayScale& CPaintManagerUI::GetScale() const { return m_scale; }
+
+void CPaintManagerUI::SetScale(const CDisplayScale& scale) {
+  if (scale == m_scale) return;
+  m_scale = scale;
+  // The same fonts, made again for the new scale; one that cannot be made keeps the old.
+  for (auto& item : m_fonts) {
+    if (HFONT hFont = MakeScaledFont(item.second)) {
+      ::DeleteObject(item.second.hFont);
+      item.second.hFont = hFont;
+    }
+  }
+  if (m_defaultFont.hFont) {
+    if (HFONT hFont = MakeScaledFont(m_defaultFont)) {
+      ::DeleteObject(m_defaultFont.hFont);
+      m_defaultFont.hFont = hFont;
+    }
+  }
+  HideToolTip();
+  if (m_hWndToolTip) ::SendMessageW(m_hWndToolTip, TTM_SETMAXTIPWIDTH, 0, m_scale.Scale(kToolTipMaxWidth));
+  NeedUpdate();
 }
 
 const CDuiString& CPaintManagerUI::GetSkinFolderPath() const { return m_sSkinFolderPath; }
@@ -475,7 +507,7 @@ void CPaintManagerUI::ShowToolTip(CControlUI* pControl, POINT pt) {
                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWndPaint,
                                       nullptr, GetInstance(), nullptr);
     if (!m_hWndToolTip) return;
-    ::SendMessageW(m_hWndToolTip, TTM_SETMAXTIPWIDTH, 0, kToolTipMaxWidth);
+    ::SendMessageW(m_hWndToolTip, TTM_SETMAXTIPWIDTH, 0, m_scale.Scale(kToolTipMaxWidth));
     TOOLINFOW ti = {};
     ti.cbSize = TTTOOLINFOW_V2_SIZE;  // understood by every version of the common controls
     ti.uFlags = TTF_TRACK | TTF_ABSOLUTE;

@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "duilib/CDisplayScale.h"
 #include "duilib/CDuiString.h"
 #include "duilib/IMessageFilterUI.h"
 #include "duilib/INotifyUI.h"
@@ -49,8 +50,14 @@ class CPaintManagerUI {
   // The control under pt that takes the mouse itself (an enabled or disabled button), or null.
   CControlUI* FindMouseTarget(POINT pt) const;
 
-  // Window-level skin settings. The caption band and the sizing edges are insets: the band
-  // runs from (left, top) to (client width - right, bottom).
+  // The scale the tree is laid out and painted at (see CDisplayScale): the skin's sizes,
+  // its fonts and its images are made for it. A new scale lays the tree out again.
+  const CDisplayScale& GetScale() const;
+  void SetScale(const CDisplayScale& scale);
+
+  // Window-level skin settings, at 100 % (multiplied by GetScale() where used). The caption
+  // band and the sizing edges are insets: the band runs from (left, top) to (client
+  // width - right, bottom).
   SIZE GetInitSize() const;
   void SetInitSize(int cx, int cy);
   RECT GetCaptionRect() const;
@@ -62,7 +69,8 @@ class CPaintManagerUI {
   DWORD GetBkColor() const;
   void SetBkColor(DWORD dwColor);
 
-  // Fonts: id -1 is the default (GetDefaultFontFace, 12 pixels unless the skin says otherwise).
+  // Fonts: id -1 is the default (GetDefaultFontFace, 12 pixels unless the skin says
+  // otherwise). Sizes are character heights at 100 %; the fonts are made at the scale.
   void SetDefaultFont(LPCTSTR pstrFace, int nSize, bool bBold);
   void AddFont(int nId, LPCTSTR pstrFace, int nSize, bool bBold);
   bool HasFont(int nId) const;
@@ -108,6 +116,15 @@ class CPaintManagerUI {
   void HideToolTip();
   void ReleaseFonts();
 
+  // A skin's font as given, and the font made of it at the current scale.
+  struct TFont {
+    CDuiString sFace;
+    int nSize = 0;
+    bool bBold = false;
+    HFONT hFont = nullptr;
+  };
+  HFONT MakeScaledFont(const TFont& font) const;
+
   HWND m_hWndPaint = nullptr;
   CControlUI* m_pRoot = nullptr;
   CControlUI* m_pHot = nullptr;
@@ -122,8 +139,9 @@ class CPaintManagerUI {
   RECT m_rcSizeBox = {0, 0, 0, 0};
   DWORD m_dwBkColor = 0xFFFFFFFF;
   CDuiString m_sSkinFolderPath;
-  mutable HFONT m_hDefaultFont = nullptr;  // made on first use
-  std::map<int, HFONT> m_fonts;
+  CDisplayScale m_scale;
+  mutable TFont m_defaultFont;  // made on first use
+  std::map<int, TFont> m_fonts;
   std::vector<INotifyUI*> m_notifiers;
   std::vector<IMessageFilterUI*> m_filters;
   // The back buffer, kept between paints and grown when the client area grows.

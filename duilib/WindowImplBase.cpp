@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "duilib/CControlUI.h"
 #include "duilib/CDialogBuilder.h"
@@ -47,6 +48,7 @@ void WindowImplBase::OnKeyDown(UINT) {}
 void WindowImplBase::OnTimer(UINT_PTR) {}
 void WindowImplBase::OnMouseMove(POINT) {}
 void WindowImplBase::OnDestroy() {}
+void WindowImplBase::OnScaleChanged() {}
 bool WindowImplBase::OnMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
 
 LRESULT WindowImplBase::OnNcHitTest(UINT, WPARAM, LPARAM lParam, BOOL&) {
@@ -57,8 +59,8 @@ LRESULT WindowImplBase::OnNcHitTest(UINT, WPARAM, LPARAM lParam, BOOL&) {
   CHitTest::TInput in;
   in.szClient = {rcClient.right - rcClient.left, rcClient.bottom - rcClient.top};
   in.pt = pt;
-  in.rcCaption = m_PaintManager.GetCaptionRect();
-  in.rcSizeBox = m_PaintManager.GetSizeBox();
+  in.rcCaption = GetScale().Scale(m_PaintManager.GetCaptionRect());
+  in.rcSizeBox = GetScale().Scale(m_PaintManager.GetSizeBox());
   in.bResizable = (::GetWindowLongW(m_hWnd, GWL_STYLE) & WS_THICKFRAME) && !::IsZoomed(m_hWnd);
   in.bOverMouseTarget = m_PaintManager.FindMouseTarget(pt) != nullptr;
   LRESULT lRes = CHitTest::Classify(in);
@@ -75,12 +77,12 @@ LRESULT WindowImplBase::MinMaxInfo(MINMAXINFO* pInfo) {
     pInfo->ptMaxPosition = {mi.rcWork.left - mi.rcMonitor.left, mi.rcWork.top - mi.rcMonitor.top};
     pInfo->ptMaxSize = {mi.rcWork.right - mi.rcWork.left, mi.rcWork.bottom - mi.rcWork.top};
   }
-  SIZE szMin = m_PaintManager.GetMinInfo();
+  SIZE szMin = GetScale().Scale(m_PaintManager.GetMinInfo());
   if (szMin.cx > 0 || szMin.cy > 0) {
     pInfo->ptMinTrackSize = {szMin.cx, szMin.cy};
   } else {
     // The system's minimum is made for its own frame; it must not enlarge a small skin.
-    SIZE szInit = m_PaintManager.GetInitSize();
+    SIZE szInit = GetScale().Scale(m_PaintManager.GetInitSize());
     if (szInit.cx > 0) pInfo->ptMinTrackSize.x = std::min<LONG>(pInfo->ptMinTrackSize.x, szInit.cx);
     if (szInit.cy > 0) pInfo->ptMinTrackSize.y = std::min<LONG>(pInfo->ptMinTrackSize.y, szInit.cy);
   }
@@ -92,10 +94,61 @@ LRESULT WindowImplBase::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BO
   return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
 }
 
+CDisplayScale WindowImplBase::ScaleFor(UINT dpi, const RECT& rcWork) const {
+  const CDisplayScale monitor = CDisplayScale::FromDpi(dpi);
+  return CDisplayScale::Fit(monitor.Factor(), m_PaintManager.GetInitSize(),
+                            SIZE{rcWork.right - rcWork.left, rcWork.bottom - rcWork.top});
+}
+
+void WindowImplBase::SetScale(const CDisplayScale& scale) {
+  if (!::IsWindow(m_hWnd)) {
+    m_presetScale = scale;
+    m_bScalePreset = true;
+    return;
+  }
+  if (scale == GetScale()) return;
+  RECT rc = {};
+  ::GetWindowRect(m_hWnd, &rc);
+  ApplyScale(scale, POINT{rc.left, rc.top});
+  OnScaleChanged();
+}
+
+void WindowImplBase::ApplyScale(const CDisplayScale& scale, POINT topLeft) {
+  const double ratio = scale.Factor() / GetScale().Factor();
+  RECT rcClient = {};
+  ::GetClientRect(m_hWnd, &rcClient);
+  m_PaintManager.SetScale(scale);
+  // Frameless: the client area is the window.
+  const int cx = static_cast<int>(std::lround((rcClient.right - rcClient.left) * ratio));
+  const int cy = static_cast<int>(std::lround((rcClient.bottom - rcClient.top) * ratio));
+  ::SetWindowPos(m_hWnd, nullptr, topLeft.x, topLeft.y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void WindowImplBase::OnDpiChanged(UINT dpi, const RECT& rcSuggested) {
+  if (m_bScalePreset) return;  // it follows another window, which says when
+  MONITORINFO mi = {};
+  mi.cbSize = sizeof(mi);
+  ::GetMonitorInfoW(::MonitorFromRect(&rcSuggested, MONITOR_DEFAULTTONEAREST), &mi);
+  const CDisplayScale scale = ScaleFor(dpi, mi.rcWork);
+  if (::IsZoomed(m_hWnd)) {
+    // Maximised, it fills the new monitor's work area as the system suggests.
+    m_PaintManager.SetScale(scale);
+    ::SetWindowPos(m_hWnd, nullptr, rcSuggested.left, rcSuggested.top, rcSuggested.right - rcSuggested.left,
+                   rcSuggested.bottom - rcSuggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  } else {
+    ApplyScale(scale, POINT{rcSuggested.left, rcSuggested.top});
+  }
+  OnScaleChanged();
+}
+
 void WindowImplBase::CreateFromSkin() {
   ::SetWindowLongW(m_hWnd, GWL_STYLE, GetStyle());
   m_PaintManager.Init(m_hWnd);
   m_PaintManager.AddNotifier(this);
+  // The fonts are made at this scale as the skin is read.
+  const UINT dpi = ::GetDpiForWindow(m_hWnd);
+  m_PaintManager.SetScale(m_bScalePreset ? m_presetScale : CDisplayScale::FromDpi(dpi));
 
   CDuiString sFolder = GetSkinFolder();
   if (!sFolder.IsEmpty()) {
@@ -107,7 +160,13 @@ void WindowImplBase::CreateFromSkin() {
   CControlUI* pRoot = builder.Create(sFile, &m_PaintManager, this);
   m_PaintManager.AttachDialog(pRoot);
 
-  SIZE szInit = m_PaintManager.GetInitSize();
+  if (!m_bScalePreset) {
+    MONITORINFO mi = {};
+    mi.cbSize = sizeof(mi);
+    if (::GetMonitorInfoW(::MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST), &mi))
+      m_PaintManager.SetScale(ScaleFor(dpi, mi.rcWork));
+  }
+  SIZE szInit = GetScale().Scale(m_PaintManager.GetInitSize());
   if (szInit.cx > 0 && szInit.cy > 0) {
     ::SetWindowPos(m_hWnd, nullptr, 0, 0, szInit.cx, szInit.cy,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -145,6 +204,10 @@ bool WindowImplBase::HandleFrameMessage(UINT uMsg, WPARAM wParam, LPARAM lParam,
       return true;
     case WM_GETMINMAXINFO:
       lRes = MinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam));
+      return true;
+    case WM_DPICHANGED:
+      if (lParam) OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      lRes = 0;
       return true;
     case WM_SYSCOMMAND:
       lRes = OnSysCommand(uMsg, wParam, lParam, bHandled);

@@ -6,6 +6,11 @@
 // sizing edges resize it. A click on "closebtn", "minbtn", "maxbtn" or "restorebtn" has
 // its caption meaning, and of "maxbtn" and "restorebtn" only the one that applies shows.
 //
+// The window is laid out at a scale (CDisplayScale): its monitor's, or less where the
+// skin's size would not fit the monitor's work area at it (never below 100 %), or one
+// given before the window is made. The skin's sizes, fonts and images follow the scale;
+// WM_DPICHANGED (the window reached a monitor of another scale) takes the new monitor's.
+//
 // The base turns the window's raw messages into the calls below. Each named call comes
 // after the base has processed its message (the skin laid out, hot states and tooltips
 // updated, the system's default done); a message without a call of its own goes to
@@ -57,6 +62,12 @@ class WindowImplBase : public CWindowWnd,
   // siblings clipped out of the window's painting.
   virtual LONG GetStyle();
 
+  // The scale the window is laid out at.
+  const CDisplayScale& GetScale() const { return m_PaintManager.GetScale(); }
+  // Before Create: the window is made at this scale, whatever its monitor's (a window that
+  // follows another). Afterwards: the window takes it now, its size scaled with it.
+  void SetScale(const CDisplayScale& scale);
+
   // The window's own handling; each does nothing in the base.
   // WM_MOVE: the window's place changed.
   virtual void OnMoved();
@@ -73,6 +84,9 @@ class WindowImplBase : public CWindowWnd,
   virtual void OnMouseMove(POINT pt);
   // WM_DESTROY: the window is going; its children still exist.
   virtual void OnDestroy();
+  // The window took another scale (WM_DPICHANGED or SetScale), its skin already laid out
+  // and its size scaled: what the window places itself goes to its new places.
+  virtual void OnScaleChanged();
   // Messages without a call of their own (the program's, registered ones, WM_HOTKEY):
   // true when handled, with lRes the result; false leaves them to the default processing.
   virtual bool OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
@@ -94,10 +108,19 @@ class WindowImplBase : public CWindowWnd,
   DUI_DECLARE_MESSAGE_MAP()
 
  private:
+  CDisplayScale m_presetScale;
+  bool m_bScalePreset = false;
+
+ private:
   // The frameless window's own answers; each returns true when it decided the message.
   bool HandleFrameMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
   void CreateFromSkin();
   LRESULT MinMaxInfo(MINMAXINFO* pInfo);
+  // The monitor's scale (dpi), kept to what lets the skin's size fit the work area.
+  CDisplayScale ScaleFor(UINT dpi, const RECT& rcWork) const;
+  // Lays the window out at scale, its client size scaled from the old one, at topLeft.
+  void ApplyScale(const CDisplayScale& scale, POINT topLeft);
+  void OnDpiChanged(UINT dpi, const RECT& rcSuggested);
   // After the base's processing: the window's own call for the message.
   void CallWindowHandler(UINT uMsg, WPARAM wParam, LPARAM lParam);
 };

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Draws the skins' images: the login window's night-fortress backdrop, the white
-caption-button glyphs and the login caption's account badge. Standard library only; the output is committed beside the skins,
-so run this again only after changing a drawing.
+caption-button glyphs and the login caption's account badge, at 100 % and once more for
+each screen scale of SCALES, as name@150.png and so on (the window library picks the one
+made for its scale). Each drawing is made at the scale, not stretched: lines stay sharp.
+Standard library only; the output is committed beside the skins, so run this again only
+after changing a drawing.
 
     python3 skin/make_skin_art.py [output folder, default: this script's folder]
 """
@@ -10,6 +13,10 @@ import os
 import struct
 import sys
 import zlib
+
+# The screen scales, in percent, that versions are drawn for beside the 100 % images
+# (duilib/CImageCache.h looks for the same).
+SCALES = (125, 150, 175, 200, 250, 300)
 
 
 def write_png(path, width, height, rgba):
@@ -84,39 +91,58 @@ def ridge(x, parts, base):
     return base + sum(a * math.sin(x * f + p) for a, f, p in parts)
 
 
-def draw_login_background(path):
-    W, H = 1080, 700
+def draw_login_background(path, s=1.0):
+    """s: the screen scale. Every place below is at 100 % and multiplied by s."""
+    def R(v):
+        return int(math.floor(v * s + 0.5))
+
+    W, H = R(1080), R(700)
     c = Canvas(W, H)
     sky = [(0.0, (9, 12, 34, 255)), (0.45, (34, 24, 70, 255)),
            (0.72, (112, 48, 78, 255)), (0.86, (196, 104, 62, 255)), (1.0, (230, 150, 80, 255))]
     horizon = 600.0
     for y in range(H):
-        col = gradient(sky, min(1.0, y / horizon))
+        col = gradient(sky, min(1.0, y / s / horizon))
         row = y * W
         for x in range(W):
             c.px[row + x] = list(col)
 
-    # Stars in the upper sky, fewer towards the horizon.
+    # Stars in the upper sky, fewer towards the horizon: a pixel at 100 %, a dot of that
+    # size at other scales.
     rnd = Lcg(20240617)
     for _ in range(420):
-        x, y = int(rnd.next() * W), int(rnd.next() ** 1.7 * 380) + 34
+        sx, sy = rnd.next() * 1080, rnd.next() ** 1.7 * 380
         b = 0.35 + 0.65 * rnd.next()
-        c.blend(x, y, (255, 246, 220, 255), b)
-        if b > 0.92:
-            for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
-                c.blend(x + dx, y + dy, (255, 240, 200, 255), 0.35)
+        if s == 1.0:
+            x, y = int(sx), int(sy) + 34
+            c.blend(x, y, (255, 246, 220, 255), b)
+            if b > 0.92:
+                for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+                    c.blend(x + dx, y + dy, (255, 240, 200, 255), 0.35)
+            continue
+        cx, cy = (int(sx) + 0.5) * s, (int(sy) + 34 + 0.5) * s
+        reach = 1.5 * s if b > 0.92 else 0.5 * s
+        for y in range(int(cy - reach - 1), int(cy + reach + 2)):
+            for x in range(int(cx - reach - 1), int(cx + reach + 2)):
+                d = max(abs(x + 0.5 - cx), abs(y + 0.5 - cy))
+                core = max(0.0, min(1.0, 0.5 * s + 0.5 - d))
+                if core > 0:
+                    c.blend(x, y, (255, 246, 220, 255), b * core)
+                elif b > 0.92:
+                    ring = abs(x + 0.5 - cx) + abs(y + 0.5 - cy)
+                    c.blend(x, y, (255, 240, 200, 255), 0.35 * max(0.0, min(1.0, 1.5 * s + 0.5 - ring)))
 
     # The moon with its glow.
-    mx, my, mr = 118, 112, 38
-    for y in range(my - 170, my + 170):
-        for x in range(mx - 170, mx + 170):
+    mx, my, mr, glow = 118 * s, 112 * s, 38 * s, 170 * s
+    for y in range(int(my - glow), int(my + glow)):
+        for x in range(int(mx - glow), int(mx + glow)):
             d = math.hypot(x - mx, y - my)
             if d < mr + 1:
                 cover = max(0.0, min(1.0, mr + 0.5 - d))
-                shade = 1.0 - 0.12 * ((x - mx + 20) ** 2 + (y - my + 14) ** 2) / (mr * mr * 2)
+                shade = 1.0 - 0.12 * ((x / s - 118 + 20) ** 2 + (y / s - 112 + 14) ** 2) / (38 * 38 * 2)
                 c.blend(x, y, (int(250 * shade), int(236 * shade), int(200 * shade), 255), cover)
-            elif d < 170:
-                c.blend(x, y, (255, 220, 170, 255), 0.22 * (1 - (d - mr) / (170 - mr)) ** 2.2)
+            elif d < glow:
+                c.blend(x, y, (255, 220, 170, 255), 0.22 * (1 - (d - mr) / (glow - mr)) ** 2.2)
 
     # Three mountain ranges, each darker and nearer.
     ranges = [
@@ -126,7 +152,7 @@ def draw_login_background(path):
     ]
     for fn, parts, base, col in ranges:
         for x in range(W):
-            top = fn(x, parts, base)
+            top = fn(x / s, parts, base) * s
             y0 = int(math.floor(top))
             c.blend(x, y0, col, 1 - (top - y0))
             for y in range(y0 + 1, H):
@@ -137,8 +163,8 @@ def draw_login_background(path):
     hill_top = 548
 
     def rect(x0, y0, x1, y1, col=dark):
-        for y in range(max(0, y0), min(H, y1)):
-            for x in range(max(0, x0), min(W, x1)):
+        for y in range(max(0, R(y0)), min(H, R(y1))):
+            for x in range(max(0, R(x0)), min(W, R(x1))):
                 c.blend(x, y, col, 1.0)
 
     def crenels(x0, x1, y, size=6):
@@ -146,11 +172,11 @@ def draw_login_background(path):
             rect(x, y - size, min(x + size, x1), y)
 
     def spire(cx, base_y, half, height):
-        for y in range(base_y - height, base_y):
-            t = (y - (base_y - height)) / height
-            w = half * t
-            for x in range(int(cx - w - 1), int(cx + w + 2)):
-                cover = max(0.0, min(1.0, w + 0.5 - abs(x - cx)))
+        for y in range(R(base_y - height), R(base_y)):
+            t = (y / s - (base_y - height)) / height
+            w = half * t * s
+            for x in range(int(cx * s - w - 1), int(cx * s + w + 2)):
+                cover = max(0.0, min(1.0, w + 0.5 - abs(x - cx * s)))
                 c.blend(x, y, dark, cover)
 
     rect(60, hill_top - 70, 420, hill_top + 100)           # curtain wall
@@ -163,8 +189,9 @@ def draw_login_background(path):
     spire(173, hill_top - 190, 26, 56)
     spire(313, hill_top - 180, 26, 56)
     rect(224, hill_top - 360, 226, hill_top - 330)         # flagpole and banner
-    for y in range(hill_top - 360, hill_top - 344):
-        for x in range(226, 226 + 26 - (y - (hill_top - 360)) // 2):
+    for y in range(R(hill_top - 360), R(hill_top - 344)):
+        row = int(math.floor(y / s + 1e-9)) - (hill_top - 360)
+        for x in range(R(226), R(226 + 26 - row // 2)):
             c.blend(x, y, (178, 34, 40, 255), 1.0)
     # Lit windows.
     rnd = Lcg(7)
@@ -174,41 +201,43 @@ def draw_login_background(path):
             wx = tx + tw // 2 - 3
             if rnd.next() < 0.8:
                 rect(wx, wy, wx + 6, wy + 11, (255, 190, 90, 255))
-                for gy in range(wy - 6, wy + 17):
-                    for gx in range(wx - 6, wx + 12):
-                        d = math.hypot(gx - wx - 3, gy - wy - 5.5)
+                for gy in range(R(wy - 6), R(wy + 17)):
+                    for gx in range(R(wx - 6), R(wx + 12)):
+                        d = math.hypot(gx / s - wx - 3, gy / s - wy - 5.5)
                         if d > 4:
                             c.blend(gx, gy, (255, 170, 80, 255), 0.18 * max(0.0, 1 - d / 9))
 
     # The ground in front.
     for x in range(W):
-        top = ridge(x, [(6, 0.01, 0.3), (3, 0.035, 1.2)], 640)
+        top = ridge(x / s, [(6, 0.01, 0.3), (3, 0.035, 1.2)], 640) * s
         y0 = int(math.floor(top))
         c.blend(x, y0, (8, 6, 14, 255), 1 - (top - y0))
         for y in range(y0 + 1, H):
             c.blend(x, y, (8, 6, 14, 255), 1.0)
 
     # The caption band: darkened, with a gold rule under it.
-    for y in range(32):
+    for y in range(R(32)):
         for x in range(W):
             c.blend(x, y, (6, 6, 16, 255), 0.62)
-    for x in range(W):
-        c.blend(x, 32, (212, 168, 84, 255), 0.75)
+    for y in range(R(32), R(33)):
+        for x in range(W):
+            c.blend(x, y, (212, 168, 84, 255), 0.75)
 
     # A gold frame around the room that the login pane takes (460, 295, 600 x 380).
-    px0, py0, px1, py1 = 460, 295, 1060, 675
-    for y in range(py0 - 12, py1 + 12):
-        for x in range(px0 - 12, px1 + 12):
+    px0, py0, px1, py1 = R(460), R(295), R(1060), R(675)
+    rim, shadow = 2 * s, 12 * s
+    for y in range(py0 - R(12), py1 + R(12)):
+        for x in range(px0 - R(12), px1 + R(12)):
             inside = px0 <= x < px1 and py0 <= y < py1
             if inside:
                 continue
             dx = max(px0 - x, x - (px1 - 1), 0)
             dy = max(py0 - y, y - (py1 - 1), 0)
             d = math.hypot(dx, dy)
-            if d <= 2:
+            if d <= rim:
                 c.blend(x, y, (212, 168, 84, 255), 0.9)
-            elif d <= 12:
-                c.blend(x, y, (0, 0, 0, 255), 0.35 * (1 - (d - 2) / 10))
+            elif d <= shadow:
+                c.blend(x, y, (0, 0, 0, 255), 0.35 * (1 - (d - rim) / (shadow - rim)))
 
     write_png(path, W, H, c.rgba())
 
@@ -219,14 +248,16 @@ def segment_distance(px, py, ax, ay, bx, by):
     return math.hypot(px - ax - t * vx, py - ay - t * vy)
 
 
-def draw_glyph(path, segments, size=32, width=1.6, color=(255, 255, 255, 255)):
-    """A glyph of straight strokes, antialiased, on a transparent square."""
-    c = Canvas(size, size)
-    for y in range(size):
-        for x in range(size):
-            d = min(segment_distance(x + 0.5, y + 0.5, *s) for s in segments)
-            c.blend(x, y, color, max(0.0, min(1.0, width / 2 + 0.5 - d)))
-    write_png(path, size, size, c.rgba())
+def draw_glyph(path, segments, s=1.0, size=32, width=1.6, color=(255, 255, 255, 255)):
+    """A glyph of straight strokes, antialiased, on a transparent square; s: the scale."""
+    px = int(math.floor(size * s + 0.5))
+    scaled = [tuple(v * s for v in seg) for seg in segments]
+    c = Canvas(px, px)
+    for y in range(px):
+        for x in range(px):
+            d = min(segment_distance(x + 0.5, y + 0.5, *seg) for seg in scaled)
+            c.blend(x, y, color, max(0.0, min(1.0, width * s / 2 + 0.5 - d)))
+    write_png(path, px, px, c.rgba())
 
 
 def box(x0, y0, x1, y1):
@@ -249,9 +280,10 @@ GLYPHS = {
 }
 
 
-def draw_slot_badge(path, w=64, h=20):
+def draw_slot_badge(path, s=1.0):
     """The login caption's account badge: a dark pill with a thin gold rim, under the
-    slot's number that the window writes over it."""
+    slot's number that the window writes over it; s: the scale."""
+    w, h = int(math.floor(64 * s + 0.5)), int(math.floor(20 * s + 0.5))
     c = Canvas(w, h)
     r = h / 2.0
     for y in range(h):
@@ -263,18 +295,28 @@ def draw_slot_badge(path, w=64, h=20):
             if inside <= 0:
                 continue
             c.blend(x, y, (40, 30, 72, 255), inside)
-            rim = max(0.0, min(1.0, 1.2 - abs(d + 0.8)))
+            rim = max(0.0, min(1.0, 1.2 * s - abs(d + 0.8 * s)))
             c.blend(x, y, (212, 168, 84, 255), rim * inside)
     write_png(path, w, h, c.rgba())
+
+
+def versioned(folder, name, percent):
+    """name at 100 %, or name@150.png and so on."""
+    if percent == 100:
+        return os.path.join(folder, name)
+    stem, ext = os.path.splitext(name)
+    return os.path.join(folder, "%s@%d%s" % (stem, percent, ext))
 
 
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
     os.makedirs(out, exist_ok=True)
-    draw_login_background(os.path.join(out, "login_bg.png"))
-    for name, segments in GLYPHS.items():
-        draw_glyph(os.path.join(out, name), segments)
-    draw_slot_badge(os.path.join(out, "slot_badge.png"))
+    for percent in (100,) + SCALES:
+        s = percent / 100.0
+        draw_login_background(versioned(out, "login_bg.png", percent), s)
+        for name, segments in GLYPHS.items():
+            draw_glyph(versioned(out, name, percent), segments, s)
+        draw_slot_badge(versioned(out, "slot_badge.png", percent), s)
 
 
 if __name__ == "__main__":

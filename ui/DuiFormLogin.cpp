@@ -44,7 +44,11 @@ void CDuiFormLogin::InitWindow() {
   RECT rc{};
   GetWindowRect(m_hWnd, &rc);
 
+  // The pane and the login page are laid out at this window's scale, which the page
+  // gets before its browser is asked for.
+  if (g_loginHandler) g_loginHandler->SetDeviceScaleFactor(GetScale().Factor());
   m_pLoginBrowser = new CDuiFormLoginBrowser;
+  m_pLoginBrowser->SetScale(GetScale());
   m_pLoginBrowser->Create(m_hWnd, CDuiFormLoginBrowser::kWindowText,
                           CDuiFormLoginBrowser::kWindowStyle, CDuiFormLoginBrowser::kWindowExStyle,
                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr);
@@ -68,6 +72,17 @@ void CDuiFormLogin::OnDestroy() {
 
 void CDuiFormLogin::OnMoved() {
   RunGuarded(L"CDuiFormLogin::OnMoved", [&] { KeepPaneInPlace(); });
+}
+
+void CDuiFormLogin::OnScaleChanged() {
+  RunGuarded(L"CDuiFormLogin::OnScaleChanged", [&] {
+    if (g_loginHandler) {
+      g_loginHandler->SetDeviceScaleFactor(GetScale().Factor());
+      if (CefRefPtr<CefBrowser> browser = g_loginHandler->GetFirstBrowser()) browser->GetHost()->NotifyScreenInfoChanged();
+    }
+    if (m_pLoginBrowser) m_pLoginBrowser->SetScale(GetScale());
+    KeepPaneInPlace();
+  });
 }
 
 void CDuiFormLogin::OnRestacked() {

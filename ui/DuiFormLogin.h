@@ -53,6 +53,8 @@ class CDuiFormLogin : public CXMLWnd {
 
  protected:
   void OnMoved() override;
+  // The pane and the login page follow this window to its new scale.
+  void OnScaleChanged() override;
   void OnRestacked() override;
   void OnActivated(bool bActive) override;
   void OnTimer(UINT_PTR nId) override;

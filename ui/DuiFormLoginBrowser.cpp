@@ -27,17 +27,30 @@ CDuiFormLoginBrowser::CDuiFormLoginBrowser()
 
 CDuiFormLoginBrowser::~CDuiFormLoginBrowser() {}
 
-POINT CDuiFormLoginBrowser::PlaceFor(int x, int y) { return POINT{x + kOffsetX, y + kOffsetY}; }
+POINT CDuiFormLoginBrowser::PlaceFor(int x, int y, const DuiLib::CDisplayScale& scale) {
+  return POINT{x + scale.Scale(kOffsetX), y + scale.Scale(kOffsetY)};
+}
 
 void CDuiFormLoginBrowser::FollowParent(int x, int y) {
-  const POINT place = PlaceFor(x, y);
+  const POINT place = PlaceFor(x, y, GetScale());
   SetWindowPos(m_hWnd, nullptr, place.x, place.y, 0, 0, kFollowFlags);
 }
 
 // Inside the pane's Create: the browser is only requested here and announces itself to
 // g_loginHandler later, on the runtime's thread; the pane keeps no hold on it.
 void CDuiFormLoginBrowser::InitWindow() {
-  BrowserEmbedding::CreateChildBrowser(m_hWnd, kBrowserBox, g_loginHandler, kLoginPageAddress);
+  BrowserEmbedding::CreateChildBrowser(m_hWnd, ScaledBox(kBrowserBox, GetScale()), g_loginHandler,
+                                       kLoginPageAddress);
+}
+
+// The pane's one child window is its browser, once the runtime has made it.
+void CDuiFormLoginBrowser::OnScaleChanged() {
+  RunGuarded(L"CDuiFormLoginBrowser::OnScaleChanged", [&] {
+    if (const HWND hBrowser = GetWindow(m_hWnd, GW_CHILD)) {
+      const WindowBox box = ScaledBox(kBrowserBox, GetScale());
+      MoveWindow(hBrowser, box.x, box.y, box.width, box.height, TRUE);
+    }
+  });
 }
 
 HWND CDuiFormLoginBrowser::LoginBrowserWindow() {
@@ -75,6 +88,6 @@ LRESULT CDuiFormLoginBrowser::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lPa
 void CDuiFormLoginBrowser::ShowRefusedPopup() {
   const std::wstring url = g_loginHandler ? g_loginHandler->TakeRefusedPopup() : std::wstring();
   if (url.empty() || !IsWindowVisible(m_hWnd)) return;
-  m_popupNotice.Show(m_hWnd, RECT{kBrowserBox.x, kBrowserBox.y, kBrowserBox.x + kBrowserBox.width,
-                                  kBrowserBox.y + kBrowserBox.height}, url);
+  const WindowBox box = ScaledBox(kBrowserBox, GetScale());
+  m_popupNotice.Show(m_hWnd, RECT{box.x, box.y, box.x + box.width, box.y + box.height}, url);
 }

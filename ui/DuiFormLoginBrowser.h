@@ -15,19 +15,20 @@ class CDuiFormLoginBrowser : public CXMLWnd {
   static constexpr const wchar_t* kWindowText = L"LoginBrowser";
   static constexpr DWORD kWindowStyle = WS_VISIBLE | WS_OVERLAPPEDWINDOW;  // 0x10CF0000
   static constexpr DWORD kWindowExStyle = WS_EX_WINDOWEDGE;               // 0x00000100
-  // The pane's top-left corner from the login window's, in screen pixels.
+  // The pane's top-left corner from the login window's, in screen pixels at 100 %.
   static constexpr int kOffsetX = 460;
   static constexpr int kOffsetY = 295;
-  // The login browser in the pane's client area; it never follows the skin's size.
+  // The login browser in the pane's client area at 100 %; it never follows the skin's size.
   static constexpr WindowBox kBrowserBox{0, 0, 600, 380};
 
   CDuiFormLoginBrowser();
   ~CDuiFormLoginBrowser() override;
 
-  // Where the pane goes for a login window whose outer top-left corner is (x, y).
-  static POINT PlaceFor(int x, int y);
+  // Where the pane goes for a login window at scale whose outer top-left corner is (x, y).
+  static POINT PlaceFor(int x, int y, const DuiLib::CDisplayScale& scale);
 
-  // Moves the pane to PlaceFor(x, y), keeping its size and z-order, without activating it.
+  // Moves the pane to PlaceFor(x, y) at its scale, keeping its size and z-order, without
+  // activating it.
   void FollowParent(int x, int y);
 
   void InitWindow() override;
@@ -40,6 +41,8 @@ class CDuiFormLoginBrowser : public CXMLWnd {
   void GiveFocusToPage();
 
  protected:
+  // The pane takes the login window's scale: the browser goes to its box at it.
+  void OnScaleChanged() override;
   bool OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) override;
   // The window base's handling first; then keys that reached the pane itself go on to the page.
   LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;

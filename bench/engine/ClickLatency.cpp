@@ -48,10 +48,10 @@ std::vector<double> ClientClickToFrame(HWND browser, int clicks) {
 }
 
 std::vector<double> EngineClickToFrame(const std::vector<std::wstring>& switches, int width,
-                                       int height, int clicks, std::wstring* why) {
+                                       int height, int clicks, std::wstring* why, double deviceScale) {
   std::vector<double> out;
   BareEngine engine;
-  if (!engine.Start(switches, why)) return out;
+  if (!engine.Start(switches, why, deviceScale)) return out;
   const std::string session = engine.OpenPage(width, height);
   DevToolsWaiter& events = engine.Events();
   size_t mark = events.Count();

@@ -14,5 +14,6 @@ extern const char kClickPage[];
 // painted frame with the new colour, one entry per click.
 std::vector<double> ClientClickToFrame(HWND browser, int clicks);
 // Input.dispatchMouseEvent to the first screencast frame after it, one entry per click.
+// width x height in CSS pixels, drawn at deviceScale.
 std::vector<double> EngineClickToFrame(const std::vector<std::wstring>& switches, int width,
-                                       int height, int clicks, std::wstring* why);
+                                       int height, int clicks, std::wstring* why, double deviceScale = 1.0);

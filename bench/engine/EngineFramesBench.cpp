@@ -11,6 +11,9 @@
 // - the process's private memory with one browser open;
 // - a click to the first painted frame that shows it, against the engine's own
 //   dispatch-to-frame time.
+// On a scaled screen (the process is aware of the monitor's scale) the window and both
+// engines are at that scale: the pages keep their CSS size, their frames have the scale's
+// square times the pixels.
 //   bench_engine_frames.exe [seconds] [engine switches...]
 #include <windows.h>
 // after windows.h, whose types it uses
@@ -207,8 +210,8 @@ std::vector<double> ShownToCurrentFrame(HWND parent, HWND browser, CefRefPtr<Cef
 // The bare engine beside the client, its one page left blank between turns.
 class BareRun {
  public:
-  bool Start(const std::vector<std::wstring>& switches, std::wstring* why) {
-    if (!m_engine.Start(switches, why)) return false;
+  bool Start(const std::vector<std::wstring>& switches, std::wstring* why, double deviceScale) {
+    if (!m_engine.Start(switches, why, deviceScale)) return false;
     Events().KeepFrameData(false);
     m_session = m_engine.OpenPage(kWidth, kHeight);
     return !m_session.empty();
@@ -309,6 +312,10 @@ double Ratio(double a, double b) { return b > 0 ? a / b : 0; }
 
 int wmain(int argc, wchar_t** argv) {
   const double seconds = argc > 1 && _wtoi(argv[1]) > 0 ? _wtoi(argv[1]) : 10;
+  // As the program declares itself in its manifest.
+  SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+  const double scale = GetDpiForSystem() / 96.0;
+  const auto px = [scale](int length) { return static_cast<int>(length * scale + 0.5); };
   CefMainArgs args(GetModuleHandleW(nullptr));
   CefRefPtr<BenchApp> app(new BenchApp);
   if (CefExecuteProcess(args, app.get(), nullptr) >= 0) return 0;
@@ -324,14 +331,14 @@ int wmain(int argc, wchar_t** argv) {
   PROCESS_MEMORY_COUNTERS_EX before{};
   GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&before), sizeof(before));
 
-  HWND parent = CreateWindowExW(0, L"STATIC", L"bench", WS_POPUP | WS_VISIBLE, 0, 0, kWidth + 3, kHeight + 34, nullptr,
-                                nullptr, nullptr, nullptr);
+  HWND parent = CreateWindowExW(0, L"STATIC", L"bench", WS_POPUP | WS_VISIBLE, 0, 0, px(kWidth + 3), px(kHeight + 34),
+                                nullptr, nullptr, nullptr, nullptr);
   CefWindowInfo info;
   info.style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-  info.x = 2;
-  info.y = 32;
-  info.width = kWidth;
-  info.height = kHeight;
+  info.x = px(2);
+  info.y = px(32);
+  info.width = px(kWidth);
+  info.height = px(kHeight);
   info.parent_window = parent;
   const std::vector<Page> pages = DemoPages();
   CefRefPtr<BenchClient> client(new BenchClient);
@@ -358,7 +365,7 @@ int wmain(int argc, wchar_t** argv) {
       if (i == 0 && round == 0) {
         // Our memory after a turn of play, before the bare engine's link shares the process.
         GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&now), sizeof(now));
-        bareStarted = bare.Start(switches, &why);
+        bareStarted = bare.Start(switches, &why, scale);
         if (!bareStarted) std::fwprintf(stderr, L"engine: %ls\n", why.c_str());
       }
       page->GetMainFrame()->LoadURL("about:blank");
@@ -395,13 +402,12 @@ int wmain(int argc, wchar_t** argv) {
   CefShutdown();
 
   std::vector<double> engineStartToFrame = bareStarted ? bare.StartToFrame() : std::vector<double>();
-  std::vector<double> engineClicks = EngineClickToFrame(switches, kWidth, kHeight, kClicks, &why);
+  std::vector<double> engineClicks = EngineClickToFrame(switches, kWidth, kHeight, kClicks, &why, scale);
 
   std::printf(
-      "\npages animating at 60 fps, %d x %d, %.0f s a turn, %d turns "
-      "each in our window and in a bare "
-      "engine, taking turns\n",
-      kWidth, kHeight, seconds, kRounds);
+      "\npages animating at 60 fps, %d x %d CSS pixels at a scale of %.2f (%d x %d pixels), %.0f s a turn, "
+      "%d turns each in our window and in a bare engine, taking turns\n",
+      kWidth, kHeight, scale, px(kWidth), px(kHeight), seconds, kRounds);
   for (size_t i = 0; i < pages.size(); ++i) {
     std::printf("%s:\n  the page's own rate by turn, ours / bare engine:", pages[i].name);
     for (size_t k = 0; k < ourRounds[i].size(); ++k)

@@ -173,6 +173,10 @@ void BrowserImpl::WasHidden(bool hidden) {
   if (!hidden) OnSession([](PageSession* s) { s->OnViewShown(); });
 }
 
+void BrowserImpl::NotifyScreenInfoChanged() {
+  OnSession([](PageSession* s) { s->OnViewScaleChanged(); });
+}
+
 void BrowserImpl::SetAudioMuted(bool mute) {
   m_audioMuted = mute;
   OnSession([mute](PageSession* s) { s->SetAudioMuted(mute); });

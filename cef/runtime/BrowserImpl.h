@@ -85,6 +85,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost, public PageBrowser
   CefRefPtr<CefClient> GetClient() override { return m_client; }
   void WasResized() override;
   void WasHidden(bool hidden) override;
+  void NotifyScreenInfoChanged() override;
   void SetAudioMuted(bool mute) override;
   bool IsAudioMuted() override { return m_audioMuted; }
   void SetZoomLevel(double zoomLevel) override;

@@ -5,6 +5,7 @@
 #include "cef/runtime/base/JsonFields.h"
 #include "cef/runtime/engine/EngineLocator.h"
 #include "cef/runtime/engine/ProfileDirectory.h"
+#include "cef/runtime/engine/ScreenScale.h"
 #include "cef/runtime/page/HandledEvents.h"
 #include "cef/RuntimeTrace.h"
 #include "cef/ThreadCheck.h"
@@ -31,6 +32,8 @@ bool EngineHost::Start(const CefSettings& settings) {
   m_options.cachePath = settings.cache_path.ToWString();
   m_options.locale = settings.locale.ToWString();
   m_options.ourSwitches = commandLine->GetSwitchStrings();
+  // Kept for restarts: the pages' frames stay as fine as the first engine's.
+  m_options.deviceScale = ScreenScale::Highest();
 
   // Whether there is an engine at all is known at once; the launch finds it again.
   std::wstring why;

@@ -61,6 +61,8 @@ class EngineHost {
 
   // UI thread.
   bool ShuttingDown() const { return m_shuttingDown; }
+  // The engine's pixels per CSS pixel, set at Start for every engine of this runtime.
+  double DeviceScale() const { return m_options.deviceScale; }
   // Shown in every browser window while the engine is down for good; empty while it runs.
   const std::wstring& FailureLine() const { return m_failureLine; }
 

@@ -41,6 +41,7 @@ class Runtime : public PageSessionHost, private EngineHost::Listener {
   void UnregisterSession(const std::string& sessionId) override;
   void PostDelayed(std::function<void()> task, unsigned delayMs) override { m_ui.PostDelayed(std::move(task), delayMs); }
   void CallOpenToAsked(const std::function<void()>& callback) override { m_ui.CallOpenToAsked(callback); }
+  double EngineScale() const override { return m_engine.DeviceScale(); }
   void CreatePopupBrowser(const CefWindowInfo& info, CefRefPtr<CefClient> client, const std::wstring& url,
                           const CefBrowserSettings& settings) override;
 

@@ -25,6 +25,7 @@ class FakeBrowserHost : public CefBrowserHost {
   CefRefPtr<CefClient> GetClient() override { return nullptr; }
   void WasResized() override {}
   void WasHidden(bool) override {}
+  void NotifyScreenInfoChanged() override {}
   void SetAudioMuted(bool mute) override { m_bMuted = mute; }
   bool IsAudioMuted() override { return m_bMuted; }
   void SetZoomLevel(double level) override { m_zoomLevel = level; }

@@ -88,6 +88,7 @@ class RecordingHost : public CefBrowserHost, public CefBrowser {
   CefRefPtr<CefClient> GetClient() override { return nullptr; }
   void WasResized() override {}
   void WasHidden(bool) override {}
+  void NotifyScreenInfoChanged() override {}
   void SetAudioMuted(bool) override {}
   bool IsAudioMuted() override { return false; }
   void SetZoomLevel(double level) override { calls += "level " + std::to_string(static_cast<int>(level)) + ";"; }

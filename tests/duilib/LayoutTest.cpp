@@ -21,6 +21,7 @@ struct TCase {
   const char* controls;  // the Window's content
   RECT rcRoot;
   std::vector<TExpected> expected;
+  double scale = 1.0;  // the screen's: the skin's sizes are at 100 %
 };
 
 std::string Skin(const char* controls) {
@@ -30,6 +31,7 @@ std::string Skin(const char* controls) {
 void CheckLayout(const TCase& c) {
   SCOPED_TRACE(c.what);
   CPaintManagerUI pm;
+  pm.SetScale(CDisplayScale(c.scale));
   CDialogBuilder builder;
   std::string skin = Skin(c.controls);
   std::unique_ptr<CControlUI> root(builder.CreateFromMemory(skin.data(), skin.size(), L"layout.xml", &pm));
@@ -94,6 +96,53 @@ TEST(Layout, VerticalAndHorizontal) {
         {L"body", {0, 32, 1440, 900}}}},
   };
   for (const TCase& c : cases) CheckLayout(c);
+}
+
+// At 150 % every size the skin gives is 1.5 times as large, rounded: fixed sizes, padding,
+// insets, the space between children and floating positions.
+TEST(Layout, AtAScale) {
+  const TCase cases[] = {
+      {"vertical: inset, child padding, padding and a fixed width centred across",
+       "<VerticalLayout inset='10,5,10,5' childpadding='4'><Control name='a' height='20' "
+       "padding='2,1,3,1'/><Control name='b' width='50'/><Control name='c' width='40' "
+       "padding='20,0,0,0' height='10'/></VerticalLayout>",
+       {0, 0, 300, 150},
+       {{L"a", {18, 10, 280, 40}}, {L"b", {112, 48, 187, 121}}, {L"c", {135, 127, 195, 142}}},
+       1.5},
+      {"floating children at scaled positions and sizes",
+       "<Container inset='3,3,3,3'><Control name='fill'/><Control name='f1' float='true' pos='10,20,60,40'/>"
+       "<Control name='f2' float='true' pos='5,5,0,0' width='30' height='10'/></Container>",
+       {0, 0, 300, 150},
+       {{L"fill", {5, 5, 295, 145}}, {L"f1", {15, 30, 90, 60}}, {L"f2", {8, 8, 53, 23}}},
+       1.5},
+      {"a caption bar: buttons of 46 become 69 and stay at the right end",
+       "<HorizontalLayout><Label name='title'/><Button name='minbtn' width='46'/>"
+       "<Button name='maxbtn' width='46' height='20'/><Button name='closebtn' width='46'/></HorizontalLayout>",
+       {0, 0, 1200, 48},
+       {{L"title", {0, 0, 993, 48}}, {L"minbtn", {993, 0, 1062, 48}}, {L"maxbtn", {1062, 9, 1131, 39}},
+        {L"closebtn", {1131, 0, 1200, 48}}},
+       1.5},
+  };
+  for (const TCase& c : cases) CheckLayout(c);
+}
+
+// Fonts are character heights at 100 %: made at the scale, and made again at a new one.
+TEST(Layout, FontsFollowTheScale) {
+  const auto heightOf = [](HFONT hFont) {
+    LOGFONTW lf = {};
+    return ::GetObjectW(hFont, sizeof(lf), &lf) == sizeof(lf) ? lf.lfHeight : 0;
+  };
+  CPaintManagerUI pm;
+  pm.AddFont(1, L"", 14, true);
+  EXPECT_EQ(heightOf(pm.GetFont(1)), -14);
+  EXPECT_EQ(heightOf(pm.GetFont(-1)), -12);
+  pm.SetScale(CDisplayScale(1.5));
+  EXPECT_EQ(heightOf(pm.GetFont(1)), -21);
+  EXPECT_EQ(heightOf(pm.GetFont(-1)), -18);
+  pm.AddFont(2, L"", 46, true);
+  EXPECT_EQ(heightOf(pm.GetFont(2)), -69);
+  pm.SetScale(CDisplayScale(1.0));
+  EXPECT_EQ(heightOf(pm.GetFont(2)), -46);
 }
 
 TEST(Layout, VisibilityChangesTakeEffectOnTheNextLayout) {

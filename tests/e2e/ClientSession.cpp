@@ -13,9 +13,11 @@
 
 namespace {
 
-// Where the demo login page puts its fields, in the login browser's coordinates.
+// Where the demo login page puts its fields, in its CSS pixels (the login browser's
+// pixels at 100 %), and the page's width in them.
 constexpr POINT kAccountField = {460, 130};
 constexpr POINT kPasswordField = {460, 181};
+constexpr int kLoginPageWidth = 600;
 
 std::wstring BuildFolder() {
   wchar_t cwd[MAX_PATH];
@@ -220,10 +222,16 @@ void WaitForKeyboardFocus(HWND window) {
 void ClientSession::SignIn(const wchar_t* account) const {
   const HWND browserWindow = BrowserOf(Pane());
   RECT browser = RectOf(browserWindow);
-  ClickAt(browser.left + kAccountField.x, browser.top + kAccountField.y);
+  // On a scaled screen the page is as many CSS pixels wide in more window pixels.
+  const int width = browser.right - browser.left;
+  const auto at = [&](POINT css) {
+    return POINT{browser.left + MulDiv(css.x, width, kLoginPageWidth), browser.top + MulDiv(css.y, width, kLoginPageWidth)};
+  };
+  const POINT accountField = at(kAccountField), passwordField = at(kPasswordField);
+  ClickAt(accountField.x, accountField.y);
   WaitForKeyboardFocus(browserWindow);
   TypeText(account);
-  ClickAt(browser.left + kPasswordField.x, browser.top + kPasswordField.y);
+  ClickAt(passwordField.x, passwordField.y);
   TypeText(L"secret");
   PressKey(VK_RETURN);
 }

@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
 # The test run's Windows environment: one fresh WINEPREFIX per run, a persistent
 # wineserver, and a virtual X server when no display is set.
-#   wine-env.sh start DIR   make DIR/prefix, write DIR/env.sh, start what is missing
-#   wine-env.sh stop DIR    stop everything that start started
+#   wine-env.sh start DIR [DPI [WxH]]   make DIR/prefix, write DIR/env.sh, start what is
+#                                       missing: a screen of DPI dots per inch (96, 100 %)
+#                                       and a WxH desktop (1920x1080)
+#   wine-env.sh stop DIR                stop everything that start started
 set -u
 cmd=${1:?start or stop}
 dir=$(mkdir -p "${2:?state folder}" && cd "$2" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 prefix=$dir/prefix
 envfile=$dir/env.sh
+dpi=${3:-96}
+size=${4:-1920x1080}
+case $dpi in ''|*[!0-9]*) echo "wine-env: DPI must be a number, not '$dpi'" >&2; exit 1 ;; esac
+case $size in [0-9]*x[0-9]*) ;; *) echo "wine-env: the size is WIDTHxHEIGHT, not '$size'" >&2; exit 1 ;; esac
 
 fail() { echo "wine-env: $*" >&2; exit 1; }
 
@@ -43,7 +49,7 @@ start() {
     local n=90
     while [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ]; do n=$((n + 1)); done
     display=:$n
-    Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
+    Xvfb "$display" -screen 0 ${size}x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
     xpid=$!
     for _ in $(seq 100); do
       xdpyinfo -display "$display" >/dev/null 2>&1 && break
@@ -74,7 +80,8 @@ ENV
   done
   # The prefix's settings, in one import (UTF-16, for the Chinese face name):
   # - no menu entries for new shortcuts (Wine's menu builder off);
-  # - one 1920x1080 Wine desktop: Wine moves windows itself there (no window manager);
+  # - one Wine desktop of the given size: Wine moves windows itself there (no window manager);
+  # - the screen's scale (LogPixels), which programs read when the server starts;
   # - ShellExecute of a web address goes to winebrowser: a script records it instead;
   # - Wine's dialog fonts have no Chinese glyphs: they are linked to the installed CJK font;
   # - a Chinese Windows has SimSun, the face of Chinese dialogs such as the installer's,
@@ -84,7 +91,8 @@ ENV
     printf 'Windows Registry Editor Version 5.00\r\n\r\n'
     printf '[HKEY_CURRENT_USER\\Software\\Wine\\DllOverrides]\r\n"winemenubuilder.exe"=""\r\n\r\n'
     printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\r\n"Desktop"="Default"\r\n\r\n'
-    printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\r\n"Default"="1920x1080"\r\n\r\n'
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\r\n"Default"="%s"\r\n\r\n' "$size"
+    printf '[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n"LogPixels"=dword:%08x\r\n\r\n' "$dpi"
     printf '[HKEY_CURRENT_USER\\Software\\Wine\\WineBrowser]\r\n"Browsers"="%s"\r\n\r\n' "$here/record-url.sh"
     printf '[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink]\r\n'
     for face in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft Sans Serif" "Segoe UI"; do
@@ -103,7 +111,7 @@ ENV
     sleep 1
   done
   # The desktop that wineboot started is not a virtual one: restart the server so the
-  # next program gets the 1920x1080 Wine desktop.
+  # next program gets the Wine desktop (and the scale).
   wineserver -k >/dev/null 2>&1
   wineserver -w >/dev/null 2>&1
   wineserver -p >"$dir/wineserver.log" 2>&1 || fail "the wineserver did not restart: $(tail -n 3 "$dir/wineserver.log")"
@@ -113,7 +121,7 @@ ENV
   # all: it is waited for longer and started once more.
   local desktop=
   for tries in 1 2; do
-    wine explorer.exe /desktop=Default,1920x1080 >/dev/null 2>&1 &
+    wine explorer.exe /desktop=Default,$size >/dev/null 2>&1 &
     for _ in $(seq 200); do
       xwininfo -display "$display" -root -tree 2>/dev/null | grep -q 'Wine desktop' && desktop=yes && break
       sleep 0.1
@@ -121,7 +129,7 @@ ENV
     [ -n "$desktop" ] && break
   done
   [ -n "$desktop" ] || fail "the Wine desktop did not start on $display"
-  echo "wine-env: prefix $prefix, display $display"
+  echo "wine-env: prefix $prefix, display $display, $size at $dpi dpi"
 }
 
 case $cmd in

@@ -12,8 +12,10 @@ BareEngine::~BareEngine() {
   if (m_engine.WaitUntilGone(10000) && m_engine.TemporaryProfile()) ProfileDirectory::RemoveTree(m_engine.ProfileDir());
 }
 
-bool BareEngine::Start(const std::vector<std::wstring>& switches, std::wstring* why) {
+bool BareEngine::Start(const std::vector<std::wstring>& switches, std::wstring* why, double deviceScale) {
+  m_deviceScale = deviceScale;
   EngineProcess::Options options;
+  options.deviceScale = deviceScale;
   options.locale = L"zh-CN";
   options.ourSwitches = switches;  // a temporary profile: cachePath stays empty
   if (!m_engine.Start(options, why)) return false;
@@ -40,7 +42,7 @@ std::string BareEngine::OpenPage(int width, int height) {
   if (session.empty()) return session;
   Call(session, "Page.enable", nlohmann::json::object());
   Call(session, "Emulation.setDeviceMetricsOverride",
-       {{"width", width}, {"height", height}, {"deviceScaleFactor", 1}, {"mobile", false}});
+       {{"width", width}, {"height", height}, {"deviceScaleFactor", m_deviceScale}, {"mobile", false}});
   return session;
 }
 

@@ -20,9 +20,11 @@ class BareEngine {
   BareEngine(const BareEngine&) = delete;
   BareEngine& operator=(const BareEngine&) = delete;
 
-  // switches as a user gives them to the program (the demo site's certificate hash...).
-  bool Start(const std::vector<std::wstring>& switches, std::wstring* why);
-  // A new page of the given view size with its Page domain enabled; its session, or empty.
+  // switches as a user gives them to the program (the demo site's certificate hash...);
+  // deviceScale: device pixels per CSS pixel of its screen and of every page it opens.
+  bool Start(const std::vector<std::wstring>& switches, std::wstring* why, double deviceScale = 1.0);
+  // A new page of the given view size (in CSS pixels) with its Page domain enabled; its
+  // session, or empty.
   std::string OpenPage(int width, int height);
   // The command's result, or null when it failed or timed out.
   nlohmann::json Call(const std::string& session, const std::string& method, const nlohmann::json& params);
@@ -33,4 +35,5 @@ class BareEngine {
   EngineProcess m_engine;
   std::shared_ptr<DevToolsConnection> m_connection;
   DevToolsWaiter m_events;
+  double m_deviceScale = 1.0;
 };

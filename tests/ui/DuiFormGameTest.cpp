@@ -20,7 +20,7 @@ RECT WorkArea() {
 }
 
 TEST_F(GameWindowTest, OpensCentredAtItsSizeWithTheButtonsAtTheRightEnd) {
-  const POINT origin = CDuiFormGame::WindowOrigin(WorkArea());
+  const POINT origin = CDuiFormGame::WindowOrigin(WorkArea(), m_pGame->GetScale());
   EXPECT_EQ(Describe(WindowRectOf(m_hGame)), Describe(BoxRect(origin.x, origin.y, 1440, 900)));
   EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(m_hGame, GWL_STYLE)), 0x96CF0000u);
   EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(m_hGame, GWL_EXSTYLE)) & 0x00040100u, 0x00040100u);
@@ -59,7 +59,7 @@ TEST_F(GameWindowTest, TheBrowserFollowsTheClientArea) {
     const SIZE client = ClientSize();
     ASSERT_EQ(client.cx, size.cx);
     ASSERT_EQ(client.cy, size.cy);
-    const WindowBox box = CDuiFormGame::BrowserBox(client.cx, client.cy);
+    const WindowBox box = CDuiFormGame::BrowserBox(client.cx, client.cy, m_pGame->GetScale());
     EXPECT_EQ(Describe(BrowserRect()), Describe(BoxRect(box.x, box.y, box.width, box.height)))
         << size.cx << " x " << size.cy;
     EXPECT_EQ(Describe(m_pGame->ControlPos(kTopBar)), Describe(RECT{0, 0, client.cx, 32}))

@@ -20,29 +20,42 @@ CDuiFormFullScreen::~CDuiFormFullScreen() {}
 // Hides the overlay three seconds after it was made.
 void CDuiFormFullScreen::InitWindow() { SetTimer(m_hWnd, kHideTimerId, kHideDelayMs, nullptr); }
 
-POINT CDuiFormFullScreen::FirstPosition(int screenWidth) {
-  return POINT{screenWidth / 2 - kWidth / 2, 0};
+POINT CDuiFormFullScreen::FirstPosition(int screenWidth, const DuiLib::CDisplayScale& scale) {
+  return POINT{screenWidth / 2 - scale.Scale(kWidth / 2), 0};
 }
 
-WindowBox CDuiFormFullScreen::SlideBox(const RECT& rcWork, int dy) {
-  RECT rc{0, 0, kWidth, kHeight};
+WindowBox CDuiFormFullScreen::SlideBox(const RECT& rcWork, int dy, const DuiLib::CDisplayScale& scale) {
+  RECT rc{0, 0, scale.Scale(kWidth), scale.Scale(kHeight)};
   if (rc.right > rcWork.right) {
     const LONG shift = rc.right - rcWork.right;
     rc.left -= shift;
     rc.right -= shift;
   }
   const int dx = (rcWork.right - (rc.right - rc.left)) / 2;
-  return WindowBox{rc.left + dx, rc.top + dy, rc.right - rc.left, rc.bottom - rc.top};
+  return WindowBox{rc.left + dx, rc.top + scale.Scale(dy), rc.right - rc.left, rc.bottom - rc.top};
 }
 
 void CDuiFormFullScreen::Slide(int dy) {
+  m_bSlid = true;
+  m_nOffset = dy;
   RECT rcWork{};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &rcWork, 0);
-  const WindowBox box = SlideBox(rcWork, dy);
+  const WindowBox box = SlideBox(rcWork, dy, GetScale());
   SetWindowPos(m_hWnd, HWND_TOPMOST, box.x, box.y, box.width, box.height, kSlideFlags);
   // Never activated: the game's page keeps the keys.
   ShowWindow(true, false);
   UpdateWindow(m_hWnd);
+}
+
+void CDuiFormFullScreen::OnScaleChanged() {
+  RunGuarded(L"CDuiFormFullScreen::OnScaleChanged", [&] {
+    if (m_bSlid) {
+      Slide(m_nOffset);
+    } else {
+      const POINT first = FirstPosition(GetSystemMetrics(SM_CXSCREEN), GetScale());
+      SetWindowPos(m_hWnd, nullptr, first.x, first.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  });
 }
 
 void CDuiFormFullScreen::OnKeyDown(UINT vk) {

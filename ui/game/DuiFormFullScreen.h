@@ -18,6 +18,7 @@ class CDuiFormFullScreen : public CXMLWnd {
       WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_OVERLAPPEDWINDOW;
   static constexpr DWORD kWindowExStyle = WS_EX_TOOLWINDOW | WS_EX_WINDOWEDGE;  // 0x00000180
 
+  // At 100 %, multiplied by the overlay's scale where used.
   static constexpr int kWidth = 210;
   static constexpr int kHeight = 34;
   // Slid up until only the bottom row shows, or down until all but the top row shows.
@@ -38,12 +39,14 @@ class CDuiFormFullScreen : public CXMLWnd {
   void OnClick(DuiLib::TNotifyUI& msg) override;
 
   // Geometry, in plain numbers.
-  // Where the overlay first goes on a primary screen screenWidth wide.
-  static POINT FirstPosition(int screenWidth);
-  // The overlay slid by dy, centred on the work area by its right edge.
-  static WindowBox SlideBox(const RECT& rcWork, int dy);
+  // Where the overlay at scale first goes on a primary screen screenWidth pixels wide.
+  static POINT FirstPosition(int screenWidth, const DuiLib::CDisplayScale& scale);
+  // The overlay at scale slid by dy (at 100 %), centred on the work area by its right edge.
+  static WindowBox SlideBox(const RECT& rcWork, int dy, const DuiLib::CDisplayScale& scale);
 
  protected:
+  // Back to its place at the new scale.
+  void OnScaleChanged() override;
   void OnKeyDown(UINT vk) override;
   void OnTimer(UINT_PTR nId) override;
   // After the base's own handling (hover, tooltips).
@@ -56,4 +59,7 @@ class CDuiFormFullScreen : public CXMLWnd {
 
   HWND m_hParentWnd = nullptr;
   bool m_bShown = false;
+  // Where it was last slid to (at 100 %), once it has been.
+  bool m_bSlid = false;
+  int m_nOffset = 0;
 };

@@ -60,8 +60,10 @@ void CDuiFormGame::CreateWithUrl(std::wstring url, HWND hOwner) {
 void CDuiFormGame::SetUrl(std::wstring url) { m_strUrl = std::move(url); }
 
 void CDuiFormGame::InitWindow() {
-  BrowserEmbedding::CreateChildBrowser(m_hWnd, kInitialBrowserBox, m_handler, m_strUrl);
-  ResizeClient(kWidth, kHeight);
+  // The page is drawn at the window's scale from its first frame.
+  m_handler->SetDeviceScaleFactor(GetScale().Factor());
+  BrowserEmbedding::CreateChildBrowser(m_hWnd, ScaledBox(kInitialBrowserBox, GetScale()), m_handler, m_strUrl);
+  ResizeClient(GetScale().Scale(kWidth), GetScale().Scale(kHeight));
   m_pTopBg = m_PaintManager.FindControl(ControlNames::kTopBar);
   BossKeyPeers::Join(m_hWnd);
   RegisterHotkeys();
@@ -69,17 +71,20 @@ void CDuiFormGame::InitWindow() {
   SetTimer(m_hWnd, kBrowserArrivalTimerId, kBrowserArrivalPollMs, nullptr);
 }
 
-POINT CDuiFormGame::WindowOrigin(const RECT& rcWork) {
+POINT CDuiFormGame::WindowOrigin(const RECT& rcWork, const DuiLib::CDisplayScale& scale) {
   // Only the right and bottom edges centre it; the left and top only keep it reachable.
-  const int x = (rcWork.right - kWidth) / 2;
-  const int y = (rcWork.bottom - kHeight) / 2;
+  const int x = (rcWork.right - scale.Scale(kWidth)) / 2;
+  const int y = (rcWork.bottom - scale.Scale(kHeight)) / 2;
   return POINT{std::max<LONG>(x, rcWork.left), std::max<LONG>(y, rcWork.top)};
 }
 
-WindowBox CDuiFormGame::BrowserBox(int w, int h) {
-  return WindowBox{kBrowserMarginLeft, kTopBandHeight,
-                   std::max(0, w - kBrowserMarginLeft - kBrowserMarginRight),
-                   std::max(0, h - kTopBandHeight - kBrowserMarginBottom)};
+WindowBox CDuiFormGame::BrowserBox(int w, int h, const DuiLib::CDisplayScale& scale) {
+  // The runtime gives the page the box's pixels divided by the scale, rounded: pixels made
+  // of whole CSS pixels come back to exactly those (margins split the rest).
+  const int cssWidth = std::max(0, scale.Unscale(w) - kBrowserMarginLeft - kBrowserMarginRight);
+  const int cssHeight = std::max(0, scale.Unscale(h) - kTopBandHeight - kBrowserMarginBottom);
+  return WindowBox{scale.Scale(kBrowserMarginLeft), scale.Scale(kTopBandHeight), scale.Scale(cssWidth),
+                   scale.Scale(cssHeight)};
 }
 
 RECT CDuiFormGame::TopBarRect(int w, int barHeight) { return RECT{0, 0, w, barHeight}; }
@@ -95,8 +100,9 @@ RECT CDuiFormGame::FullScreenNormalPosition(const RECT& rcWork, int cx, int cy) 
 void CDuiFormGame::CenterAndShow() {
   RECT rcWork{};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &rcWork, 0);
-  const POINT origin = WindowOrigin(rcWork);
-  SetWindowPos(m_hWnd, HWND_TOP, origin.x, origin.y, kWidth, kHeight, SWP_SHOWWINDOW);
+  const POINT origin = WindowOrigin(rcWork, GetScale());
+  SetWindowPos(m_hWnd, HWND_TOP, origin.x, origin.y, GetScale().Scale(kWidth), GetScale().Scale(kHeight),
+               SWP_SHOWWINDOW);
   ShowWindow(m_hWnd != nullptr, true);
   UpdateWindow(m_hWnd);
   UpdateLayout();
@@ -119,7 +125,7 @@ void CDuiFormGame::UpdateLayout() {
   } else if (m_pTopBg) {
     // Before the library's first layout the bar has no height yet: the skin's fixed one.
     int barHeight = m_pTopBg->GetHeight();
-    if (barHeight <= 0) barHeight = m_pTopBg->GetFixedHeight();
+    if (barHeight <= 0) barHeight = GetScale().Scale(m_pTopBg->GetFixedHeight());
     m_pTopBg->SetPos(TopBarRect(w, barHeight));
     m_pTopBg->Invalidate();
   }
@@ -130,7 +136,7 @@ void CDuiFormGame::UpdateLayout() {
       if (bFullScreen) {
         MoveWindow(hBrowser, 0, 0, cx, cy, TRUE);
       } else {
-        const WindowBox box = BrowserBox(w, h);
+        const WindowBox box = BrowserBox(w, h, GetScale());
         MoveWindow(hBrowser, box.x, box.y, box.width, box.height, TRUE);
       }
     }
@@ -189,6 +195,14 @@ void CDuiFormGame::OnTimer(UINT_PTR nId) {
       // Still held (its release may have gone to another window meanwhile).
       if (IsFullScreen() && GetAsyncKeyState(VK_ESCAPE) < 0) Trigger(GameTrigger::Escape);
     }
+  });
+}
+
+void CDuiFormGame::OnScaleChanged() {
+  RunGuarded(L"CDuiFormGame::OnScaleChanged", [&] {
+    m_handler->SetDeviceScaleFactor(GetScale().Factor());
+    if (CefRefPtr<CefBrowserHost> host = BrowserHost()) host->NotifyScreenInfoChanged();
+    UpdateLayout();
   });
 }
 
@@ -371,10 +385,11 @@ void CDuiFormGame::ApplyFullScreen() {
   m_pFullScreenWnd->Create(m_hWnd, CDuiFormFullScreen::kWindowText, CDuiFormFullScreen::kWindowStyle,
                            CDuiFormFullScreen::kWindowExStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                            CW_USEDEFAULT, CW_USEDEFAULT, nullptr);
-  // Only the position: the overlay keeps the size its skin gives it.
-  const POINT first = CDuiFormFullScreen::FirstPosition(GetSystemMetrics(SM_CXSCREEN));
-  SetWindowPos(m_pFullScreenWnd->GetHWND(), HWND_TOP, first.x, first.y, CDuiFormFullScreen::kWidth,
-               CDuiFormFullScreen::kHeight, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // Only the position: the overlay keeps the size its skin gives it (at its own scale).
+  const DuiLib::CDisplayScale& overlayScale = m_pFullScreenWnd->GetScale();
+  const POINT first = CDuiFormFullScreen::FirstPosition(GetSystemMetrics(SM_CXSCREEN), overlayScale);
+  SetWindowPos(m_pFullScreenWnd->GetHWND(), HWND_TOP, first.x, first.y, overlayScale.Scale(CDuiFormFullScreen::kWidth),
+               overlayScale.Scale(CDuiFormFullScreen::kHeight), SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   m_pFullScreenWnd->SetParentWnd(m_hWnd);
   // Shown without the focus, which stays with the game's page: the overlay's window was
   // made visible, and so active, by its creation; the game window is made active again.

@@ -30,6 +30,9 @@ class CDuiFormGame : public CXMLWnd {
   // While full screen: no caption or frame. A layout keeps the window's visibility as it is.
   static constexpr DWORD kFullScreenStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;  // 0x86000000
 
+  // Every size and place here is at 100 %, multiplied by the window's scale where used:
+  // its monitor's, or as much of it as lets the window fit its work area (the page then
+  // still sees the same CSS size, drawn at the lower scale).
   // The client area it opens with, and the window's size when centred.
   static constexpr int kWidth = 1440;
   static constexpr int kHeight = 900;
@@ -111,11 +114,14 @@ class CDuiFormGame : public CXMLWnd {
   const std::wstring& GetUrl() const { return m_strUrl; }
 
   // Geometry, in plain numbers.
-  // The window's top-left for a work area: centred by its right and bottom edges, but
-  // never above or left of the work area, so that the caption can always be reached.
-  static POINT WindowOrigin(const RECT& rcWork);
-  // The browser in a client area of w x h outside full screen.
-  static WindowBox BrowserBox(int w, int h);
+  // The window's top-left at scale for a work area: centred by its right and bottom
+  // edges, but never above or left of the work area, so that the caption can always be
+  // reached.
+  static POINT WindowOrigin(const RECT& rcWork, const DuiLib::CDisplayScale& scale);
+  // The browser in a client area of w x h pixels at scale outside full screen: the box
+  // of the client area at 100 % (its CSS size) made pixels at the scale, so that the
+  // page's CSS size is exactly the box at 100 %.
+  static WindowBox BrowserBox(int w, int h, const DuiLib::CDisplayScale& scale);
   // The top bar across a client area w wide, keeping its height.
   static RECT TopBarRect(int w, int barHeight);
   // The normal position of a placement that covers the primary screen (cx x cy): a
@@ -129,6 +135,8 @@ class CDuiFormGame : public CXMLWnd {
   void OnKeyDown(UINT vk) override;
   void OnTimer(UINT_PTR nId) override;
   void OnDestroy() override;
+  // The page follows the window to its new scale.
+  void OnScaleChanged() override;
   bool OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) override;
   // The window base's handling first; then keys that reached this window itself go on to
   // the page (the moment before the browser has the focus).

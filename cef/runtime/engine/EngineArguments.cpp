@@ -1,6 +1,7 @@
 #include "cef/runtime/engine/EngineArguments.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cwchar>
 
 #include "cef/CefCommandLine.h"
@@ -31,7 +32,7 @@ const wchar_t* const kWithheld[] = {
     // consumed by the runtime
     L"type", L"browser-engine-path",
     // set by the runtime itself
-    L"headless", L"user-data-dir", L"lang", L"window-size",
+    L"headless", L"user-data-dir", L"lang", L"window-size", L"force-device-scale-factor",
     // never given to the engine
     L"remote-allow-origins", L"mute-audio",
     // the program's own: its account slot (--profile=N), read before the runtime starts
@@ -64,6 +65,12 @@ std::vector<std::wstring> EngineArguments::Build(const Inputs& in) {
   int width = std::max(in.screenWidth, kMinWindowWidth);
   int height = std::max(in.screenHeight, kMinWindowHeight);
   args.push_back(L"--window-size=" + std::to_wstring(width) + L"," + std::to_wstring(height));
+  // The engine's own pixels per CSS pixel: its screencast frames come at most this fine.
+  if (in.deviceScale > 1.0) {
+    wchar_t scale[32];
+    swprintf(scale, 32, L"%.6g", in.deviceScale);
+    args.push_back(std::wstring(L"--force-device-scale-factor=") + scale);
+  }
   for (const wchar_t* s : kOffNetworkSwitches) args.push_back(s);
   args.push_back(kDisableAutoReload);
   args.push_back(kDisableFeatures);

@@ -1,6 +1,7 @@
 #pragma once
 // The engine's command line: headless, the profile, the locale, a window at least as
-// large as the screen, off the network, and the switches of our own command line that
+// large as the screen, the screens' scale, off the network, and the switches of our own
+// command line that
 // the runtime does not consume. The DevTools pipes are the launch's (EngineLaunch): no
 // switch of ours ever opens a port.
 
@@ -14,6 +15,8 @@ class EngineArguments {
     std::wstring locale;
     int screenWidth = 0;
     int screenHeight = 0;
+    // Its pixels per CSS pixel (ScreenScale); frames come at most this fine.
+    double deviceScale = 1.0;
     std::vector<std::wstring> ourSwitches;  // "--name" or "--name=value"
   };
 

@@ -53,6 +53,7 @@ bool EngineProcess::Start(const Options& options, std::wstring* why) {
   in.screenWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN);
   in.screenHeight = GetSystemMetrics(SM_CYVIRTUALSCREEN);
   in.ourSwitches = options.ourSwitches;
+  in.deviceScale = options.deviceScale;
   std::vector<std::wstring> args = EngineArguments::Build(in);
   EngineLaunch::Started started;
   m_launched = true;

@@ -19,6 +19,8 @@ class EngineProcess {
     std::wstring cachePath;         // empty: a temporary profile
     std::wstring locale;
     std::vector<std::wstring> ourSwitches;
+    // The engine's pixels per CSS pixel (ScreenScale::Highest at the runtime's start).
+    double deviceScale = 1.0;
     // A restart after our own engine died: its profile, and our claim on it, carry over.
     std::wstring reuseProfile;
     bool reuseIsTemporary = false;

@@ -38,6 +38,13 @@ void PageScreencast::SetViewSize(int width, int height) {
   m_viewHeight = height;
 }
 
+void PageScreencast::SetFrameLimits(const json& limits) {
+  VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageScreencast::SetFrameLimits (its thread)");
+  if (limits == m_frameLimits) return;
+  m_frameLimits = limits;
+  if (m_bStreaming) Start();
+}
+
 void PageScreencast::OnNavigated() {
   VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageScreencast::OnNavigated (its thread)");
   // A new renderer ends the old stream without a word: start it again.
@@ -161,8 +168,9 @@ void PageScreencast::CaptureLossless() {
 
 void PageScreencast::Start(bool again) {
   if (!m_sender || m_sessionId.empty()) return;
-  m_sender->Send(m_sessionId, "Page.startScreencast",
-                 {{"format", "jpeg"}, {"quality", kQuality}, {"everyNthFrame", 1}});
+  json params = {{"format", "jpeg"}, {"quality", kQuality}, {"everyNthFrame", 1}};
+  params.update(m_frameLimits);
+  m_sender->Send(m_sessionId, "Page.startScreencast", params);
   m_bStreaming = true;
   const unsigned start = ++m_starts;
   m_framesSinceStart = 0;

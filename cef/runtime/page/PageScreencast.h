@@ -54,6 +54,9 @@ class PageScreencast {
   // Page.captureScreenshot's parameters for a still of that size (a zoomed page's
   // screenshot comes at device pixels unless clipped and scaled back).
   void SetStillParams(nlohmann::json params) { m_stillParams = std::move(params); }
+  // Page.startScreencast's maxWidth and maxHeight (an empty object: none); a stream on
+  // is started again with new ones.
+  void SetFrameLimits(const nlohmann::json& limits);
   bool IsOn() const { return m_bStreaming; }
 
   // The main frame committed a new document, or its renderer was restarted.
@@ -100,6 +103,7 @@ class PageScreencast {
   // The engine's text of the last frame painted: the same again is no change.
   std::string m_lastFrame;
   nlohmann::json m_stillParams = {{"format", "jpeg"}, {"quality", kQuality}};
+  nlohmann::json m_frameLimits = nlohmann::json::object();
   // Replies that arrive after this object is gone find it so.
   LifeToken m_life;
 };

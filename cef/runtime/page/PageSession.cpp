@@ -168,6 +168,11 @@ void PageSession::OnViewResized(int width, int height) {
   m_metrics.OnViewResized(width, height);
 }
 
+void PageSession::OnViewScaleChanged() {
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "PageSession::OnViewScaleChanged (UI thread)");
+  m_metrics.OnScaleChanged();
+}
+
 void PageSession::OnViewFocusChanged(bool focused) {
   VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "PageSession::OnViewFocusChanged (UI thread)");
   m_focus.OnViewFocus(focused);

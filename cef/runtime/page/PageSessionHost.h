@@ -26,6 +26,9 @@ class PageSessionHost {
   // and replies, timers, and work asked on the UI thread itself wait until callback has
   // returned (or until callback itself runs a message loop, where every task runs).
   virtual void CallOpenToAsked(const std::function<void()>& callback) { callback(); }
+  // The engine's own pixels per CSS pixel (its start switch): its frames come at most
+  // this fine.
+  virtual double EngineScale() const { return 1.0; }
   // A pop-up the client let through: a top-level browser of its own.
   virtual void CreatePopupBrowser(const CefWindowInfo& info, CefRefPtr<CefClient> client,
                                   const std::wstring& url, const CefBrowserSettings& settings) = 0;

@@ -2,10 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
-
-
-using nlohmann::json;
 
 namespace {
 
@@ -37,34 +33,4 @@ double PageZoom::StepLevel(double level, int direction) {
     if (LevelOf(kFactors[i]) < level - kLevelTolerance) return LevelOf(kFactors[i]);
   }
   return LevelOf(kFactors[0]);
-}
-
-json PageZoom::Metrics(int width, int height) const {
-  const double factor = Factor();
-  const int cssWidth = std::max(1, static_cast<int>(std::lround(width / factor)));
-  const int cssHeight = std::max(1, static_cast<int>(std::lround(height / factor)));
-  return {{"width", cssWidth}, {"height", cssHeight}, {"deviceScaleFactor", factor}, {"mobile", false}};
-}
-
-json PageZoom::ToPage(const std::string& method, const json& params) const {
-  const double factor = Factor();
-  if (factor == 1.0 || method != "Input.dispatchMouseEvent") return params;
-  json scaled = params;
-  for (const char* axis : {"x", "y"}) {
-    auto it = scaled.find(axis);
-    // (-1, -1) says the pointer left the page.
-    if (it != scaled.end() && it->is_number() && it->get<double>() >= 0) *it = it->get<double>() / factor;
-  }
-  return scaled;
-}
-
-json PageZoom::StillParams(int width, int height, int quality) const {
-  json params = {{"format", "jpeg"}, {"quality", quality}};
-  const double factor = Factor();
-  if (factor == 1.0) return params;
-  // The engine's stills come at device pixels, its frames at CSS pixels: the CSS size.
-  const json metrics = Metrics(width, height);
-  params["clip"] = {{"x", 0}, {"y", 0}, {"width", metrics["width"]}, {"height", metrics["height"]},
-                    {"scale", 1.0 / factor}};
-  return params;
 }

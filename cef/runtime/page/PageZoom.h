@@ -3,14 +3,9 @@
 // The engine's own zoom cannot be reached over DevTools (its zoom keys and Ctrl+wheel
 // reach only the page), so the zoom is the page's emulated metrics, as a browser's zoom
 // looks to a page: at 125 % a view of w x h pixels gives the page w / 1.25 x h / 1.25 CSS
-// pixels and a device pixel ratio of 1.25. The engine's screencast frames come at the
-// CSS size and are painted enlarged by the zoom; pointer positions are divided by it.
+// pixels and a device pixel ratio of 1.25, times the window's own scale (ViewScale).
 // The level holds for the browser's life: the metrics stay across navigations. UI thread
 // only, except the pure functions.
-
-#include <string>
-
-#include <nlohmann/json.hpp>
 
 class PageZoom {
  public:
@@ -27,13 +22,6 @@ class PageZoom {
   double Level() const { return m_level; }
   void SetLevel(double level) { m_level = Clamp(level); }
   double Factor() const { return FactorOf(m_level); }
-  // Emulation.setDeviceMetricsOverride's parameters for a view of width x height pixels.
-  nlohmann::json Metrics(int width, int height) const;
-  // A page command with the view's pointer position in the page's CSS pixels.
-  nlohmann::json ToPage(const std::string& method, const nlohmann::json& params) const;
-  // Page.captureScreenshot's parameters for a still of a view of width x height pixels,
-  // at the size of the screencast's frames.
-  nlohmann::json StillParams(int width, int height, int quality) const;
 
  private:
   double m_level = 0;

@@ -28,9 +28,12 @@ class BrowserWindow {
   // Replaces the page with one line of text (the engine cannot be started, keeps failing).
   // Empty text goes back to showing frames.
   virtual void ShowMessageLine(const std::wstring& text) = 0;
-  // The page is zoomed by scale: its frames come that much smaller than the window and
-  // are painted enlarged to fill it.
-  virtual void SetPageScale(double scale) { (void)scale; }
+  // One of the page's CSS pixels is cssScale window pixels (the window's scale times the
+  // zoom: pointer positions and page rectangles convert by it); its frames come paintScale
+  // times smaller than the window and are painted enlarged to fill it (1: painted 1:1).
+  virtual void SetPageScale(double cssScale, double paintScale) { (void)cssScale, (void)paintScale; }
+  // The window's own scale on its screen (1 at 96 dots per inch).
+  virtual double Scale() const { return 1.0; }
   // A right-click the page left alone wants the edit menu at target's place.
   virtual void ShowEditMenu(const EditMenuTarget& target) { (void)target; }
   // Where the page's caret is, in this window's client pixels, once the page has said;

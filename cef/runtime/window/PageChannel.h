@@ -20,6 +20,8 @@ class PageChannel {
                                Reply reply = nullptr) = 0;
   // The window's client area now has this size: the page is resized to match.
   virtual void OnViewResized(int width, int height) = 0;
+  // The window's screen's scale may have changed (it keeps its size).
+  virtual void OnViewScaleChanged() {}
   // The window got or lost the keyboard focus.
   virtual void OnViewFocusChanged(bool focused) { (void)focused; }
   // Shown again after being hidden or minimised: the page repaints its current frame.

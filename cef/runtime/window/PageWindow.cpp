@@ -109,10 +109,19 @@ void PageWindow::PresentFrame(const std::string& base64Jpeg) {
   if (m_hWnd) m_frames.Submit(base64Jpeg);
 }
 
-void PageWindow::SetPageScale(double scale) {
+void PageWindow::SetPageScale(double cssScale, double paintScale) {
   VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::SetPageScale (its window's thread)");
-  m_pageScale = scale > 0 ? scale : 1.0;
+  m_pageScale = cssScale > 0 ? cssScale : 1.0;
+  const double paint = paintScale > 0 ? paintScale : 1.0;
+  if (paint == m_paintScale) return;
+  m_paintScale = paint;
   if (m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+double PageWindow::Scale() const {
+  VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::Scale (its window's thread)");
+  const UINT dpi = m_hWnd ? GetDpiForWindow(m_hWnd) : 0;
+  return dpi > 0 ? static_cast<double>(dpi) / USER_DEFAULT_SCREEN_DPI : 1.0;
 }
 
 void PageWindow::ShowMessageLine(const std::wstring& text) {
@@ -131,7 +140,7 @@ void PageWindow::Detach() {
 }
 
 RECT PageWindow::CssRectToWindow(const PageRect& rect) const {
-  // Today the page's zoom alone: its frames are painted m_pageScale times larger.
+  // The window's scale times the page's zoom.
   const double scale = m_pageScale;
   RECT r;
   r.left = static_cast<LONG>(std::floor(rect.x * scale));
@@ -239,6 +248,9 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DISPLAYCHANGE:
       UpdateFrameLimits();
       break;
+    case WM_DPICHANGED_AFTERPARENT:
+      if (m_pChannel && m_bCreated) m_pChannel->OnViewScaleChanged();
+      return 0;
     case WM_SHOWWINDOW:
     case WM_WINDOWPOSCHANGED:
       CheckShown();
@@ -355,13 +367,13 @@ void PageWindow::Paint(HDC dc) {
   bmi.bmiHeader.biCompression = BI_RGB;
   int paintedWidth = frame.width;
   int paintedHeight = frame.height;
-  if (m_pageScale == 1.0) {
+  if (m_paintScale == 1.0) {
     SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(frame.width), static_cast<DWORD>(frame.height),
                       0, 0, 0, static_cast<UINT>(frame.height), frame.pixels.data(), &bmi,
                       DIB_RGB_COLORS);
   } else {
-    paintedWidth = static_cast<int>(frame.width * m_pageScale + 0.5);
-    paintedHeight = static_cast<int>(frame.height * m_pageScale + 0.5);
+    paintedWidth = static_cast<int>(frame.width * m_paintScale + 0.5);
+    paintedHeight = static_cast<int>(frame.height * m_paintScale + 0.5);
     SetStretchBltMode(dc, HALFTONE);
     StretchDIBits(dc, 0, 0, paintedWidth, paintedHeight, 0, 0, frame.width, frame.height,
                   frame.pixels.data(), &bmi, DIB_RGB_COLORS, SRCCOPY);

@@ -1,6 +1,6 @@
 #pragma once
-// The browser's window: the page's frames painted 1:1 and the user's input sent to the
-// page through its channel. Made, used and destroyed on the runtime's UI thread.
+// The browser's window: the page's frames painted 1:1 (enlarged only when zoomed in past
+// the engine's pixels) and the user's input sent to the page through its channel. Made, used and destroyed on the runtime's UI thread.
 // Destroying the object (on the UI thread) destroys the window without telling the channel.
 // The window procedure and the paint are here; the frames are kept by FramePresenter,
 // the input goes through PageInput, an input method's composition through PageIme, the
@@ -39,7 +39,8 @@ class PageWindow : public BrowserWindow {
   HWND GetHWND() const override { return m_hWnd; }
   void PresentFrame(const std::string& base64Jpeg) override;
   void ShowMessageLine(const std::wstring& text) override;
-  void SetPageScale(double scale) override;
+  void SetPageScale(double cssScale, double paintScale) override;
+  double Scale() const override;
   void ShowEditMenu(const EditMenuTarget& target) override;
   void MeasureCaret(CaretReply reply) override;
   void Detach() override;
@@ -80,7 +81,8 @@ class PageWindow : public BrowserWindow {
   std::wstring m_strMessageLine;
   ScopedGdiObject<HFONT> m_messageFont;
   SIZE m_reportedSize = {0, 0};
-  double m_pageScale = 1.0;  // the page's zoom: frames are painted this much larger
+  double m_pageScale = 1.0;   // window pixels per CSS pixel of the page
+  double m_paintScale = 1.0;  // frames are painted this much larger
 
   IsolatedWorld m_world;
   PageInput m_input;

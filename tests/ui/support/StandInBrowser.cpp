@@ -28,6 +28,7 @@ class StandInBrowser::Host : public CefBrowserHost {
   CefRefPtr<CefClient> GetClient() override { return nullptr; }
   void WasResized() override {}
   void WasHidden(bool) override {}
+  void NotifyScreenInfoChanged() override {}
   void SetAudioMuted(bool mute) override { m_pBrowser->m_bMuted = mute; }
   bool IsAudioMuted() override { return m_pBrowser->m_bMuted; }
   void SetZoomLevel(double level) override { m_zoomLevel = level; }
