@@ -297,4 +297,19 @@ TEST_F(PageScreencastTest, AQuietPageGetsALosslessStillAndAMovingOneNeverWaitsFo
   }
 }
 
+TEST_F(PageScreencastTest, AQuietPageWhoseStillWouldMoveItUnderThePointerGetsNone) {
+  std::vector<std::function<void()>> quietChecks;
+  PageScreencast quiet([&quietChecks](std::function<void()> task, unsigned delayMs) {
+    if (delayMs == PageScreencast::kQuietMs) quietChecks.push_back(task);
+  });
+  quiet.SetViewSize(800, 600);
+  quiet.SetLosslessRefresh(false);
+  quiet.Attach(&sender, "S1", &window);
+  quiet.OnFrame(Frame("F1", 800, 600));
+  for (auto& check : quietChecks) check();
+  quiet.OnFrame(Frame("F2", 800, 600));  // the first change after the quiet while
+  EXPECT_EQ(0u, sender.Count("Page.captureScreenshot"));
+  EXPECT_EQ("F2", presented.back());
+}
+
 }  // namespace

@@ -153,7 +153,7 @@ void PageScreencast::OnQuietCheck(unsigned pictures) {
 }
 
 void PageScreencast::CaptureLossless() {
-  if (!m_sender || m_sessionId.empty() || !m_bShown || !m_window) return;
+  if (!m_bLosslessRefresh || !m_sender || m_sessionId.empty() || !m_bShown || !m_window) return;
   const unsigned pictures = m_newPictures;
   m_losslessAsked = pictures;
   LifeToken::Watch alive = m_life.GetWatch();

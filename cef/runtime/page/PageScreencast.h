@@ -54,6 +54,10 @@ class PageScreencast {
   // Page.captureScreenshot's parameters for a still of that size (a zoomed page's
   // screenshot comes at device pixels unless clipped and scaled back).
   void SetStillParams(nlohmann::json params) { m_stillParams = std::move(params); }
+  // Whether a quiet page gets its lossless still. Not where a still would move the page
+  // under the player's pointer (ViewScale::StillKeepsInput): a still comes after every
+  // change, and a press then would land wide of where it was aimed.
+  void SetLosslessRefresh(bool on) { m_bLosslessRefresh = on; }
   // Page.startScreencast's maxWidth and maxHeight (an empty object: none); a stream on
   // is started again with new ones.
   void SetFrameLimits(const nlohmann::json& limits);
@@ -99,6 +103,7 @@ class PageScreencast {
   unsigned m_framesSinceStart = 0;  // any size
   unsigned m_newPictures = 0;       // frames (any size) and stills that changed the window's picture
   unsigned m_losslessAsked = 0;     // the picture whose lossless still was asked last
+  bool m_bLosslessRefresh = true;
   bool m_bQuiet = false;            // nothing new since kQuietMs after the last picture
   // The engine's text of the last frame painted: the same again is no change.
   std::string m_lastFrame;

@@ -45,6 +45,9 @@ json ViewScale::StillParams(int width, int height, int quality) const {
   return params;
 }
 
+// The engine takes its factors as floats: what differs by less is the same scale to it.
+bool ViewScale::StillKeepsInput() const { return std::fabs(Css() - m_engine) <= 1e-4; }
+
 json ViewScale::ToPage(const std::string& method, const json& params) const {
   const double css = Css();
   if (css == 1.0 || method != "Input.dispatchMouseEvent") return params;

@@ -33,6 +33,10 @@ class ViewScale {
   // Page.captureScreenshot's parameters for a still of such a view at the frames' size (a
   // screenshot comes at the page's own pixels unless clipped and scaled).
   nlohmann::json StillParams(int width, int height, int quality) const;
+  // Whether a still leaves the page as it is: to take one of a page drawn at other than
+  // its own scale, the engine draws the page at its own scale for the while, and a press
+  // given then lands as if the page were at that scale.
+  bool StillKeepsInput() const;
   // A page command with the view's pointer position in the page's CSS pixels.
   nlohmann::json ToPage(const std::string& method, const nlohmann::json& params) const;
 
