@@ -34,6 +34,11 @@ PageWindow::PageWindow(PageChannel* channel)
       m_world(kOwnWorldName),
       m_input(m_world, m_life),
       m_ime(m_world, m_life, [this](const PageRect& rect) { return CssRectToWindow(rect); }),
+      m_editMenu(
+          m_life, [this](const PageRect& rect) { return CssRectToWindow(rect); },
+          [this](EditMenu::Item item) {
+            if (m_pChannel) m_input.RunEditCommand(item);
+          }),
       m_cursor(m_world, m_life) {
   m_world.SetChannel(channel);
   m_input.SetChannel(channel);
@@ -136,7 +141,7 @@ void PageWindow::Detach() {
   m_world.SetChannel(nullptr);
   m_input.SetChannel(nullptr);
   m_ime.SetChannel(nullptr);
-  m_pendingMenu.reset();
+  m_editMenu.Forget();
 }
 
 RECT PageWindow::CssRectToWindow(const PageRect& rect) const {
@@ -152,13 +157,7 @@ RECT PageWindow::CssRectToWindow(const PageRect& rect) const {
 
 void PageWindow::ShowEditMenu(const EditMenuTarget& target) {
   VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::ShowEditMenu (its window's thread)");
-  if (!m_hWnd || !m_pChannel) return;
-  // A menu opened under a held button would take its release from the page.
-  if (GetKeyState(VK_RBUTTON) < 0) {
-    m_pendingMenu = target;
-    return;
-  }
-  OpenEditMenu(target);
+  if (m_hWnd && m_pChannel) m_editMenu.Show(target);
 }
 
 void PageWindow::MeasureCaret(CaretReply reply) {
@@ -170,37 +169,11 @@ void PageWindow::MeasureCaret(CaretReply reply) {
   m_ime.MeasureCaret(std::move(reply));
 }
 
-void PageWindow::OpenEditMenu(const EditMenuTarget& target) {
-  m_pendingMenu.reset();
-  HMENU menu = CreatePopupMenu();
-  if (!menu) return;
-  const bool clipboardHasText = IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE;
-  bool first = true;
-  for (const EditMenu::Entry& entry : EditMenu::EntriesFor(target, clipboardHasText)) {
-    if (entry.separatorBefore && !first) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, MF_STRING | (entry.enabled ? MF_ENABLED : MF_GRAYED), static_cast<UINT_PTR>(entry.item),
-                entry.label);
-    first = false;
-  }
-  const RECT at = CssRectToWindow(PageRect{target.x, target.y, 0, 0});
-  POINT point = {at.left, at.top};
-  ClientToScreen(m_hWnd, &point);
-  LifeToken::Watch alive = m_life.GetWatch();
-  // The menu's own loop runs here; the runtime's tasks still run inside it.
-  const UINT chosen = static_cast<UINT>(TrackPopupMenuEx(
-      menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_NONOTIFY, point.x, point.y, m_hWnd,
-      nullptr));
-  DestroyMenu(menu);
-  if (!alive || !m_pChannel || chosen < static_cast<UINT>(EditMenu::Item::Undo) ||
-      chosen > static_cast<UINT>(EditMenu::Item::SelectAll))
-    return;
-  m_input.RunEditCommand(static_cast<EditMenu::Item>(chosen));
-}
-
 void PageWindow::SetHandle(HWND hwnd) {
   m_hWnd = hwnd;
   m_input.SetWindow(hwnd);
   m_ime.SetWindow(hwnd);
+  m_editMenu.SetWindow(hwnd);
   m_cursor.SetWindow(hwnd);
 }
 
@@ -330,7 +303,7 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
       if (PageInput::IsMouseButtonMessage(message)) {
         m_input.OnMouse(message, wParam, lParam);
-        if (message == WM_RBUTTONUP && m_pendingMenu) OpenEditMenu(*m_pendingMenu);
+        if (message == WM_RBUTTONUP) m_editMenu.OnRightButtonUp();
         // X buttons: TRUE tells the system they were handled.
         return message >= WM_XBUTTONDOWN ? TRUE : 0;
       }

@@ -9,7 +9,6 @@
 #include <windows.h>
 
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "cef/runtime/base/LifeToken.h"
@@ -23,6 +22,7 @@
 #include "cef/runtime/window/ScopedGdiObject.h"
 #include "cef/runtime/window/VisibilityTracker.h"
 #include "cef/runtime/window/WindowCursor.h"
+#include "cef/runtime/window/WindowEditMenu.h"
 #include "cef/ThreadCheck.h"
 
 class PageWindow : public BrowserWindow {
@@ -68,7 +68,6 @@ class PageWindow : public BrowserWindow {
   // Tells the channel when the window comes on or goes off screen.
   void CheckShown();
   void UpdateFrameLimits();
-  void OpenEditMenu(const EditMenuTarget& target);
 
   PageChannel* m_pChannel;
   HWND m_hWnd = nullptr;
@@ -87,7 +86,6 @@ class PageWindow : public BrowserWindow {
   IsolatedWorld m_world;
   PageInput m_input;
   PageIme m_ime;
+  WindowEditMenu m_editMenu;
   WindowCursor m_cursor;
-  // The edit menu waits for the right button's release, which the page must get first.
-  std::optional<EditMenuTarget> m_pendingMenu;
 };
