@@ -42,11 +42,13 @@ int64_t NowMs() { return static_cast<int64_t>(GetTickCount64()); }
 PopupOpener::PopupOpener()
     : m_queue(ShellQueue::Shared()),
       m_fnDebugOutput(DebugOutput::Write),
+      m_fnClock(NowMs),
       m_refusalLines(kRefusalLineBurst, kRefusalLineRefillMs) {}
 
-PopupOpener::PopupOpener(ShellExecuteFn shellExecute, DebugOutputFn debugOutput)
+PopupOpener::PopupOpener(ShellExecuteFn shellExecute, DebugOutputFn debugOutput, ClockFn clock)
     : m_queue(std::make_shared<ShellQueue>(std::move(shellExecute))),
       m_fnDebugOutput(std::move(debugOutput)),
+      m_fnClock(clock ? std::move(clock) : ClockFn(NowMs)),
       m_refusalLines(kRefusalLineBurst, kRefusalLineRefillMs) {}
 
 bool PopupOpener::IsWebAddress(const std::wstring& url) {
@@ -67,7 +69,7 @@ bool PopupOpener::IsWebAddress(const std::wstring& url) {
 }
 
 bool PopupOpener::Open(int browserId, const std::wstring& url, bool userGesture) {
-  const int64_t now = NowMs();
+  const int64_t now = m_fnClock();
   if (!IsWebAddress(url)) {
     Refuse(kNotWebAddress, url, now);
     return false;

@@ -27,15 +27,17 @@ class PopupOpener {
   // the browser it starts have limits of their own.
   static constexpr size_t kMaxAddressChars = 2048;
 
-  // The shell's call and the debugger output line, seams for tests.
+  // The shell's call, the debugger output line and the clock (milliseconds), seams for
+  // tests.
   using ShellExecuteFn = ShellQueue::ShellExecuteFn;
   using DebugOutputFn = std::function<void(LPCWSTR)>;
+  using ClockFn = std::function<int64_t()>;
 
   // The process's shell queue on ShellExecuteW, and DebugOutput::Write (the debugger
   // and the support log).
   PopupOpener();
-  // A queue of its own on shellExecute.
-  PopupOpener(ShellExecuteFn shellExecute, DebugOutputFn debugOutput);
+  // A queue of its own on shellExecute; the system's tick count unless a clock is given.
+  PopupOpener(ShellExecuteFn shellExecute, DebugOutputFn debugOutput, ClockFn clock = nullptr);
 
   // True for an absolute http or https address with a host, of at most
   // kMaxAddressChars, without control characters, blanks or quotes and not ending in
@@ -59,6 +61,7 @@ class PopupOpener {
 
   std::shared_ptr<ShellQueue> m_queue;  // copies of an opener share it
   DebugOutputFn m_fnDebugOutput;
+  ClockFn m_fnClock;
   PopupGate m_gate;
   TokenBucket m_refusalLines;
   unsigned m_nUnreported = 0;  // refusals since the last line that got none of their own

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "browser/PopupGate.h"
@@ -59,7 +60,7 @@ struct Recorder {
   std::vector<DWORD> threads;
   std::vector<std::wstring> lines;
 
-  PopupOpener Opener() {
+  PopupOpener Opener(PopupOpener::ClockFn clock = nullptr) {
     return PopupOpener(
         [this](HWND, LPCWSTR, LPCWSTR file, LPCWSTR, LPCWSTR, INT) {
           std::lock_guard<std::mutex> guard(lock);
@@ -70,7 +71,8 @@ struct Recorder {
         [this](LPCWSTR line) {
           std::lock_guard<std::mutex> guard(lock);
           lines.push_back(line);
-        });
+        },
+        std::move(clock));
   }
 };
 
@@ -85,45 +87,29 @@ void ExpectOneLineEach(const std::vector<std::wstring>& lines, const wchar_t* re
   }
 }
 
-// How many refusals a line says it stands for besides its own ("and N more refused").
-int HeldBackIn(const std::wstring& line) {
-  const size_t at = line.rfind(L"(and ");
-  if (at == std::wstring::npos || line.find(L" more refused", at) == std::wstring::npos) return 0;
-  return _wtoi(line.c_str() + at + 5);
-}
-
 TEST(PopupOpenerTest, APageLoopingWithoutAGestureOpensNothingAndIsReportedAtAReadingPace) {
   Recorder record;
-  PopupOpener opener = record.Opener();
-  const ULONGLONG loopStart = GetTickCount64();
+  // The pace's own clock: a loaded machine's slow loop or late tick count changes nothing.
+  int64_t nowMs = 1000;
+  PopupOpener opener = record.Opener([&nowMs] { return nowMs; });
   for (int i = 0; i < 300; ++i) EXPECT_FALSE(opener.Open(1, Url(i), false));
-  // A loaded machine may take longer than the pace's refill for the loop; one more line is
-  // then allowed for each refill that passed.
-  const size_t refills = static_cast<size_t>((GetTickCount64() - loopStart) / PopupOpener::kRefusalLineRefillMs);
   ASSERT_TRUE(opener.WaitUntilOpened(5000));
   EXPECT_TRUE(record.opened.empty());
-  const size_t burst = static_cast<size_t>(PopupOpener::kRefusalLineBurst);
-  ASSERT_GE(record.lines.size(), burst);
-  ASSERT_LE(record.lines.size(), burst + refills);
+  ASSERT_EQ(record.lines.size(), static_cast<size_t>(PopupOpener::kRefusalLineBurst));
   ExpectOneLineEach(record.lines, L"not asked for by the user");
   // The address is in the line, without its query.
   EXPECT_NE(record.lines[0].find(L"https://game.example/news\n"), std::wstring::npos) << record.lines[0].c_str();
 
-  // Once the pace allows a line again, it carries the count of those held back: every refusal
-  // is in a line or counted in one.
-  Sleep(static_cast<DWORD>(PopupOpener::kRefusalLineRefillMs) + 100);
-  const size_t before = record.lines.size();
+  // Not before the pace allows a line again; then it carries the count of those held back.
+  nowMs += PopupOpener::kRefusalLineRefillMs - 1;
   opener.Open(1, Url(300), false);
-  ASSERT_EQ(record.lines.size(), before + 1);
-  EXPECT_NE(record.lines.back().find(L" more refused"), std::wstring::npos) << record.lines.back().c_str();
-  if (refills == 0) {
-    const int held = 300 - PopupOpener::kRefusalLineBurst;
-    EXPECT_NE(record.lines.back().find(L"and " + std::to_wstring(held) + L" more refused"), std::wstring::npos)
-        << record.lines.back().c_str();
-  }
-  int counted = 0;
-  for (const std::wstring& line : record.lines) counted += 1 + HeldBackIn(line);
-  EXPECT_EQ(counted, 301);
+  ASSERT_EQ(record.lines.size(), static_cast<size_t>(PopupOpener::kRefusalLineBurst));
+  nowMs += 1;
+  opener.Open(1, Url(301), false);
+  ASSERT_EQ(record.lines.size(), static_cast<size_t>(PopupOpener::kRefusalLineBurst) + 1);
+  const int held = 301 - PopupOpener::kRefusalLineBurst;
+  EXPECT_NE(record.lines.back().find(L"and " + std::to_wstring(held) + L" more refused"), std::wstring::npos)
+      << record.lines.back().c_str();
   ExpectOneLineEach(record.lines, L"not asked for by the user");
 }
 

@@ -46,16 +46,20 @@ start() {
   mkdir -p "$prefix"
   if [ -z "$display" ]; then
     command -v Xvfb >/dev/null || fail "no DISPLAY and Xvfb is not installed"
-    local n=90
-    while [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ]; do n=$((n + 1)); done
-    display=:$n
-    Xvfb "$display" -screen 0 ${size}x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
+    # The server picks a free display number itself and says which once it listens: two
+    # environments started at once (the tests' and the scaled tests') never share one.
+    local n=
+    rm -f "$dir/xvfb.display"
+    Xvfb -displayfd 3 -screen 0 ${size}x24 -nolisten tcp 3>"$dir/xvfb.display" >"$dir/xvfb.log" 2>&1 &
     xpid=$!
     for _ in $(seq 100); do
-      xdpyinfo -display "$display" >/dev/null 2>&1 && break
+      n=$(tr -dc 0-9 <"$dir/xvfb.display" 2>/dev/null)
+      [ -n "$n" ] && break
       kill -0 "$xpid" 2>/dev/null || fail "the virtual X server did not start: $(tail -n 3 "$dir/xvfb.log")"
       sleep 0.1
     done
+    [ -n "$n" ] || fail "the virtual X server named no display: $(tail -n 3 "$dir/xvfb.log")"
+    display=:$n
     xdpyinfo -display "$display" >/dev/null 2>&1 || fail "the virtual X server on $display does not answer"
   fi
   cat >"$envfile" <<ENV
