@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "tests/support/SystemInput.h"
 #include "tests/ui/support/GameWindowFixture.h"
 #include "ui/ControlNames.h"
 #include "ui/game/DuiFormFullScreen.h"
@@ -16,6 +17,11 @@ using namespace ControlNames;
 
 class FullScreenTest : public GameWindowTest {
  public:
+  void SetUp() override {
+    GameWindowTest::SetUp();
+    // The real pointer, wherever another test left it, would reveal the overlay it lies on.
+    SystemInput::MoveTo(ScreenWidth() - 1, ScreenHeight() - 1);
+  }
   int ScreenWidth() const { return GetSystemMetrics(SM_CXSCREEN); }
   int ScreenHeight() const { return GetSystemMetrics(SM_CYSCREEN); }
   HWND Overlay() const {
