@@ -9,6 +9,7 @@
 
 #include "browser/CustomMessages.h"
 #include "browser/SimpleHandler.h"
+#include "tests/ui/support/LoginWindowFixture.h"
 #include "tests/ui/support/StandInBrowser.h"
 #include "tests/ui/support/UiTestSupport.h"
 #include "ui/ControlNames.h"
@@ -24,7 +25,6 @@ namespace {
 constexpr DWORD kLoginStyle = WS_VISIBLE | WS_OVERLAPPEDWINDOW;
 constexpr DWORD kLoginExStyle = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;
 
-using LoginWindow = WithPaintManager<CDuiFormLogin>;
 
 // True when hAbove comes before hBelow in the z-order.
 bool IsAbove(HWND hAbove, HWND hBelow) {
@@ -34,43 +34,8 @@ bool IsAbove(HWND hAbove, HWND hBelow) {
   return false;
 }
 
-
-// The login window as start-up makes it, with a stand-in login browser in the pane
-// listed by the global client, as the runtime would have listed the real one.
-class LoginWindowTest : public ::testing::Test {
+class LoginWindowTest : public LoginWindowFixture {
  protected:
-  void SetUp() override {
-    m_pLogin = new LoginWindow;
-    g_hLoginWnd = m_pLogin->Create(nullptr, L"Varnholt", kLoginStyle, kLoginExStyle, CW_USEDEFAULT,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr);
-    ASSERT_NE(g_hLoginWnd, nullptr);
-    ASSERT_NE(m_pLogin->GetLoginBrowser(), nullptr);
-    m_hPane = m_pLogin->GetLoginBrowser()->GetHWND();
-    Pump(100);
-  }
-
-  void TearDown() override {
-    DetachLoginBrowser();
-    if (IsWindow(g_hLoginWnd)) DestroyWindow(g_hLoginWnd);
-    Pump(50);
-    delete m_pLogin;
-    g_hLoginWnd = nullptr;
-    // Start-up's loop would have taken it; the next test starts clean.
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
-  }
-
-  void AttachLoginBrowser() {
-    m_browser = new StandInBrowser(CreateBrowserStandIn(m_hPane, 0, 0, 600, 380));
-    RunAsRuntime([&] { g_loginHandler->OnAfterCreated(m_browser); });
-  }
-  void DetachLoginBrowser() {
-    if (!m_browser) return;
-    RunAsRuntime([&] { g_loginHandler->OnBeforeClose(m_browser); });
-    m_browser = nullptr;
-  }
-
   // As the runtime does it: a blocking send from a thread of its own, while this thread
   // goes on running its windows.
   void SendEnterGameFromAnotherThread(const std::wstring& address) {
@@ -97,9 +62,6 @@ class LoginWindowTest : public ::testing::Test {
     EXPECT_EQ(pane.bottom - pane.top, 380) << when;
   }
 
-  LoginWindow* m_pLogin = nullptr;
-  HWND m_hPane = nullptr;
-  CefRefPtr<StandInBrowser> m_browser;
 };
 
 TEST_F(LoginWindowTest, OpensCentredWithItsPaneAtTheOffset) {

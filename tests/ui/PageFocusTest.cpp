@@ -19,6 +19,7 @@
 #include "cef/CefWindowInfo.h"
 #include "tests/support/SystemInput.h"
 #include "tests/ui/support/GameWindowFixture.h"
+#include "tests/ui/support/LoginWindowFixture.h"
 #include "ui/ControlNames.h"
 #include "ui/DuiFormLogin.h"
 #include "ui/DuiFormLoginBrowser.h"
@@ -192,40 +193,13 @@ TEST_F(GameFocusTest, ARefusedPopupShowsOneNoticeThatGoesAtAClickElsewhere) {
   EXPECT_TRUE(PumpUntil([&] { return notices().empty(); }, 3000)) << "the notice stayed after a click elsewhere";
 }
 
-// The login window as start-up makes it, with a stand-in login browser in its pane.
-using LoginWindow = WithPaintManager<CDuiFormLogin>;
-
-class LoginFocusTest : public ::testing::Test {
+class LoginFocusTest : public LoginWindowFixture {
  protected:
-  void SetUp() override {
-    m_pLogin = new LoginWindow;
-    g_hLoginWnd = m_pLogin->Create(nullptr, L"Varnholt", WS_VISIBLE | WS_OVERLAPPEDWINDOW,
-                                   WS_EX_APPWINDOW | WS_EX_WINDOWEDGE, CW_USEDEFAULT, CW_USEDEFAULT,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, nullptr);
-    ASSERT_NE(g_hLoginWnd, nullptr);
-    m_hPane = m_pLogin->GetLoginBrowser()->GetHWND();
-    Pump(100);
-  }
-  void TearDown() override {
-    if (m_browser) RunAsRuntime([&] { g_loginHandler->OnBeforeClose(m_browser); });
-    if (IsWindow(g_hLoginWnd)) DestroyWindow(g_hLoginWnd);
-    Pump(50);
-    delete m_pLogin;
-    g_hLoginWnd = nullptr;
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
-  }
   void AttachLoginBrowser() {
-    m_browser = new StandInBrowser(CreateBrowserStandIn(m_hPane, 0, 0, 600, 380));
+    LoginWindowFixture::AttachLoginBrowser();
     RecordKeysOf(m_browser->Window());
-    RunAsRuntime([&] { g_loginHandler->OnAfterCreated(m_browser); });
   }
   std::vector<std::string>& PageKeys() { return KeysOf()[m_browser->Window()]; }
-
-  LoginWindow* m_pLogin = nullptr;
-  HWND m_hPane = nullptr;
-  CefRefPtr<StandInBrowser> m_browser;
 };
 
 TEST_F(LoginFocusTest, KeysTypedAtStartReachTheLoginPageOnceItArrives) {

@@ -10,6 +10,7 @@
 #include "browser/SimpleHandler.h"
 #include "tests/support/SystemInput.h"
 #include "tests/ui/support/GameWindowFixture.h"
+#include "tests/ui/support/LoginWindowFixture.h"
 #include "tests/ui/support/StandInBrowser.h"
 #include "tests/ui/support/UiTestSupport.h"
 #include "ui/ControlNames.h"
@@ -21,7 +22,6 @@
 namespace {
 
 using namespace ControlNames;
-using LoginWindow = WithPaintManager<CDuiFormLogin>;
 
 RECT Box(int x, int y, int width, int height) { return RECT{x, y, x + width, y + height}; }
 
@@ -45,30 +45,15 @@ TEST(ScaledScreen, IsWhatTheseTestsNeed) {
   ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), 1080);
 }
 
-class ScaledLoginWindowTest : public ::testing::Test {
+class ScaledLoginWindowTest : public LoginWindowFixture {
  protected:
   void SetUp() override {
-    m_pLogin = new LoginWindow;
-    g_hLoginWnd = m_pLogin->Create(nullptr, L"Varnholt", WS_VISIBLE | WS_OVERLAPPEDWINDOW,
-                                   WS_EX_APPWINDOW | WS_EX_WINDOWEDGE, CW_USEDEFAULT, CW_USEDEFAULT,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, nullptr);
-    ASSERT_NE(g_hLoginWnd, nullptr);
-    m_hPane = m_pLogin->GetLoginBrowser()->GetHWND();
+    LoginWindowFixture::SetUp();
+    if (HasFatalFailure()) return;
     // The login browser where the runtime makes it: the pane's box at its scale.
     const WindowBox box = ScaledBox(CDuiFormLoginBrowser::kBrowserBox, m_pLogin->GetLoginBrowser()->GetScale());
-    m_browser = new StandInBrowser(CreateBrowserStandIn(m_hPane, box.x, box.y, box.width, box.height));
-    RunAsRuntime([&] { g_loginHandler->OnAfterCreated(m_browser); });
+    AttachLoginBrowser(box.x, box.y, box.width, box.height);
     Pump(100);
-  }
-  void TearDown() override {
-    RunAsRuntime([&] { g_loginHandler->OnBeforeClose(m_browser); });
-    if (IsWindow(g_hLoginWnd)) DestroyWindow(g_hLoginWnd);
-    Pump(50);
-    delete m_pLogin;
-    g_hLoginWnd = nullptr;
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
   }
 
   // The login window at its place and size for a scale, the pane at its offset at it,
@@ -90,10 +75,6 @@ class ScaledLoginWindowTest : public ::testing::Test {
     EXPECT_EQ(SendMessageW(g_hLoginWnd, WM_NCHITTEST, 0, MAKELPARAM(login.left + 10, login.top + s.Scale(32) + 1)),
               HTCLIENT);
   }
-
-  LoginWindow* m_pLogin = nullptr;
-  HWND m_hPane = nullptr;
-  CefRefPtr<StandInBrowser> m_browser;
 };
 
 TEST_F(ScaledLoginWindowTest, OpensAtTheScreensScaleAndFollowsAMonitorOfAnother) {
