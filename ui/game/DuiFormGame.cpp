@@ -382,7 +382,9 @@ void CDuiFormGame::ApplyFullScreen() {
   UpdateLayout();
 
   m_pFullScreenWnd = new CDuiFormFullScreen;
-  m_pFullScreenWnd->Create(m_hWnd, CDuiFormFullScreen::kWindowText, CDuiFormFullScreen::kWindowStyle,
+  // Made hidden, so that its creation does not activate it (which would take the keys
+  // from the game's page); it is shown without activation once in place.
+  m_pFullScreenWnd->Create(m_hWnd, CDuiFormFullScreen::kWindowText, CDuiFormFullScreen::kWindowStyle & ~WS_VISIBLE,
                            CDuiFormFullScreen::kWindowExStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                            CW_USEDEFAULT, CW_USEDEFAULT, nullptr);
   // Only the position: the overlay keeps the size its skin gives it (at its own scale).
@@ -391,12 +393,9 @@ void CDuiFormGame::ApplyFullScreen() {
   SetWindowPos(m_pFullScreenWnd->GetHWND(), HWND_TOP, first.x, first.y, overlayScale.Scale(CDuiFormFullScreen::kWidth),
                overlayScale.Scale(CDuiFormFullScreen::kHeight), SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   m_pFullScreenWnd->SetParentWnd(m_hWnd);
-  // Shown without the focus, which stays with the game's page: the overlay's window was
-  // made visible, and so active, by its creation; the game window is made active again.
-  m_pFullScreenWnd->ShowWindow(true, false);
-  ::SetActiveWindow(m_hWnd);
-  // The activation raised the game over its overlay: the overlay goes back over it.
-  SetWindowPos(m_pFullScreenWnd->GetHWND(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  // Over the game, shown without the focus, which stays with the game's page.
+  SetWindowPos(m_pFullScreenWnd->GetHWND(), HWND_TOPMOST, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
 void CDuiFormGame::ApplyWindowed() {
