@@ -46,13 +46,17 @@ TEST(GameSound, TheBossKeySilencesTheGameAndTheTrayBringsItsSoundBack) {
     const long long t = SoundLevels::NowMs();
     EXPECT_GT(SoundLevels::Quietest(t, t + 300), kGameHeard) << "silent after full screen";
   }
-  const long long pressed = SoundLevels::NowMs();
   ClickAt(rc.right - kButtonSize * kBossKeyButtonFromRight + kButtonSize / 2, rc.top + kButtonSize / 2);
-  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(game); }, 10000)) << "the boss key did not hide the game";
-  if (SoundLevels::Loudest(pressed + 200, pressed + 1200) >= SoundLevels::kSilent) {
-    const long long last = SoundLevels::LastAbove(pressed, pressed + 3000, SoundLevels::kSilent);
-    ADD_FAILURE() << "the game is heard 200 ms after the boss key, last "
-                  << (last < 0 ? -1 : last - pressed) << " ms after it (within 3 s)";
+  // Timed from the game's hiding, closely watched: how long the click takes to reach the
+  // window on a loaded machine is not the client's to answer for.
+  long long hidden = -1;
+  for (const long long until = SoundLevels::NowMs() + 10000; hidden < 0 && SoundLevels::NowMs() < until; Sleep(5))
+    if (!IsWindowVisible(game)) hidden = SoundLevels::NowMs();
+  ASSERT_GE(hidden, 0) << "the boss key did not hide the game";
+  if (SoundLevels::Loudest(hidden + 200, hidden + 1200) >= SoundLevels::kSilent) {
+    const long long last = SoundLevels::LastAbove(hidden, hidden + 3000, SoundLevels::kSilent);
+    ADD_FAILURE() << "the game is heard 200 ms after the boss key hid it, last "
+                  << (last < 0 ? -1 : last - hidden) << " ms after (within 3 s)";
   }
 
   const long long back = SoundLevels::NowMs();

@@ -117,12 +117,14 @@ TEST_F(ScaledScreenE2e, TheGameWindowIsAsLargeAsFitsAndItsPageStillMeasures1437x
     const Probe p = ReadProbe(browser);
     return std::fabs(p.ratio - 1.2) < 1e-6 && p.width == 1437 && p.height == 866;
   })) << Describe(ReadProbe(browser));
-  // Presses in this page are not checked: a page drawn at other than the engine's 1.5
-  // gets no lossless stills, which would move it under the pointer, but presses in it
-  // have still been seen to land 1.25 times too far, now and then for the whole test (an
-  // open fault).
-  const RECT view = RectOf(browser);
-  ClickAt(view.left + 30, view.top + 30);  // the page takes the keys
+  // A page drawn at other than the engine's 1.5 gets no lossless stills, which would move
+  // it under the pointer; the stills of its load and its sizes come in its first seconds
+  // (a press then lands 1.25 times too far, a known limit), so presses wait for them.
+  // Once they are answered the page has its own metrics again, whatever came between.
+  Sleep(4000);
+  // The second press follows the first's change at once, when a still would be on its way.
+  EXPECT_TRUE(ClickLandsOn(browser, 1.2, 718, 433)) << Describe(ReadProbe(browser));
+  EXPECT_TRUE(ClickLandsOn(browser, 1.2, 1430, 860)) << Describe(ReadProbe(browser));
   // The zoom keys on top of the window's scale: 1.2 x 1.1, and back.
   PressChord({VK_CONTROL, VK_OEM_PLUS});
   EXPECT_TRUE(WaitUntil([&] {

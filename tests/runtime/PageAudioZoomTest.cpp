@@ -178,6 +178,20 @@ TEST_F(PageAudioZoomTest, ASizeThePageDidNotTakeIsGivenAgainAFewTimesAtMost) {
   EXPECT_EQ(3u + ViewMetrics::kMetricsRetries, engine.Count(override));
 }
 
+TEST_F(PageAudioZoomTest, ASizeGivenWhileAStillWasOnItsWayIsGivenAgainWhenItIsAnswered) {
+  const std::string override = "Emulation.setDeviceMetricsOverride";
+  browser->Session()->OnViewResized(1000, 600);
+  ASSERT_TRUE(engine.AnswerNewest(override, json::object()));
+  ASSERT_EQ(1u, engine.Count("Page.captureScreenshot")) << "a still once the page has its size";
+  // Resized while that still is taken: the engine will put 1000 x 600 back with its answer.
+  browser->Session()->OnViewResized(800, 500);
+  ASSERT_EQ(2u, engine.Count(override));
+  ASSERT_TRUE(engine.AnswerNewest("Page.captureScreenshot", {{"data", "STILL"}}));
+  ASSERT_EQ(3u, engine.Count(override));
+  EXPECT_EQ(engine.Named(override).back().params["width"], 800);
+  EXPECT_EQ(engine.Named(override).back().params["height"], 500);
+}
+
 TEST(PageZoomSteps, InAndOutOnTheBrowsersSteps) {
   struct Row {
     double fromFactor;

@@ -312,4 +312,63 @@ TEST_F(PageScreencastTest, AQuietPageWhoseStillWouldMoveItUnderThePointerGetsNon
   EXPECT_EQ("F2", presented.back());
 }
 
+// The engine puts back the page's drawing as it found it when a still began: metrics
+// given while it was on its way, or a still asked meanwhile, have the metrics given again
+// once it is answered, whatever the answer.
+TEST_F(PageScreencastTest, AStillOnItsWayWhileTheDrawingChangedHasTheMetricsGivenAgain) {
+  std::vector<std::function<void()>> quietChecks;
+  PageScreencast still([&quietChecks](std::function<void()> task, unsigned delayMs) {
+    if (delayMs == PageScreencast::kQuietMs) quietChecks.push_back(task);
+  });
+  int undone = 0;
+  still.SetMetricsUndone([&undone] { ++undone; });
+  still.SetViewSize(800, 600);
+  still.Attach(&sender, "S1", &window);
+  enum Between { kNothing, kMetrics, kStill };
+  const struct {
+    const char* name;
+    bool lossless;
+    Between between;
+    bool ok;
+    int undone;  // when the first still is answered
+  } rows[] = {
+      {"still, nothing meanwhile", false, kNothing, true, 0},
+      {"still, metrics given meanwhile", false, kMetrics, true, 1},
+      {"refused still, metrics given meanwhile", false, kMetrics, false, 1},
+      {"still, another still asked meanwhile", false, kStill, true, 1},
+      {"lossless, nothing meanwhile", true, kNothing, true, 0},
+      {"lossless, metrics given meanwhile", true, kMetrics, true, 1},
+  };
+  int frame = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    undone = 0;
+    if (row.lossless) {
+      still.OnFrame(Frame("F" + std::to_string(frame++), 800, 600));
+      for (auto& check : quietChecks) check();
+      quietChecks.clear();
+      ASSERT_EQ("png", sender.sent.back().params.value("format", ""));
+    } else {
+      still.CaptureStill();
+      ASSERT_EQ("jpeg", sender.sent.back().params.value("format", ""));
+    }
+    ProtocolSender::Reply reply = sender.sent.back().reply;
+    if (row.between == kMetrics) still.OnMetricsSent();
+    if (row.between == kStill) still.CaptureStill();
+    reply(row.ok, row.ok ? json{{"data", "STILL"}} : json::object());
+    EXPECT_EQ(row.undone, undone);
+    if (row.between != kStill) continue;
+    // The later still, answered after the metrics were given again, has them given once more.
+    still.OnMetricsSent();
+    ASSERT_TRUE(sender.AnswerNewest("Page.captureScreenshot", {{"data", "STILL"}}));
+    EXPECT_EQ(2, undone);
+  }
+  // Metrics given before a still was asked are the ones it finds; a still alone changes nothing.
+  undone = 0;
+  still.OnMetricsSent();
+  still.CaptureStill();
+  ASSERT_TRUE(sender.AnswerNewest("Page.captureScreenshot", {{"data", "STILL"}}));
+  EXPECT_EQ(0, undone);
+}
+
 }  // namespace

@@ -71,6 +71,16 @@ size_t Differing(HWND hwnd, CefRefPtr<CefBrowser> browser) {
   return differing;
 }
 
+// A loaded machine can deliver the moving page's last frame after the still that
+// followed it; that frame has its own still a quiet while later.
+testing::AssertionResult PaintedAsTheEngineDrawsIt(HWND hwnd, CefRefPtr<CefBrowser> browser) {
+  size_t differing = SIZE_MAX;
+  const DWORD start = GetTickCount();
+  while ((differing = Differing(hwnd, browser)) != 0 && GetTickCount() - start < 3000) S::Pump(100);
+  if (differing == 0) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << differing << " pixels differ from the engine's own picture";
+}
+
 TEST(LosslessStill, AStillPageIsPaintedAsTheEngineDrawsItAndAMovingOneNeverWaits) {
   ASSERT_TRUE(EngineEnvironment::Up()) << "the engine did not start";
   HWND parent = S::MakeParent(kWidth, kHeight);
@@ -94,8 +104,7 @@ TEST(LosslessStill, AStillPageIsPaintedAsTheEngineDrawsItAndAMovingOneNeverWaits
     }
     ASSERT_TRUE(S::WaitFor([&] { return LosslessShown(hwnd) > before; }, kPageTimeoutMs))
         << "no lossless still was painted";
-    S::Pump(100);
-    EXPECT_EQ(0u, Differing(hwnd, browser)) << "pixels that differ from the engine's own picture";
+    EXPECT_TRUE(PaintedAsTheEngineDrawsIt(hwnd, browser));
   }
 
   // Moving: frames keep coming and are painted, no still among them.
@@ -110,8 +119,7 @@ TEST(LosslessStill, AStillPageIsPaintedAsTheEngineDrawsItAndAMovingOneNeverWaits
   ASSERT_EQ(false, S::Evaluate(browser, "varnholtMove(false)"));
   ASSERT_TRUE(S::WaitFor([&] { return LosslessShown(hwnd) > stills; }, kPageTimeoutMs))
       << "no lossless still once it stopped";
-  S::Pump(100);
-  EXPECT_EQ(0u, Differing(hwnd, browser));
+  EXPECT_TRUE(PaintedAsTheEngineDrawsIt(hwnd, browser));
 
   DestroyWindow(parent);
   S::WaitFor([&] { return client->Browsers().empty(); }, 5000);

@@ -97,11 +97,13 @@ void PageScreencast::CaptureStill() {
   VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageScreencast::CaptureStill (its thread)");
   if (!m_sender || m_sessionId.empty() || !m_bShown || m_viewWidth <= 0 || m_viewHeight <= 0)
     return;
-  unsigned seen = m_framesSeen;
+  const unsigned seen = m_framesSeen, change = ++m_emulationChanges;
   LifeToken::Watch alive = m_life.GetWatch();
   m_sender->Send(m_sessionId, "Page.captureScreenshot", m_stillParams,
-                 [this, alive, seen](bool ok, const json& result) {
-                   if (!alive || !ok || seen != m_framesSeen || !m_bShown) return;
+                 [this, alive, seen, change](bool ok, const json& result) {
+                   if (!alive) return;
+                   OnStillAnswered(change);
+                   if (!ok || seen != m_framesSeen || !m_bShown) return;
                    const json& data = JsonFields::Field(result, "data");
                    if (!data.is_string() || !m_window) return;
                    m_window->PresentFrame(data.get<std::string>());
@@ -154,16 +156,24 @@ void PageScreencast::OnQuietCheck(unsigned pictures) {
 
 void PageScreencast::CaptureLossless() {
   if (!m_bLosslessRefresh || !m_sender || m_sessionId.empty() || !m_bShown || !m_window) return;
-  const unsigned pictures = m_newPictures;
+  const unsigned pictures = m_newPictures, change = ++m_emulationChanges;
   m_losslessAsked = pictures;
   LifeToken::Watch alive = m_life.GetWatch();
   m_sender->Send(m_sessionId, "Page.captureScreenshot", LosslessParams(),
-                 [this, alive, pictures](bool ok, const json& result) {
+                 [this, alive, pictures, change](bool ok, const json& result) {
+                   if (!alive) return;
+                   OnStillAnswered(change);
                    // A newer picture came meanwhile: the page moved, and waits for its own.
-                   if (!alive || !ok || pictures != m_newPictures || !m_bShown || !m_window) return;
+                   if (!ok || pictures != m_newPictures || !m_bShown || !m_window) return;
                    const json& data = JsonFields::Field(result, "data");
                    if (data.is_string()) m_window->PresentFrame(data.get<std::string>());
                  });
+}
+
+void PageScreencast::OnStillAnswered(unsigned change) {
+  // Answered or refused, the engine has put back what it found; a detached page's
+  // metrics are given anew when it is attached.
+  if (change != m_emulationChanges && m_metricsUndone && m_sender) m_metricsUndone();
 }
 
 void PageScreencast::Start(bool again) {

@@ -62,6 +62,15 @@ class PageScreencast {
   // is started again with new ones.
   void SetFrameLimits(const nlohmann::json& limits);
   bool IsOn() const { return m_bStreaming; }
+  // To take a still the engine draws the page anew from the metrics it finds when it
+  // begins, and puts those back when it is done: metrics given while a still is on its
+  // way are undone by it, and of two stills on their way at once the later puts back
+  // the earlier's drawing (at another scale, presses then land wide). The page's metrics
+  // were just given (Emulation.setDeviceMetricsOverride).
+  void OnMetricsSent() { ++m_emulationChanges; }
+  // Called when a still has been answered that was on its way while metrics were given
+  // or another still was asked: the page's current metrics are to be given again.
+  void SetMetricsUndone(std::function<void()> undone) { m_metricsUndone = std::move(undone); }
 
   // The main frame committed a new document, or its renderer was restarted.
   void OnNavigated();
@@ -87,6 +96,8 @@ class PageScreencast {
   void ForgetPictures();
   void OnQuietCheck(unsigned pictures);
   void CaptureLossless();
+  // A still asked as the changeth change to the page's drawing has been answered.
+  void OnStillAnswered(unsigned change);
 
   ThreadAffinity m_thread;  // the thread that made it: the only one that may use it
   Scheduler m_schedule;
@@ -109,6 +120,8 @@ class PageScreencast {
   std::string m_lastFrame;
   nlohmann::json m_stillParams = {{"format", "jpeg"}, {"quality", kQuality}};
   nlohmann::json m_frameLimits = nlohmann::json::object();
+  unsigned m_emulationChanges = 0;  // metrics given and stills asked
+  std::function<void()> m_metricsUndone;
   // Replies that arrive after this object is gone find it so.
   LifeToken m_life;
 };

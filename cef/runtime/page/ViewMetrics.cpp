@@ -14,7 +14,11 @@ constexpr double kScaleDigits = 1e6;
 }  // namespace
 
 ViewMetrics::ViewMetrics(PageContext& context, PageScreencast& screencast)
-    : m_context(context), m_screencast(screencast) {}
+    : m_context(context), m_screencast(screencast) {
+  // Given again at once, or the page would keep the size or scale of before until the
+  // next change, and take presses as if it had it.
+  m_screencast.SetMetricsUndone([this] { Apply(false); });
+}
 
 void ViewMetrics::OnViewResized(int width, int height) {
   if (width <= 0 || height <= 0) return;
@@ -45,8 +49,9 @@ void ViewMetrics::SetZoomLevel(double level) {
 }
 
 void ViewMetrics::OnAttached() {
-  if (m_viewWidth > 0 && m_viewHeight > 0)
-    m_context.Send(m_context.SessionId(), "Emulation.setDeviceMetricsOverride", Scale().Metrics(m_viewWidth, m_viewHeight));
+  if (m_viewWidth <= 0 || m_viewHeight <= 0) return;
+  m_context.Send(m_context.SessionId(), "Emulation.setDeviceMetricsOverride", Scale().Metrics(m_viewWidth, m_viewHeight));
+  m_screencast.OnMetricsSent();
 }
 
 ViewScale ViewMetrics::Scale() const {
@@ -84,6 +89,7 @@ void ViewMetrics::Apply(bool stillAfter, int attempt) {
         Apply(stillAfter, attempt + 1);
     });
   });
+  m_screencast.OnMetricsSent();
 }
 
 // Frames and stills come at the page's pixels where the engine has as many, else at the
