@@ -220,6 +220,16 @@ void WaitForKeyboardFocus(HWND window) {
 }  // namespace
 
 void ClientSession::SignIn(const wchar_t* account) const {
+  // Typed keys are now and then lost on a busy machine, the Enter among them: while the
+  // login window stays on its page, the sign-in is typed again over what the fields hold.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    TypeSignIn(account);
+    if (WaitUntil([&] { return GameWindow() != nullptr || !IsWindowVisible(LoginWindow()); }, 10000)) return;
+    if (!ShowsLoginPage(BrowserOf(Pane()))) return;  // somewhere else: the test sees where
+  }
+}
+
+void ClientSession::TypeSignIn(const wchar_t* account) const {
   const HWND browserWindow = BrowserOf(Pane());
   RECT browser = RectOf(browserWindow);
   // On a scaled screen the page is as many CSS pixels wide in more window pixels.
@@ -230,8 +240,10 @@ void ClientSession::SignIn(const wchar_t* account) const {
   const POINT accountField = at(kAccountField), passwordField = at(kPasswordField);
   ClickAt(accountField.x, accountField.y);
   WaitForKeyboardFocus(browserWindow);
+  PressChord({VK_CONTROL, 'A'});
   TypeText(account);
   ClickAt(passwordField.x, passwordField.y);
+  PressChord({VK_CONTROL, 'A'});
   TypeText(L"secret");
   PressKey(VK_RETURN);
 }

@@ -42,7 +42,8 @@ class ClientSession {
   static HWND BrowserOf(HWND parent);
   static std::wstring TextOf(HWND hwnd);
 
-  // Signs in on the demo login page as a person would: click, type, Enter.
+  // Signs in on the demo login page as a person would: click, type, Enter; typed again
+  // (at most three times) while the login window stays on its page.
   void SignIn(const wchar_t* account) const;
   // Waits for the game window and for the game page in its browser.
   HWND WaitForGame() const;
@@ -55,6 +56,8 @@ class ClientSession {
   std::string EngineProfile() const;
 
  private:
+  void TypeSignIn(const wchar_t* account) const;
+
   PROCESS_INFORMATION m_pi{};
   std::wstring m_tracePath;
 };

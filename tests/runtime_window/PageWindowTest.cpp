@@ -453,13 +453,12 @@ TEST_F(PageWindowTest, ClipboardShortcutsWorkWithTheWindowsClipboard) {
   // Select all: the engine's own command.
   m_channel->Clear();
   PressWithCtrl('A');
-  ASSERT_TRUE(m_channel->WaitFor([](const std::vector<RecordingPageChannel::Call>& calls) {
-    return !InputEvents(calls, "keyUp").empty() && !InputEvents(calls, "rawKeyDown").empty();
-  }));
-  bool selectAll = false;
-  for (const auto& d : InputEvents(m_channel->Calls(), "rawKeyDown"))
-    if (d.value("commands", nlohmann::json()) == nlohmann::json::array({"selectAll"})) selectAll = true;
-  EXPECT_TRUE(selectAll);
+  // (The cut's own key-ups may still come after the record was cleared.)
+  EXPECT_TRUE(m_channel->WaitFor([](const std::vector<RecordingPageChannel::Call>& calls) {
+    for (const auto& d : InputEvents(calls, "rawKeyDown"))
+      if (d.value("commands", nlohmann::json()) == nlohmann::json::array({"selectAll"})) return true;
+    return false;
+  })) << "no key down with the select-all command";
 }
 
 TEST_F(PageWindowTest, ThePointerTakesThePagesCursor) {
