@@ -126,9 +126,13 @@ void GesturePopupsOverTheLimitOpenOnlyTheLimit(ClientSession& client, HWND game,
   (void)client, (void)game;
   const int clicks = kPopupLimit + 3;
   RECT rc = RectOf(browser);
+  // The page counts its clicks: one that a busy machine lost on its way is given again,
+  // so that every click the page saw is one the test meant.
   for (int i = 0; i < clicks; ++i) {
-    ClickAt((rc.left + rc.right) / 2 + i * 10, (rc.top + rc.bottom) / 2);
-    Sleep(200);
+    for (int attempt = 0; attempt < 2 && TitleNumber(browser) < i + 1; ++attempt) {
+      ClickAt((rc.left + rc.right) / 2 + i * 10, (rc.top + rc.bottom) / 2);
+      WaitUntil([&] { return TitleNumber(browser) >= i + 1; }, 2000);
+    }
   }
   ASSERT_TRUE(WaitUntil([&] { return TitleNumber(browser) == clicks; }, 10000))
       << "not every click reached the page: " << ClientSession::TextOf(browser).c_str();
