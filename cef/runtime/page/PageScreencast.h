@@ -96,7 +96,7 @@ class PageScreencast {
   void ForgetPictures();
   void OnQuietCheck(unsigned pictures);
   void CaptureLossless();
-  // A still asked as the changeth change to the page's drawing has been answered.
+  // A still has been answered; change: m_emulationChanges as its asking left it.
   void OnStillAnswered(unsigned change);
 
   ThreadAffinity m_thread;  // the thread that made it: the only one that may use it

@@ -1,8 +1,8 @@
 #pragma once
 // The size and scale the page is given: its window's size in the page's emulated metrics
 // at the window's scale and the zoom (ViewScale), the screencast's frames to match, the
-// window told how its pixels stand to the page's, and a size the page did not take given
-// again. UI thread only.
+// window told how its pixels stand to the page's, and a size the page did not take, or
+// that a still undid, given again. UI thread only.
 
 #include <string>
 
