@@ -312,6 +312,31 @@ TEST_F(PageScreencastTest, AQuietPageWhoseStillWouldMoveItUnderThePointerGetsNon
   EXPECT_EQ("F2", presented.back());
 }
 
+// The engine keeps a running stream's frame size when it is started again: new limits
+// stop it first. The same limits again change nothing; a stopped stream takes them with
+// its next start.
+TEST_F(PageScreencastTest, NewFrameLimitsStopTheStreamAndStartItWithThem) {
+  AttachAt(1724, 1039);
+  const json small = {{"maxWidth", 752}, {"maxHeight", 449}}, large = {{"maxWidth", 1724}, {"maxHeight", 1039}};
+  cast.SetFrameLimits(small);
+  size_t from = sender.sent.size();
+  cast.SetFrameLimits(large);
+  EXPECT_EQ((std::vector<std::string>{"Page.stopScreencast", "Page.startScreencast"}), SentSince(from));
+  EXPECT_EQ(1724, sender.sent.back().params["maxWidth"]);
+  EXPECT_EQ(1039, sender.sent.back().params["maxHeight"]);
+  from = sender.sent.size();
+  cast.SetFrameLimits(large);
+  EXPECT_TRUE(SentSince(from).empty());
+
+  cast.OnViewHidden();
+  from = sender.sent.size();
+  cast.SetFrameLimits(json::object());
+  EXPECT_TRUE(SentSince(from).empty()) << "nothing is asked of a hidden page";
+  cast.OnViewShown();
+  const std::vector<RecordingSender::Sent> starts = sender.Named("Page.startScreencast");
+  EXPECT_FALSE(starts.back().params.contains("maxWidth")) << "started without limits";
+}
+
 // The engine puts back the page's drawing as it found it when a still began: metrics
 // given while it was on its way, or a still asked meanwhile, have the metrics given again
 // once it is answered, whatever the answer.

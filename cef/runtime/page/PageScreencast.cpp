@@ -42,7 +42,11 @@ void PageScreencast::SetFrameLimits(const json& limits) {
   VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageScreencast::SetFrameLimits (its thread)");
   if (limits == m_frameLimits) return;
   m_frameLimits = limits;
-  if (m_bStreaming) Start();
+  if (!m_bStreaming) return;
+  // A stream started again while it runs keeps the frame size it had: a game window
+  // laid out small first, then at its size, got frames of the first size for good.
+  Stop();
+  Start();
 }
 
 void PageScreencast::OnNavigated() {

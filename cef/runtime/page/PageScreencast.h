@@ -59,7 +59,7 @@ class PageScreencast {
   // change, and a press then would land wide of where it was aimed.
   void SetLosslessRefresh(bool on) { m_bLosslessRefresh = on; }
   // Page.startScreencast's maxWidth and maxHeight (an empty object: none); a stream on
-  // is started again with new ones.
+  // is stopped and started with new ones.
   void SetFrameLimits(const nlohmann::json& limits);
   bool IsOn() const { return m_bStreaming; }
   // To take a still the engine draws the page anew from the metrics it finds when it
