@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 
 #include "ClientSession.h"
+#include "tests/support/WindowPixels.h"
 
 namespace {
 
@@ -53,6 +55,15 @@ bool ClickLandsOn(HWND browser, double scale, double x, double y) {
     const Probe p = ReadProbe(browser);
     return p.pressed && std::fabs(p.x - x) <= 1 && std::fabs(p.y - y) <= 1;
   }, 10000);
+}
+
+// The probe page's background (#1b2440), give or take the stream's JPEG, at (x, y) of
+// the screen, within a few seconds.
+bool ShowsPageBackground(int x, int y) {
+  return WaitUntil([&] {
+    const COLORREF c = WindowPixels::OnScreen(x, y);
+    return std::abs(GetRValue(c) - 0x1b) < 24 && std::abs(GetGValue(c) - 0x24) < 24 && std::abs(GetBValue(c) - 0x40) < 24;
+  }, 5000);
 }
 
 class ScaledScreenE2e : public ::testing::Test {
@@ -125,6 +136,10 @@ TEST_F(ScaledScreenE2e, TheGameWindowIsAsLargeAsFitsAndItsPageStillMeasures1437x
   // The second press follows the first's change at once, when a still would be on its way.
   EXPECT_TRUE(ClickLandsOn(browser, 1.2, 718, 433)) << Describe(ReadProbe(browser));
   EXPECT_TRUE(ClickLandsOn(browser, 1.2, 1430, 860)) << Describe(ReadProbe(browser));
+  // The page moves (its corner square), so its window shows the stream's frames: they
+  // fill the box, the page's own colour to its far corner.
+  EXPECT_TRUE(ShowsPageBackground(RectOf(browser).right - 6, RectOf(browser).bottom - 6))
+      << "the frames do not reach the browser's far corner";
   // The zoom keys on top of the window's scale: 1.2 x 1.1, and back.
   PressChord({VK_CONTROL, VK_OEM_PLUS});
   EXPECT_TRUE(WaitUntil([&] {
@@ -146,6 +161,7 @@ TEST_F(ScaledScreenE2e, TheGameWindowIsAsLargeAsFitsAndItsPageStillMeasures1437x
     const Probe p = ReadProbe(browser);
     return p.width == 1600 && p.height == 900;
   })) << Describe(ReadProbe(browser));
+  EXPECT_TRUE(ShowsPageBackground(1920 - 6, 1080 - 6)) << "the frames do not reach the screen's far corner";
   HWND overlay = nullptr;
   ASSERT_TRUE(WaitUntil([&] {
     const std::vector<HWND> w = client.Windows(L"FormGame");
