@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "duilib/CImageResampler.h"
+#include "duilib/CRenderEngine.h"
 
 namespace DuiLib {
 
@@ -99,15 +100,9 @@ bool Decode(LPCTSTR pstrPath, CImageCache::TImage& image, CDuiString& sError) {
     sError = L"image size out of range";
     return false;
   }
-  BITMAPINFO bmi = {};
-  bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
-  bmi.bmiHeader.biWidth = static_cast<LONG>(cx);
-  bmi.bmiHeader.biHeight = -static_cast<LONG>(cy);  // top-down, as WIC copies rows
-  bmi.bmiHeader.biPlanes = 1;
-  bmi.bmiHeader.biBitCount = 32;
-  bmi.bmiHeader.biCompression = BI_RGB;
   void* pBits = nullptr;
-  HBITMAP hBitmap = ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
+  // Top-down, as WIC copies rows.
+  HBITMAP hBitmap = CRenderEngine::CreateBitmap32(nullptr, static_cast<int>(cx), static_cast<int>(cy), &pBits);
   if (!hBitmap) {
     sError = L"out of memory for the bitmap";
     return false;
@@ -159,15 +154,8 @@ const CImageCache::TImage* ResizedLocked(TCache& cache, const std::wstring& sour
   if (it != cache.resized.end()) return &it->second;
   const uint32_t* pSource = BitsOf(image);
   if (!pSource || size.cx > 16384 || size.cy > 16384) return &image;
-  BITMAPINFO bmi = {};
-  bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
-  bmi.bmiHeader.biWidth = size.cx;
-  bmi.bmiHeader.biHeight = -size.cy;
-  bmi.bmiHeader.biPlanes = 1;
-  bmi.bmiHeader.biBitCount = 32;
-  bmi.bmiHeader.biCompression = BI_RGB;
   void* pBits = nullptr;
-  HBITMAP hBitmap = ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
+  HBITMAP hBitmap = CRenderEngine::CreateBitmap32(nullptr, size.cx, size.cy, &pBits);
   // Without memory for the copy the image is drawn stretched instead.
   if (!hBitmap) return &image;
   CImageResampler::Resample(pSource, image.nWidth, image.nHeight, static_cast<uint32_t*>(pBits), size.cx, size.cy);

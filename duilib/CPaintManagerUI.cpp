@@ -112,7 +112,6 @@ CDuiString ChooseDefaultFace() {
   return sFace;
 }
 
-
 bool IsInside(const CControlUI* pControl, POINT pt) {
   RECT rc = pControl->GetPos();
   return pControl->IsVisible() && ::PtInRect(&rc, pt);
@@ -226,23 +225,31 @@ HFONT CPaintManagerUI::MakeScaledFont(const TFont& font) const {
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, sFace);
 }
 
-void CPaintManagerUI::SetDefaultFont(LPCTSTR pstrFace, int nSize, bool bBold) {
+CPaintManagerUI::TFont CPaintManagerUI::NewFont(LPCTSTR pstrFace, int nSize, bool bBold) const {
   TFont font;
   font.sFace = pstrFace;
   font.nSize = nSize;
   font.bBold = bBold;
   font.hFont = MakeScaledFont(font);
+  return font;
+}
+
+void CPaintManagerUI::RemakeFont(TFont& font) const {
+  if (HFONT hFont = MakeScaledFont(font)) {
+    ::DeleteObject(font.hFont);
+    font.hFont = hFont;
+  }
+}
+
+void CPaintManagerUI::SetDefaultFont(LPCTSTR pstrFace, int nSize, bool bBold) {
+  const TFont font = NewFont(pstrFace, nSize, bBold);
   if (!font.hFont) return;
   if (m_defaultFont.hFont) ::DeleteObject(m_defaultFont.hFont);
   m_defaultFont = font;
 }
 
 void CPaintManagerUI::AddFont(int nId, LPCTSTR pstrFace, int nSize, bool bBold) {
-  TFont font;
-  font.sFace = pstrFace;
-  font.nSize = nSize;
-  font.bBold = bBold;
-  font.hFont = MakeScaledFont(font);
+  const TFont font = NewFont(pstrFace, nSize, bBold);
   if (!font.hFont) return;
   auto it = m_fonts.find(nId);
   if (it != m_fonts.end()) {
@@ -276,18 +283,8 @@ void CPaintManagerUI::SetScale(const CDisplayScale& scale) {
   if (scale == m_scale) return;
   m_scale = scale;
   // The same fonts, made again for the new scale; one that cannot be made keeps the old.
-  for (auto& item : m_fonts) {
-    if (HFONT hFont = MakeScaledFont(item.second)) {
-      ::DeleteObject(item.second.hFont);
-      item.second.hFont = hFont;
-    }
-  }
-  if (m_defaultFont.hFont) {
-    if (HFONT hFont = MakeScaledFont(m_defaultFont)) {
-      ::DeleteObject(m_defaultFont.hFont);
-      m_defaultFont.hFont = hFont;
-    }
-  }
+  for (auto& item : m_fonts) RemakeFont(item.second);
+  if (m_defaultFont.hFont) RemakeFont(m_defaultFont);
   HideToolTip();
   if (m_hWndToolTip) ::SendMessageW(m_hWndToolTip, TTM_SETMAXTIPWIDTH, 0, m_scale.Scale(kToolTipMaxWidth));
   NeedUpdate();
@@ -379,15 +376,8 @@ void CPaintManagerUI::Paint() {
     if (!m_hDcOffscreen || sz.cx > m_szOffscreen.cx || sz.cy > m_szOffscreen.cy) {
       // Grown in steps, so a live resize does not make a bitmap per pixel.
       SIZE szNew = {std::max(sz.cx, m_szOffscreen.cx) + 64, std::max(sz.cy, m_szOffscreen.cy) + 64};
-      BITMAPINFO bmi = {};
-      bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
-      bmi.bmiHeader.biWidth = szNew.cx;
-      bmi.bmiHeader.biHeight = -szNew.cy;
-      bmi.bmiHeader.biPlanes = 1;
-      bmi.bmiHeader.biBitCount = 32;
-      bmi.bmiHeader.biCompression = BI_RGB;
       void* pBits = nullptr;
-      HBITMAP hbm = ::CreateDIBSection(hDC, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
+      HBITMAP hbm = CRenderEngine::CreateBitmap32(hDC, szNew.cx, szNew.cy, &pBits);
       if (hbm) {
         if (!m_hDcOffscreen) {
           m_hDcOffscreen = ::CreateCompatibleDC(hDC);

@@ -124,6 +124,10 @@ class CPaintManagerUI {
     HFONT hFont = nullptr;
   };
   HFONT MakeScaledFont(const TFont& font) const;
+  // The font as the skin gives it, made at the scale (hFont null when it cannot be made).
+  TFont NewFont(LPCTSTR pstrFace, int nSize, bool bBold) const;
+  // font made again at the scale; it keeps its old one when the new cannot be made.
+  void RemakeFont(TFont& font) const;
 
   HWND m_hWndPaint = nullptr;
   CControlUI* m_pRoot = nullptr;

@@ -8,6 +8,17 @@ BYTE Alpha(DWORD dwColor) { return static_cast<BYTE>(dwColor >> 24); }
 
 }  // namespace
 
+HBITMAP CRenderEngine::CreateBitmap32(HDC hDC, int cx, int cy, void** ppBits) {
+  BITMAPINFO bmi = {};
+  bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
+  bmi.bmiHeader.biWidth = cx;
+  bmi.bmiHeader.biHeight = -cy;
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 32;
+  bmi.bmiHeader.biCompression = BI_RGB;
+  return ::CreateDIBSection(hDC, &bmi, DIB_RGB_COLORS, ppBits, nullptr, 0);
+}
+
 COLORREF CRenderEngine::ToColorRef(DWORD dwColor) {
   return RGB((dwColor >> 16) & 0xFF, (dwColor >> 8) & 0xFF, dwColor & 0xFF);
 }
@@ -21,15 +32,8 @@ void CRenderEngine::FillColor(HDC hDC, const RECT& rc, DWORD dwColor) {
     return;
   }
   // One premultiplied pixel stretched over rc.
-  BITMAPINFO bmi = {};
-  bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
-  bmi.bmiHeader.biWidth = 1;
-  bmi.bmiHeader.biHeight = 1;
-  bmi.bmiHeader.biPlanes = 1;
-  bmi.bmiHeader.biBitCount = 32;
-  bmi.bmiHeader.biCompression = BI_RGB;
   void* pBits = nullptr;
-  HBITMAP hbm = ::CreateDIBSection(hDC, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
+  HBITMAP hbm = CreateBitmap32(hDC, 1, 1, &pBits);
   if (!hbm) return;
   DWORD a = Alpha(dwColor);
   DWORD r = ((dwColor >> 16) & 0xFF) * a / 255;

@@ -19,6 +19,9 @@ class CRenderEngine {
   // A frame of nSize pixels inside rc.
   static void DrawBorder(HDC hDC, const RECT& rc, int nSize, DWORD dwColor);
   static COLORREF ToColorRef(DWORD dwColor);
+  // A 32-bit DIB section of cx x cy, rows top to bottom, its pixels at *ppBits; null when
+  // it cannot be made.
+  static HBITMAP CreateBitmap32(HDC hDC, int cx, int cy, void** ppBits);
 };
 
 }  // namespace DuiLib

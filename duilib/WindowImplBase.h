@@ -111,7 +111,6 @@ class WindowImplBase : public CWindowWnd,
   CDisplayScale m_presetScale;
   bool m_bScalePreset = false;
 
- private:
   // The frameless window's own answers; each returns true when it decided the message.
   bool HandleFrameMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
   void CreateFromSkin();

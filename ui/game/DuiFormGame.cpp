@@ -388,10 +388,9 @@ void CDuiFormGame::ApplyFullScreen() {
                            CDuiFormFullScreen::kWindowExStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                            CW_USEDEFAULT, CW_USEDEFAULT, nullptr);
   // Only the position: the overlay keeps the size its skin gives it (at its own scale).
-  const DuiLib::CDisplayScale& overlayScale = m_pFullScreenWnd->GetScale();
-  const POINT first = CDuiFormFullScreen::FirstPosition(GetSystemMetrics(SM_CXSCREEN), overlayScale);
-  SetWindowPos(m_pFullScreenWnd->GetHWND(), HWND_TOP, first.x, first.y, overlayScale.Scale(CDuiFormFullScreen::kWidth),
-               overlayScale.Scale(CDuiFormFullScreen::kHeight), SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const POINT first = CDuiFormFullScreen::FirstPosition(GetSystemMetrics(SM_CXSCREEN), m_pFullScreenWnd->GetScale());
+  SetWindowPos(m_pFullScreenWnd->GetHWND(), HWND_TOP, first.x, first.y, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   m_pFullScreenWnd->SetParentWnd(m_hWnd);
   // Over the game, shown without the focus, which stays with the game's page.
   SetWindowPos(m_pFullScreenWnd->GetHWND(), HWND_TOPMOST, 0, 0, 0, 0,

@@ -1,6 +1,7 @@
 #pragma once
 // The browser's window: the page's frames painted 1:1 (enlarged only when zoomed in past
-// the engine's pixels) and the user's input sent to the page through its channel. Made, used and destroyed on the runtime's UI thread.
+// the engine's pixels) and the user's input sent to the page through its channel. Made,
+// used and destroyed on the runtime's UI thread.
 // Destroying the object (on the UI thread) destroys the window without telling the channel.
 // The window procedure and the paint are here; the frames are kept by FramePresenter,
 // the input goes through PageInput, an input method's composition through PageIme, the
