@@ -1,8 +1,11 @@
 // The installer as a player meets it, run silently in the test run's fresh prefix:
 // install, start the client from its Start-menu shortcut, an update while it runs
 // (refused, nothing changed) and after it has closed (replaced whole), the uninstall;
-// and an install into a folder the player chose, which holds the player's own files.
+// an install into a folder the player chose, which holds the player's own files; an
+// update of an install whose list of files is not its own; links in the program's
+// folder, which neither the update nor the uninstaller goes through.
 #include <windows.h>
+#include <aclapi.h>
 #include <objbase.h>
 #include <shlobj.h>
 #include <shobjidl.h>
@@ -15,7 +18,9 @@
 #include <map>
 #include <string>
 
+#include "cef/runtime/engine/WinePlatform.h"
 #include "tests/support/ProcessWindows.h"
+#include "LinuxCommand.h"
 #include "TextFile.h"
 
 namespace {
@@ -27,6 +32,11 @@ constexpr DWORD kExitWaitMs = 60000;
 constexpr DWORD kClientRunningExit = 3;
 // ... when the folder asked for is not its own and cannot be made so.
 constexpr DWORD kFolderNotOwnExit = 4;
+// ... when the install to update has no list of its files, or one not proved its own.
+constexpr DWORD kListNotOwnExit = 5;
+// ... when a file or folder of the program is a link or lies behind one.
+constexpr DWORD kLinkInFolderExit = 6;
+constexpr const wchar_t* kFileList = L"\\varnholt-files.txt";
 // The image that only the first version ships (tests/install/CMakeLists.txt).
 constexpr const wchar_t* kRetiredImage = L"\\skin\\btn_bosskey.png";
 constexpr const wchar_t* kUninstallKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Varnholt";
@@ -221,6 +231,48 @@ void ExpectInstalled(const wchar_t* version, const std::wstring& folder = Instal
   }
 }
 
+// Whether only the user, SYSTEM and the Administrators are in the folder's access list,
+// the user with full control, and (on Windows; Wine keeps a Unix mode in its place) the
+// list is kept from the parent's.
+bool AccessIsThePlayersAlone(const std::wstring& folder, std::string* why) {
+  PACL acl = nullptr;
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  if (GetNamedSecurityInfoW(folder.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &acl,
+                            nullptr, &sd) != ERROR_SUCCESS) {
+    *why = "its access list cannot be read";
+    return false;
+  }
+  HANDLE token = nullptr;
+  alignas(TOKEN_USER) BYTE user[256] = {};
+  DWORD size = 0;
+  OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token);
+  GetTokenInformation(token, TokenUser, user, sizeof(user), &size);
+  CloseHandle(token);
+  PSID me = reinterpret_cast<TOKEN_USER*>(user)->User.Sid;
+  bool alone = acl != nullptr, mine = false;
+  for (DWORD i = 0; acl && i < acl->AceCount; ++i) {
+    ACE_HEADER* ace = nullptr;
+    GetAce(acl, i, reinterpret_cast<void**>(&ace));
+    if (ace->AceType != ACCESS_ALLOWED_ACE_TYPE) continue;
+    auto* allowed = reinterpret_cast<ACCESS_ALLOWED_ACE*>(ace);
+    PSID sid = &allowed->SidStart;
+    if (EqualSid(sid, me)) {
+      mine = mine || (allowed->Mask & FILE_ALL_ACCESS) == FILE_ALL_ACCESS;
+    } else if (!IsWellKnownSid(sid, WinLocalSystemSid) && !IsWellKnownSid(sid, WinBuiltinAdministratorsSid)) {
+      alone = false;
+    }
+  }
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  GetSecurityDescriptorControl(sd, &control, &revision);
+  LocalFree(sd);
+  if (!alone) *why = "another than the user, SYSTEM and the Administrators may use it";
+  else if (!mine) *why = "the user has no full control";
+  else if (!WinePlatform::IsWine() && !(control & SE_DACL_PROTECTED)) *why = "it takes its parent's access list";
+  else return true;
+  return false;
+}
+
 // Each phase's time on the test's output: installers under Wine can be slow to end.
 void Phase(const char* what) {
   static const ULONGLONG start = GetTickCount64();
@@ -344,6 +396,8 @@ TEST_F(Installer, InstallsOnlyIntoAFolderOfItsOwnAndRemovesOnlyTheFilesItInstall
   const std::wstring folder = games + L"\\Varnholt";
   ASSERT_EQ(RunSilently(VARNHOLT_FIRST_INSTALLER, L"/D=" + games), 0u);
   ExpectInstalled(VARNHOLT_FIRST_VERSION, folder);
+  std::string why;
+  EXPECT_TRUE(AccessIsThePlayersAlone(folder, &why)) << why;
   EXPECT_TRUE(Exists(folder + kRetiredImage));
   EXPECT_FALSE(Exists(InstallFolder())) << "installed into the default folder too";
   // The player's files beside the program, and one more put into its skin folder.
@@ -373,5 +427,122 @@ TEST_F(Installer, InstallsOnlyIntoAFolderOfItsOwnAndRemovesOnlyTheFilesItInstall
   for (const auto& file : left) EXPECT_EQ(expected.count(file.first), 1u) << Narrow(file.first) << " is not the player's";
   for (const auto& file : expected) EXPECT_EQ(left.count(file.first), 1u) << Narrow(file.first) << " is gone";
   EXPECT_FALSE(Exists(folder + L"\\licenses")) << "the emptied licenses folder stayed";
+  EXPECT_FALSE(Exists(StartMenuShortcut()));
+}
+
+TEST_F(Installer, AnUpdateStopsWhenTheListIsMissingOrNotItsOwnAndTheUninstallNeedsNone) {
+  ASSERT_FALSE(UninstallKeyExists()) << "an install of an earlier test is still there";
+  ASSERT_EQ(RunSilently(VARNHOLT_FIRST_INSTALLER), 0u);
+  ExpectInstalled(VARNHOLT_FIRST_VERSION);
+  if (HasFailure()) return;
+  const std::wstring list = InstallFolder() + kFileList;
+  const std::string ownList = TextFile::ReadAll(list);
+  ASSERT_NE(ownList.find("skin\\FormLogin.xml"), std::string::npos);
+  auto writeList = [&](const std::string& text) { std::ofstream(list.c_str(), std::ios::binary) << text; };
+  std::ofstream((InstallFolder() + L"\\skin\\mine.txt").c_str(), std::ios::binary) << "the player's own";
+
+  struct Case {
+    const char* what;
+    std::function<void()> spoil;
+  } cases[] = {
+      {"no list", [&] { DeleteFileW(list.c_str()); }},
+      {"a line that names the player's file", [&] { writeList(ownList + "skin\\mine.txt\r\n"); }},
+      {"another name of the list", [&] { writeList(ownList + ".\\varnholt-files.txt\r\n"); }},
+      {"a line fewer", [&] { writeList(ownList.substr(ownList.find('\n') + 1)); }},
+      {"a list the installed-apps entry does not prove", [&] {
+         HKEY key = nullptr;
+         ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kUninstallKey, 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
+         RegDeleteValueW(key, L"FileListSha256");
+         RegCloseKey(key);
+       }},
+  };
+  for (const Case& c : cases) {
+    Phase(c.what);
+    writeList(ownList);
+    c.spoil();
+    const std::map<std::wstring, std::string> before = Snapshot(InstallFolder());
+    EXPECT_EQ(RunSilently(VARNHOLT_NEXT_INSTALLER), kListNotOwnExit) << c.what;
+    EXPECT_TRUE(Snapshot(InstallFolder()) == before) << c.what << ": the install was changed";
+    EXPECT_FALSE(Exists(InstallFolder() + L"\\Varnholt")) << c.what << ": a second install inside the first";
+    EXPECT_EQ(RegText(L"DisplayVersion"), VARNHOLT_FIRST_VERSION) << c.what;
+  }
+
+  Phase("uninstall without a list");
+  DeleteFileW(list.c_str());
+  Process uninstaller;
+  ASSERT_TRUE(uninstaller.Start(RegText(L"QuietUninstallString")));
+  EXPECT_TRUE(WaitUntil([] { return !UninstallKeyExists(); }, kInstallerWaitMs));
+  EXPECT_TRUE(WaitUntil([&] { return !Exists(InstallFolder() + L"\\varnholt.exe"); }, kInstallerWaitMs));
+  const std::map<std::wstring, std::string> left = Snapshot(InstallFolder());
+  EXPECT_EQ(left.size(), 1u);
+  EXPECT_EQ(left.count(L"skin\\mine.txt"), 1u) << "the player's file is gone";
+  DeleteFileW((InstallFolder() + L"\\skin\\mine.txt").c_str());
+  RemoveDirectoryW((InstallFolder() + L"\\skin").c_str());
+  RemoveDirectoryW(InstallFolder().c_str());
+}
+
+namespace {
+
+// A Unix symbolic link at link to target: under Wine what Windows calls a reparse point
+// for a folder, and for a file a link that shows no mark at all.
+bool UnixLink(const std::wstring& target, const std::wstring& link) {
+  std::string output;
+  return LinuxCommand::Run("ln -s -- '" + Narrow(WinePlatform::ToUnixPath(target)) + "' '" +
+                               Narrow(WinePlatform::ToUnixPath(link)) + "' && echo made",
+                           &output) &&
+         output.find("made") != std::string::npos;
+}
+
+}  // namespace
+
+TEST_F(Installer, NeitherTheUpdateNorTheUninstallGoesThroughALinkInTheProgramsFolder) {
+  if (!WinePlatform::IsWine()) GTEST_SKIP() << "the links are made on the Unix side";
+  ASSERT_FALSE(UninstallKeyExists()) << "an install of an earlier test is still there";
+  const std::wstring profile = KnownFolder(CSIDL_PROFILE);
+  const std::wstring folder = profile + L"\\Linked";
+  ASSERT_EQ(RunSilently(VARNHOLT_FIRST_INSTALLER, L"/D=" + folder), 0u);
+  ExpectInstalled(VARNHOLT_FIRST_VERSION, folder);
+  if (HasFailure()) return;
+
+  // A folder of the player's, with a file named as one of the skins.
+  const std::wstring mine = profile + L"\\Mine";
+  ASSERT_TRUE(CreateDirectoryW(mine.c_str(), nullptr));
+  for (const wchar_t* file : {L"\\secret.txt", L"\\FormLogin.xml", L"\\notes.txt"})
+    std::ofstream((mine + file).c_str(), std::ios::binary) << "the player's own " << Narrow(file);
+  const std::map<std::wstring, std::string> players = Snapshot(mine);
+  // The skin folder made a link to it, and one notice a link to a file of it.
+  for (const auto& file : Snapshot(folder + L"\\skin")) DeleteFileW((folder + L"\\skin\\" + file.first).c_str());
+  ASSERT_TRUE(RemoveDirectoryW((folder + L"\\skin").c_str()));
+  ASSERT_TRUE(UnixLink(mine, folder + L"\\skin"));
+  ASSERT_TRUE(DeleteFileW((folder + L"\\licenses\\zlib-copyright.txt").c_str()));
+  ASSERT_TRUE(UnixLink(mine + L"\\notes.txt", folder + L"\\licenses\\zlib-copyright.txt"));
+
+  Phase("update with links in the folder");
+  const std::map<std::wstring, std::string> installed = Snapshot(folder);
+  EXPECT_EQ(RunSilently(VARNHOLT_NEXT_INSTALLER), kLinkInFolderExit);
+  EXPECT_TRUE(Snapshot(mine) == players) << "the update wrote or removed behind a link";
+  EXPECT_TRUE(Snapshot(folder) == installed) << "the update changed the install";
+  EXPECT_EQ(RegText(L"DisplayVersion"), VARNHOLT_FIRST_VERSION);
+
+  Phase("uninstall with links and lines that are not its own");
+  {
+    std::ofstream list((folder + kFileList).c_str(), std::ios::binary | std::ios::app);
+    const std::wstring lines[] = {L"skin\\secret.txt", L"..\\Mine\\notes.txt", mine + L"\\notes.txt",
+                                  L"skin\\..\\..\\Mine\\secret.txt", L"VARNHO~1.TXT"};
+    for (const std::wstring& line : lines)
+      list << Narrow(line) << "\r\n";
+  }
+  Process uninstaller;
+  ASSERT_TRUE(uninstaller.Start(RegText(L"QuietUninstallString")));
+  EXPECT_TRUE(WaitUntil([] { return !UninstallKeyExists(); }, kInstallerWaitMs));
+  EXPECT_TRUE(WaitUntil([&] { return !Exists(folder + L"\\varnholt.exe"); }, kInstallerWaitMs));
+  Phase("uninstalled");
+  EXPECT_TRUE(Snapshot(mine) == players) << "the uninstaller removed the player's files behind a link";
+  for (const auto& file : Snapshot(mine)) EXPECT_EQ(players.count(file.first), 1u) << Narrow(file.first);
+  // Its own files are gone; the links stay, and so the folders that hold them.
+  for (const wchar_t* own : {L"\\uninstall.exe", kFileList, L"\\licenses\\libspng-LICENSE.txt"})
+    EXPECT_FALSE(Exists(folder + own)) << Narrow(own);
+  EXPECT_NE(GetFileAttributesW((folder + L"\\skin").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+  EXPECT_EQ(TextFile::ReadAll(folder + L"\\licenses\\zlib-copyright.txt"), players.at(L"notes.txt"));
   EXPECT_FALSE(Exists(StartMenuShortcut()));
 }
