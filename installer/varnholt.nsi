@@ -540,13 +540,20 @@ Function TakeInstalledList
   InitPluginsDir
   StrCpy $R9 "$PLUGINSDIR\installed-${FILE_LIST}"
   System::Call 'kernel32::CopyFileW(w "$INSTDIR\${FILE_LIST}", w R9, i 0) i .R1'
-  StrCpy $R2 ""
-  ${If} $R1 <> 0
-    Call FileSha256
-    ReadRegStr $R2 HKCU "${UNINSTALL_KEY}" "${LIST_SHA256_VALUE}"
+  ${If} $R1 == 0
+    MessageBox MB_OK|MB_ICONSTOP "$(ListNotOwn)" /SD IDOK
+    SetErrorLevel ${EXIT_LIST_NOT_OWN}
+    Quit
   ${EndIf}
+  Call FileSha256
+  ReadRegStr $R2 HKCU "${UNINSTALL_KEY}" "${LIST_SHA256_VALUE}"
+  ; An install by an earlier installer, which recorded no hash: its list proves nothing,
+  ; so none of its lines is removed, and the new files replace those of the same names.
+  ; Players keep updating in place; only an older file the new version no longer ships stays.
   ${If} $R2 == ""
-  ${OrIf} $R1 != $R2
+    Return
+  ${EndIf}
+  ${If} $R1 != $R2
     MessageBox MB_OK|MB_ICONSTOP "$(ListNotOwn)" /SD IDOK
     SetErrorLevel ${EXIT_LIST_NOT_OWN}
     Quit

@@ -449,12 +449,6 @@ TEST_F(Installer, AnUpdateStopsWhenTheListIsMissingOrNotItsOwnAndTheUninstallNee
       {"a line that names the player's file", [&] { writeList(ownList + "skin\\mine.txt\r\n"); }},
       {"another name of the list", [&] { writeList(ownList + ".\\varnholt-files.txt\r\n"); }},
       {"a line fewer", [&] { writeList(ownList.substr(ownList.find('\n') + 1)); }},
-      {"a list the installed-apps entry does not prove", [&] {
-         HKEY key = nullptr;
-         ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kUninstallKey, 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
-         RegDeleteValueW(key, L"FileListSha256");
-         RegCloseKey(key);
-       }},
   };
   for (const Case& c : cases) {
     Phase(c.what);
@@ -467,6 +461,24 @@ TEST_F(Installer, AnUpdateStopsWhenTheListIsMissingOrNotItsOwnAndTheUninstallNee
     EXPECT_EQ(RegText(L"DisplayVersion"), VARNHOLT_FIRST_VERSION) << c.what;
   }
 
+  // An install by an earlier installer recorded no hash: it is updated in place, and none
+  // of its list's lines is trusted (the player's file named there stays).
+  Phase("an install that recorded no hash");
+  writeList(ownList + "skin\\mine.txt\r\n");
+  {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kUninstallKey, 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
+    RegDeleteValueW(key, L"FileListSha256");
+    RegCloseKey(key);
+  }
+  EXPECT_EQ(RunSilently(VARNHOLT_NEXT_INSTALLER), 0u);
+  ExpectInstalled(VARNHOLT_NEXT_VERSION);
+  EXPECT_TRUE(Exists(InstallFolder() + L"\\skin\\mine.txt")) << "a line of an unproved list was removed";
+  EXPECT_FALSE(Exists(InstallFolder() + L"\\Varnholt")) << "a second install inside the first";
+  // What the new version no longer ships cannot be told from the unproved list, so it stays.
+  EXPECT_TRUE(Exists(InstallFolder() + kRetiredImage));
+  DeleteFileW((InstallFolder() + kRetiredImage).c_str());
+
   Phase("uninstall without a list");
   DeleteFileW(list.c_str());
   Process uninstaller;
@@ -474,7 +486,7 @@ TEST_F(Installer, AnUpdateStopsWhenTheListIsMissingOrNotItsOwnAndTheUninstallNee
   EXPECT_TRUE(WaitUntil([] { return !UninstallKeyExists(); }, kInstallerWaitMs));
   EXPECT_TRUE(WaitUntil([&] { return !Exists(InstallFolder() + L"\\varnholt.exe"); }, kInstallerWaitMs));
   const std::map<std::wstring, std::string> left = Snapshot(InstallFolder());
-  EXPECT_EQ(left.size(), 1u);
+  for (const auto& file : left) EXPECT_EQ(file.first, L"skin\\mine.txt") << Narrow(file.first) << " is left";
   EXPECT_EQ(left.count(L"skin\\mine.txt"), 1u) << "the player's file is gone";
   DeleteFileW((InstallFolder() + L"\\skin\\mine.txt").c_str());
   RemoveDirectoryW((InstallFolder() + L"\\skin").c_str());
