@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -275,6 +276,33 @@ void CrashLoopIsBoundedThenShowsTheErrorLine(ClientSession& client, HWND game, H
   EXPECT_GT(dark, 20) << "no text where the error line belongs";
 }
 
+// The client's popup menu (the edit menu), shown.
+HWND ShownMenu(const ClientSession& client) { return ProcessWindows::First(client.ProcessId(), {L"#32768", nullptr, true}); }
+
+void OwnContextMenuEventsOpenNoMenuAndARightClickStillDoes(ClientSession& client, HWND game, HWND browser) {
+  (void)game;
+  const RECT rc = RectOf(browser);
+  const int x = rc.left + 100, y = rc.top + 70;  // on the page's field
+  ClickAt(x, y + 200);
+  const int sent = TitleNumber(browser);
+  Sleep(kSettleMs);
+  ASSERT_GT(TitleNumber(browser), sent + 2) << "the page stopped dispatching: " << ClientSession::TextOf(browser).c_str();
+  EXPECT_EQ(ShownMenu(client), nullptr) << "the page's own contextmenu events opened the edit menu";
+  HWND menu = nullptr;
+  for (int attempt = 0; attempt < 2 && !menu; ++attempt) {
+    ClickAt(x, y, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+    WaitUntil([&] { return (menu = ShownMenu(client)) != nullptr; }, 5000);
+  }
+  ASSERT_NE(menu, nullptr) << "the player's right-click on the field opened no menu";
+  const RECT at = RectOf(menu);
+  EXPECT_LE(std::abs(at.left - x) + std::abs(at.top - y), 8) << "not at the click: " << Describe(at).c_str();
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return ShownMenu(client) == nullptr; }, 5000));
+  // The page's events right after the player's click (on its release) open nothing either.
+  Sleep(kSettleMs);
+  EXPECT_EQ(ShownMenu(client), nullptr) << "the page's own events after a right-click opened the menu";
+}
+
 const HostilePage kPages[] = {
     {"popup-loop", L"", PopupLoopOpensNothingAndThePageKeepsPainting},
     {"popup-clicks", L"", GesturePopupsOverTheLimitOpenOnlyTheLimit},
@@ -286,6 +314,7 @@ const HostilePage kPages[] = {
     {"endless-loop", L"", EndlessLoopLeavesTheWindowsInThePlayersHands},
     // The page crashes itself with a V8 native that only this engine switch lets it call.
     {"crash-loop", L"--js-flags=--allow-natives-syntax", CrashLoopIsBoundedThenShowsTheErrorLine},
+    {"menu-fake", L"", OwnContextMenuEventsOpenNoMenuAndARightClickStillDoes},
 };
 
 class HostilePages : public testing::TestWithParam<HostilePage> {};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -536,6 +537,34 @@ TEST_F(PageWindowTest, ADetachedWindowCallsNothing) {
   DestroyWindow(m_parent);
   PumpFor(200);
   EXPECT_TRUE(m_channel->Calls().empty());
+}
+
+// The page's own numbers placed in the window: huge, negative past LONG's range and not a
+// number all land within the window's limit instead of a conversion with no defined result.
+TEST(PageRectToWindowTest, ThePagesNumbersAreHeldWithinTheWindowsRange) {
+  const LONG limit = PageWindow::kMaxWindowCoordinate;
+  struct Row {
+    const char* what;
+    PageRect rect;
+    double scale;
+    RECT expected;
+  };
+  const double nan = std::nan("");
+  const Row rows[] = {
+      {"an ordinary caret at 150 %", {10.2, 20.5, 1, 18}, 1.5, {15, 30, 17, 58}},
+      {"far right and below", {1e300, 3e9, 1e300, 1}, 1.0, {limit, limit, limit, limit}},
+      {"far left and above", {-1e300, -3e9, 1, 1}, 2.0, {-limit, -limit, -limit, -limit}},
+      {"not a number", {nan, 5, nan, 5}, 1.0, {0, 5, 0, 10}},
+      {"a width past the range", {100, 100, 1e30, 1e30}, 1.0, {100, 100, limit, limit}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const RECT r = PageWindow::CssRectToWindow(row.rect, row.scale);
+    EXPECT_EQ(r.left, row.expected.left);
+    EXPECT_EQ(r.top, row.expected.top);
+    EXPECT_EQ(r.right, row.expected.right);
+    EXPECT_EQ(r.bottom, row.expected.bottom);
+  }
 }
 
 }  // namespace

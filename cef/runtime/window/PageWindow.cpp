@@ -34,11 +34,10 @@ PageWindow::PageWindow(PageChannel* channel)
       m_world(kOwnWorldName),
       m_input(m_world, m_life),
       m_ime(m_world, m_life, [this](const PageRect& rect) { return CssRectToWindow(rect); }),
-      m_editMenu(
-          m_life, [this](const PageRect& rect) { return CssRectToWindow(rect); },
-          [this](EditMenu::Item item) {
-            if (m_pChannel) m_input.RunEditCommand(item);
-          }),
+      m_editMenu(m_life,
+                 [this](EditMenu::Item item) {
+                   if (m_pChannel) m_input.RunEditCommand(item);
+                 }),
       m_cursor(m_world, m_life) {
   m_world.SetChannel(channel);
   m_input.SetChannel(channel);
@@ -146,12 +145,21 @@ void PageWindow::Detach() {
 
 RECT PageWindow::CssRectToWindow(const PageRect& rect) const {
   // The window's scale times the page's zoom.
-  const double scale = m_pageScale;
+  return CssRectToWindow(rect, m_pageScale);
+}
+
+RECT PageWindow::CssRectToWindow(const PageRect& rect, double scale) {
+  // Far past any screen, yet room left for the screen's offset added to it.
+  auto clamp = [](double v) {
+    const double limit = static_cast<double>(kMaxWindowCoordinate);
+    if (std::isnan(v)) return LONG{0};
+    return static_cast<LONG>(std::clamp(v, -limit, limit));
+  };
   RECT r;
-  r.left = static_cast<LONG>(std::floor(rect.x * scale));
-  r.top = static_cast<LONG>(std::floor(rect.y * scale));
-  r.right = static_cast<LONG>(std::ceil((rect.x + rect.width) * scale));
-  r.bottom = static_cast<LONG>(std::ceil((rect.y + rect.height) * scale));
+  r.left = clamp(std::floor(rect.x * scale));
+  r.top = clamp(std::floor(rect.y * scale));
+  r.right = clamp(std::ceil((rect.x + rect.width) * scale));
+  r.bottom = clamp(std::ceil((rect.y + rect.height) * scale));
   return r;
 }
 
@@ -303,7 +311,8 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
       if (PageInput::IsMouseButtonMessage(message)) {
         m_input.OnMouse(message, wParam, lParam);
-        if (message == WM_RBUTTONUP) m_editMenu.OnRightButtonUp();
+        if (message == WM_RBUTTONDOWN || message == WM_RBUTTONDBLCLK) m_editMenu.OnRightButtonDown();
+        if (message == WM_RBUTTONUP) m_editMenu.OnRightButtonUp(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         // X buttons: TRUE tells the system they were handled.
         return message >= WM_XBUTTONDOWN ? TRUE : 0;
       }

@@ -48,8 +48,13 @@ class PageWindow : public BrowserWindow {
 
   // A rectangle of the page (its CSS pixels) in this window's client pixels: the one
   // conversion for whatever the window places at a point of the page (the input method's
-  // windows at the caret, the edit menu at the click).
+  // windows at the caret).
   RECT CssRectToWindow(const PageRect& rect) const;
+  // The same at scale window pixels per CSS pixel. The page's numbers are its own: each
+  // side is held within kMaxWindowCoordinate of the window's corner (a number out of a
+  // LONG's range, or not a number, would make the conversion undefined).
+  static RECT CssRectToWindow(const PageRect& rect, double scale);
+  static constexpr LONG kMaxWindowCoordinate = 1 << 24;
 
   FramePresenter::PaintStats GetPaintStats() const { return m_frames.GetPaintStats(); }
   // Any thread (tests and benchmarks read it from outside).
