@@ -79,6 +79,7 @@ bool CDuiFormLoginBrowser::OnMessage(UINT uMsg, WPARAM, LPARAM, LRESULT& lRes) {
 }
 
 LRESULT CDuiFormLoginBrowser::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  RunGuarded(L"CDuiFormLoginBrowser notice", [&] { m_popupNotice.OnOwnerMessage(uMsg, wParam, lParam); });
   const LRESULT lRes = WindowImplBase::HandleMessage(uMsg, wParam, lParam);
   if (BrowserKeyRelay::IsRelayed(uMsg))
     RunGuarded(L"CDuiFormLoginBrowser key relay", [&] { BrowserKeyRelay::Relay(LoginBrowserWindow(), uMsg, wParam, lParam); });

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "WindowTestSupport.h"
 #include "cef/runtime/window/ClipboardText.h"
@@ -59,7 +60,17 @@ std::string SolidFrame(int width, int height, COLORREF colour) {
   return JpegMaker::Base64Of(width, height, [colour](int, int) { return colour; });
 }
 
+// The presses the parent heard of from its child: the press and the point in its own
+// client pixels.
+struct ParentNotice {
+  UINT press;
+  POINT at;
+};
+std::vector<ParentNotice> g_parentNotices;
+
 LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PARENTNOTIFY)
+    g_parentNotices.push_back({LOWORD(wParam), {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))}});
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
@@ -298,6 +309,7 @@ TEST_F(PageWindowTest, TheMessageLineReplacesThePage) {
 }
 
 TEST_F(PageWindowTest, RealClicksReachThePageWithCoordinatesAndClickCounts) {
+  g_parentNotices.clear();
   ClickAt(m_child, 30, 40);
   ASSERT_TRUE(m_channel->WaitFor([](const std::vector<RecordingPageChannel::Call>& calls) {
     return InputEvents(calls, "mouseReleased").size() == 1;
@@ -339,6 +351,18 @@ TEST_F(PageWindowTest, RealClicksReachThePageWithCoordinatesAndClickCounts) {
   EXPECT_EQ("right", presses[0]["button"]);
   EXPECT_EQ(120, presses[0]["x"]);
   EXPECT_EQ(90, presses[0]["y"]);
+
+  // The parent, on another thread, heard of each press (posted, never sent), at its own
+  // point; of no release.
+  ASSERT_TRUE(PumpUntil([] { return g_parentNotices.size() >= 4; }, 3000)) << g_parentNotices.size();
+  PumpFor(100);
+  ASSERT_EQ(g_parentNotices.size(), 4u);
+  const UINT expected[] = {WM_LBUTTONDOWN, WM_LBUTTONDOWN, WM_LBUTTONDOWN, WM_RBUTTONDOWN};
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(g_parentNotices[i].press, expected[i]) << i;
+  EXPECT_EQ(g_parentNotices[0].at.x, kChildX + 30);
+  EXPECT_EQ(g_parentNotices[0].at.y, kChildY + 40);
+  EXPECT_EQ(g_parentNotices[3].at.x, kChildX + 120);
+  EXPECT_EQ(g_parentNotices[3].at.y, kChildY + 90);
 }
 
 TEST_F(PageWindowTest, TheWheelScrollsAtThePointer) {

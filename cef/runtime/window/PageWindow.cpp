@@ -62,7 +62,8 @@ std::unique_ptr<PageWindow> PageWindow::Create(const CefWindowInfo& info, PageCh
   if (!RegisterWindowClass()) return nullptr;
   std::unique_ptr<PageWindow> window(new PageWindow(channel));
   DWORD exStyle = info.ex_style;
-  // Clicks would otherwise be announced to a parent on another thread with a blocking send.
+  // Clicks would otherwise be announced to a parent on another thread with a blocking send;
+  // TellParentOfPress posts them instead.
   if (info.style & WS_CHILD) exStyle |= WS_EX_NOPARENTNOTIFY;
   HWND hwnd = CreateWindowExW(exStyle, kClassName, info.window_name.c_str(), info.style, info.x,
                               info.y, info.width, info.height, info.parent_window, info.menu,
@@ -310,6 +311,7 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     default:
       if (PageInput::IsMouseButtonMessage(message)) {
+        TellParentOfPress(message, wParam, lParam);
         m_input.OnMouse(message, wParam, lParam);
         if (message == WM_RBUTTONDOWN || message == WM_RBUTTONDBLCLK) m_editMenu.OnRightButtonDown();
         if (message == WM_RBUTTONUP) m_editMenu.OnRightButtonUp(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
@@ -319,6 +321,18 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
   }
   return DefWindowProcW(m_hWnd, message, wParam, lParam);
+}
+
+void PageWindow::TellParentOfPress(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_LBUTTONDOWN && message != WM_RBUTTONDOWN && message != WM_MBUTTONDOWN && message != WM_XBUTTONDOWN)
+    return;
+  if (!(GetWindowLongPtrW(m_hWnd, GWL_STYLE) & WS_CHILD)) return;
+  const HWND parent = GetParent(m_hWnd);
+  if (!parent) return;
+  POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  MapWindowPoints(m_hWnd, parent, &pt, 1);
+  const WORD button = message == WM_XBUTTONDOWN ? GET_XBUTTON_WPARAM(wParam) : 0;
+  PostMessageW(parent, WM_PARENTNOTIFY, MAKEWPARAM(message, button), MAKELPARAM(pt.x, pt.y));
 }
 
 void PageWindow::Paint(HDC dc) {

@@ -68,6 +68,10 @@ class PageWindow : public BrowserWindow {
   // The window's handle for it and its parts: from WM_NCCREATE to WM_NCDESTROY.
   void SetHandle(HWND hwnd);
 
+  // The parent hears of a press in the page as Windows tells a parent (WM_PARENTNOTIFY,
+  // at a point of its own), but posted: it is on another thread, and the system's own
+  // send would hold the page's input until it answered (WS_EX_NOPARENTNOTIFY stops that).
+  void TellParentOfPress(UINT message, WPARAM wParam, LPARAM lParam);
   void Paint(HDC dc);
   void OnFrameReady();
   void OnSize();
