@@ -53,7 +53,7 @@ class RecordingHost : public PageSessionHost {
 class RecordingWindow : public BrowserWindow {
  public:
   HWND GetHWND() const override { return nullptr; }
-  void PresentFrame(const std::string&) override { ++frames; }
+  void PresentFrame(std::string) override { ++frames; }
   void ShowMessageLine(const std::wstring& text) override { lines.push_back(text); }
   void Detach() override {}
   int frames = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "cef/runtime/window/ScopedWindowDc.h"
 #include "cef/RuntimeTrace.h"
@@ -109,9 +110,9 @@ PageWindow::~PageWindow() {
   }
 }
 
-void PageWindow::PresentFrame(const std::string& base64Jpeg) {
+void PageWindow::PresentFrame(std::string base64Jpeg) {
   VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::PresentFrame (its window's thread)");
-  if (m_hWnd) m_frames.Submit(base64Jpeg);
+  if (m_hWnd) m_frames.Submit(std::move(base64Jpeg));
 }
 
 void PageWindow::SetPageScale(double cssScale, double paintScale) {

@@ -38,7 +38,7 @@ class PageWindow : public BrowserWindow {
   ~PageWindow() override;
 
   HWND GetHWND() const override { return m_hWnd; }
-  void PresentFrame(const std::string& base64Jpeg) override;
+  void PresentFrame(std::string base64Jpeg) override;
   void ShowMessageLine(const std::wstring& text) override;
   void SetPageScale(double cssScale, double paintScale) override;
   double Scale() const override;
