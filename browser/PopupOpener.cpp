@@ -77,6 +77,8 @@ std::wstring PopupOpener::HostToShow(const std::wstring& url) {
   parts.dwHostNameLength = 1;
   if (!InternetCrackUrlW(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts) || !parts.lpszHostName) return std::wstring();
   std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
+  // An IPv6 address keeps its brackets, or its port would read as part of it.
+  if (host.find(L':') != std::wstring::npos && host.front() != L'[') host = L"[" + host + L"]";
   const INTERNET_PORT ownPort = parts.nScheme == INTERNET_SCHEME_HTTPS ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT;
   if (parts.nPort != ownPort) host += L":" + std::to_wstring(parts.nPort);
   if (host.size() > kMaxHostChars) host = L"\u2026" + host.substr(host.size() - (kMaxHostChars - 1));

@@ -86,6 +86,10 @@ LRESULT CDuiFormLoginBrowser::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lPa
   return lRes;
 }
 
+void CDuiFormLoginBrowser::OnLoginWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  m_popupNotice.OnOtherWindowMessage(uMsg, wParam, lParam);
+}
+
 void CDuiFormLoginBrowser::ShowRefusedPopup() {
   const std::wstring url = g_loginHandler ? g_loginHandler->TakeRefusedPopup() : std::wstring();
   if (url.empty() || !IsWindowVisible(m_hWnd)) return;

@@ -74,6 +74,11 @@ void PopupNotice::OnOwnerMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
   if (IsPressElsewhere(uMsg, wParam, lParam, notice)) Hide();
 }
 
+void PopupNotice::OnOtherWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  const RECT none = {};
+  if (IsShown() && IsPressElsewhere(uMsg, wParam, lParam, none)) Hide();
+}
+
 bool PopupNotice::MakeWindow(HWND hParent) {
   if (m_hWnd && IsWindow(m_hWnd) && GetParent(m_hWnd) == hParent) return true;
   if (m_hWnd && IsWindow(m_hWnd)) DestroyWindow(m_hWnd);

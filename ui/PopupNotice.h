@@ -48,6 +48,9 @@ class PopupNotice {
   // Each message of the owner's window, before the owner handles it: a press elsewhere
   // takes the notice away.
   void OnOwnerMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
+  // The same for another window of the program (the owner of a pane the notice is in):
+  // none of its presses is on the notice.
+  void OnOtherWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
 
   // Where a notice of size goes in area.
   static RECT PlaceFor(const RECT& area, SIZE size);

@@ -145,6 +145,7 @@ TEST(PopupOpenerTest, TheHostShownIsTheOneTheAddressGoesTo) {
       {L"http://game.example:443/", L"game.example:443"},
       {L"https://game.example@evil.example/login", L"evil.example"},
       {L"https://game.example:pw@evil.example/", L"evil.example"},
+      {L"https://[::1]:8443/?t=1", L"[::1]:8443"},
       {L"https://" + longName + L".evil.example/", L"\u2026" + (longName + L".evil.example").substr(
                                                                  longName.size() + 13 - (PopupOpener::kMaxHostChars - 1))},
       {L"javascript:alert(1)", L""},

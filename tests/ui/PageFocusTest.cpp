@@ -304,4 +304,27 @@ TEST_F(LoginFocusTest, TheLoginWindowsInputMethodComposesInThePageAtItsCaret) {
   ImmReleaseContext(g_hLoginWnd, hContext);
 }
 
+TEST_F(LoginFocusTest, ARefusedPopupOfTheLoginPageGoesAtAPressOnTheLoginWindow) {
+  AttachLoginBrowser();
+  SetForegroundWindow(g_hLoginWnd);
+  auto notice = [&] {
+    const HWND h = FindWindowExW(m_hPane, nullptr, PopupNotice::kClassName, nullptr);
+    return h && IsWindowVisible(h) ? h : nullptr;
+  };
+  CefWindowInfo info;
+  CefBrowserSettings settings;
+  CefRefPtr<CefClient> client = g_loginHandler;
+  bool noScript = false;
+  RunAsRuntime([&] {
+    g_loginHandler->OnBeforePopup(m_browser.get(), nullptr, L"https://help.test/faq", L"_blank", WOD_NEW_FOREGROUND_TAB,
+                                  false, CefPopupFeatures(), info, client, settings, &noScript);
+  });
+  ASSERT_TRUE(PumpUntil([&] { return notice() != nullptr; })) << "no notice in the pane";
+  // A press on the login window, outside the pane (its top-left corner, clear of the pane).
+  const RECT login = WindowRectOf(g_hLoginWnd);
+  SystemInput::Click(login.left + 40, login.top + 120);
+  EXPECT_TRUE(PumpUntil([&] { return notice() == nullptr; }, 3000)) << "the notice stayed after a press on the login window";
+}
+
 }  // namespace
+
