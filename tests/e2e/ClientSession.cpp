@@ -286,6 +286,11 @@ void ClickAt(int x, int y, DWORD buttonDown, DWORD buttonUp) {
   SendMouse(buttonUp, x, y);
 }
 
+void MoveTo(int x, int y) {
+  SendMouse(0, x, y);
+  SendMouse(0, x, y);
+}
+
 void DragFromTo(int x0, int y0, int x1, int y1) {
   SendMouse(0, x0, y0);
   SendMouse(0, x0, y0);

@@ -303,6 +303,39 @@ void OwnContextMenuEventsOpenNoMenuAndARightClickStillDoes(ClientSession& client
   EXPECT_EQ(ShownMenu(client), nullptr) << "the page's own events after a right-click opened the menu";
 }
 
+// The page changes the address its refused pop-ups go to ten times a second: the notice
+// names the host, holds it while the pointer is on it, and its click opens that host.
+void SwappedPopupsOpenTheHostTheNoticeNamed(ClientSession& client, HWND game, HWND browser) {
+  (void)client, (void)browser;
+  const wchar_t kClass[] = L"VarnholtPopupNotice";
+  auto shownNotice = [&]() -> HWND {
+    HWND h = FindWindowExW(game, nullptr, kClass, nullptr);
+    return h && IsWindowVisible(h) ? h : nullptr;
+  };
+  HWND notice = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (notice = shownNotice()) != nullptr; }, 15000)) << "no notice";
+  const RECT rc = RectOf(notice);
+  const int x = (rc.left + rc.right) / 2, y = (rc.top + rc.bottom) / 2;
+  MoveTo(x, y);
+  Sleep(500);
+  const std::wstring named = ClientSession::TextOf(notice);
+  const bool local = named.find(L"localhost") != std::wstring::npos;
+  ASSERT_TRUE(local || named.find(L"127.0.0.1") != std::wstring::npos) << "no host named: " << named.c_str();
+  // Twenty more refusals, half of them elsewhere: what the player reads stays.
+  Sleep(2000);
+  EXPECT_EQ(ClientSession::TextOf(notice), named) << "the notice changed under the pointer";
+  ClickAt(x, y);
+  ASSERT_TRUE(WaitUntil([&] { return CountOpened("from=popup-swap") >= 1; }, 10000)) << "the click opened nothing";
+  Sleep(kSettleMs);
+  const std::vector<std::string> opened = OpenedSinceStart();
+  std::string url;
+  for (const std::string& line : opened)
+    if (line.find("from=popup-swap") != std::string::npos) url = line;
+  EXPECT_EQ(CountOpened("from=popup-swap"), 1) << "only the player's click opens";
+  EXPECT_NE(url.find(local ? "//localhost:" : "//127.0.0.1:"), std::string::npos)
+      << "opened " << url << " while the notice named " << std::string(named.begin(), named.end());
+}
+
 const HostilePage kPages[] = {
     {"popup-loop", L"", PopupLoopOpensNothingAndThePageKeepsPainting},
     {"popup-clicks", L"", GesturePopupsOverTheLimitOpenOnlyTheLimit},
@@ -315,6 +348,7 @@ const HostilePage kPages[] = {
     // The page crashes itself with a V8 native that only this engine switch lets it call.
     {"crash-loop", L"--js-flags=--allow-natives-syntax", CrashLoopIsBoundedThenShowsTheErrorLine},
     {"menu-fake", L"", OwnContextMenuEventsOpenNoMenuAndARightClickStillDoes},
+    {"popup-swap", L"", SwappedPopupsOpenTheHostTheNoticeNamed},
 };
 
 class HostilePages : public testing::TestWithParam<HostilePage> {};
