@@ -39,17 +39,19 @@ int64_t NowMs() { return static_cast<int64_t>(GetTickCount64()); }
 
 }  // namespace
 
+PopupOpener::Limits::Limits() : refusalLines(kRefusalLineBurst, kRefusalLineRefillMs) {}
+
 PopupOpener::PopupOpener()
     : m_queue(ShellQueue::Shared()),
       m_fnDebugOutput(DebugOutput::Write),
       m_fnClock(NowMs),
-      m_refusalLines(kRefusalLineBurst, kRefusalLineRefillMs) {}
+      m_limits(std::make_shared<Limits>()) {}
 
 PopupOpener::PopupOpener(ShellExecuteFn shellExecute, DebugOutputFn debugOutput, ClockFn clock)
     : m_queue(std::make_shared<ShellQueue>(std::move(shellExecute))),
       m_fnDebugOutput(std::move(debugOutput)),
       m_fnClock(clock ? std::move(clock) : ClockFn(NowMs)),
-      m_refusalLines(kRefusalLineBurst, kRefusalLineRefillMs) {}
+      m_limits(std::make_shared<Limits>()) {}
 
 bool PopupOpener::IsWebAddress(const std::wstring& url) {
   if (url.empty() || url.size() > kMaxAddressChars || HasControlOrBlank(url)) return false;
@@ -68,53 +70,88 @@ bool PopupOpener::IsWebAddress(const std::wstring& url) {
   return parts.lpszHostName != nullptr && parts.dwHostNameLength > 0;
 }
 
+std::wstring PopupOpener::HostToShow(const std::wstring& url) {
+  if (!IsWebAddress(url)) return std::wstring();
+  URL_COMPONENTSW parts{};
+  parts.dwStructSize = sizeof(parts);
+  parts.dwHostNameLength = 1;
+  if (!InternetCrackUrlW(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts) || !parts.lpszHostName) return std::wstring();
+  std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
+  // An IPv6 address keeps its brackets, or its port would read as part of it.
+  if (host.find(L':') != std::wstring::npos && host.front() != L'[') host = L"[" + host + L"]";
+  const INTERNET_PORT ownPort = parts.nScheme == INTERNET_SCHEME_HTTPS ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT;
+  if (parts.nPort != ownPort) host += L":" + std::to_wstring(parts.nPort);
+  if (host.size() > kMaxHostChars) host = L"\u2026" + host.substr(host.size() - (kMaxHostChars - 1));
+  return host;
+}
+
 bool PopupOpener::Open(int browserId, const std::wstring& url, bool userGesture) {
-  const int64_t now = m_fnClock();
+  std::wstring line;
+  bool open = false;
+  {
+    std::lock_guard<std::mutex> lock(m_limits->lock);
+    open = Decide(browserId, url, userGesture, m_fnClock(), &line);
+  }
+  if (open && (!m_queue || !m_queue->Open(url))) {
+    std::lock_guard<std::mutex> lock(m_limits->lock);
+    line = Refuse(kQueueFull, url, m_fnClock());
+    open = false;
+  }
+  if (!line.empty() && m_fnDebugOutput) m_fnDebugOutput(line.c_str());
+  return open;
+}
+
+bool PopupOpener::OpenAsked(int browserId, const std::wstring& url) {
+  const wchar_t* why = nullptr;
   if (!IsWebAddress(url)) {
-    Refuse(kNotWebAddress, url, now);
+    why = kNotWebAddress;
+  } else {
+    std::lock_guard<std::mutex> lock(m_limits->lock);
+    if (m_limits->gate.Decide(browserId, true, m_fnClock()) != PopupGate::Verdict::Open) why = kOverLimit;
+  }
+  if (!why && !(m_queue && m_queue->Open(url))) why = kQueueFull;
+  if (!why) return true;
+  // Each of the player's own clicks is told of, whatever the pace of the page's refusals.
+  if (m_fnDebugOutput)
+    m_fnDebugOutput((std::wstring(kRefusedPrefix) + why + ForTheLine(url) + L" (asked on the notice)\n").c_str());
+  return false;
+}
+
+bool PopupOpener::Decide(int browserId, const std::wstring& url, bool userGesture, int64_t nowMs, std::wstring* line) {
+  if (!IsWebAddress(url)) {
+    *line = Refuse(kNotWebAddress, url, nowMs);
     return false;
   }
-  switch (m_gate.Decide(browserId, userGesture, now)) {
+  switch (m_limits->gate.Decide(browserId, userGesture, nowMs)) {
     case PopupGate::Verdict::NoGesture:
-      Refuse(kNoGesture, url, now);
+      *line = Refuse(kNoGesture, url, nowMs);
       return false;
     case PopupGate::Verdict::OverLimit:
-      Refuse(kOverLimit, url, now);
+      *line = Refuse(kOverLimit, url, nowMs);
       return false;
     case PopupGate::Verdict::Open:
       break;
   }
-  if (!m_queue || !m_queue->Open(url)) {
-    Refuse(kQueueFull, url, now);
-    return false;
-  }
   return true;
 }
 
-bool PopupOpener::OpenAsked(const std::wstring& url) const {
-  if (IsWebAddress(url) && m_queue && m_queue->Open(url)) return true;
-  if (m_fnDebugOutput) {
-    m_fnDebugOutput((std::wstring(kRefusedPrefix) + (IsWebAddress(url) ? kQueueFull : kNotWebAddress) + ForTheLine(url) +
-                     L" (asked on the notice)\n")
-                        .c_str());
-  }
-  return false;
+void PopupOpener::Forget(int browserId) {
+  std::lock_guard<std::mutex> lock(m_limits->lock);
+  m_limits->gate.Forget(browserId);
 }
-
-void PopupOpener::Forget(int browserId) { m_gate.Forget(browserId); }
 
 bool PopupOpener::WaitUntilOpened(DWORD timeoutMs) const { return !m_queue || m_queue->WaitIdle(timeoutMs); }
 
-void PopupOpener::Refuse(const wchar_t* why, const std::wstring& url, int64_t nowMs) {
-  if (!m_fnDebugOutput) return;
-  if (!m_refusalLines.Take(nowMs)) {
-    ++m_nUnreported;  // a page refused hundreds of times must not flood the output
-    return;
+std::wstring PopupOpener::Refuse(const wchar_t* why, const std::wstring& url, int64_t nowMs) {
+  if (!m_fnDebugOutput) return std::wstring();
+  if (!m_limits->refusalLines.Take(nowMs)) {
+    ++m_limits->unreported;  // a page refused hundreds of times must not flood the output
+    return std::wstring();
   }
   std::wstring line = std::wstring(kRefusedPrefix) + why + ForTheLine(url);
-  if (m_nUnreported > 0) {
-    line += L" (and " + std::to_wstring(m_nUnreported) + L" more refused before it, not listed)";
-    m_nUnreported = 0;
+  if (m_limits->unreported > 0) {
+    line += L" (and " + std::to_wstring(m_limits->unreported) + L" more refused before it, not listed)";
+    m_limits->unreported = 0;
   }
-  m_fnDebugOutput((line + L"\n").c_str());
+  return line + L"\n";
 }

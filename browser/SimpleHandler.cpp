@@ -133,6 +133,7 @@ bool SimpleHandler::OnBeforePopup(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFr
       std::lock_guard<std::mutex> lock(m_refusedLock);
       bAlreadyTold = !m_strRefusedPopup.empty();
       m_strRefusedPopup = url;
+      m_nRefusedBrowserId = browser->GetIdentifier();
     }
     // A page that opens hundreds at once costs the window one message: the newest waits.
     if (!bAlreadyTold) PostMessageW(hEmbedder, UM_POPUP_REFUSED, 0, 0);
@@ -225,7 +226,14 @@ std::wstring SimpleHandler::TakeRefusedPopup() {
   return url;
 }
 
-bool SimpleHandler::OpenRefusedPopup(const std::wstring& url) { return m_popupOpener.OpenAsked(url); }
+bool SimpleHandler::OpenRefusedPopup(const std::wstring& url) {
+  int browserId = 0;
+  {
+    std::lock_guard<std::mutex> lock(m_refusedLock);
+    browserId = m_nRefusedBrowserId;
+  }
+  return m_popupOpener.OpenAsked(browserId, url);
+}
 
 // Any thread; the program calls it on the windows' thread.
 CefRefPtr<CefBrowser> SimpleHandler::GetFirstBrowser() {

@@ -88,6 +88,7 @@ class SimpleHandler : public CefClient,
   // UM_POPUP_REFUSED. Any thread.
   std::wstring TakeRefusedPopup();
   // The player clicked the notice of a refused pop-up: url goes to the system's browser
+  // as a pop-up of the browser that was refused it, within that browser's limit
   // (PopupOpener::OpenAsked). Any thread.
   bool OpenRefusedPopup(const std::wstring& url);
   // The caret of the last composition handed to a browser of this client, in that
@@ -101,9 +102,10 @@ class SimpleHandler : public CefClient,
   std::list<CefRefPtr<CefBrowser>> m_browserList;  // creation order
   IMPLEMENT_REFCOUNTING(SimpleHandler);
   std::mutex m_listLock;  // held for the list's own steps only
-  PopupOpener m_popupOpener;  // the runtime's UI thread only, but for OpenAsked
+  PopupOpener m_popupOpener;
   std::mutex m_refusedLock;
   std::wstring m_strRefusedPopup;  // under m_refusedLock
+  int m_nRefusedBrowserId = 0;     // of the newest refusal offered, under m_refusedLock
   std::mutex m_caretLock;
   HWND m_hCaretBrowser = nullptr;  // under m_caretLock; null: nothing new
   RECT m_rcCaret{};

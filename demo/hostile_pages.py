@@ -24,6 +24,10 @@ PAGES = {
     "endless-loop": "runs script that never ends, after its first frame",
     "crash-loop": "crashes its renderer after its first frame (needs the engine's "
                   "--js-flags=--allow-natives-syntax)",
+    "popup-swap": "opens a window every tenth of a second, without a click, to one host "
+                  "and then another",
+    "menu-fake": "dispatches its own contextmenu events on its text field every half "
+                 "second, at the pointer",
     "keys": "a field focused from the start; its title says what reached the page "
             "(the field's text, the focus, Escape, the window's focus events)",
 }

@@ -155,6 +155,8 @@ bool CDuiFormLogin::OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& 
 }
 
 LRESULT CDuiFormLogin::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  if (m_pLoginBrowser)
+    RunGuarded(L"CDuiFormLogin notice", [&] { m_pLoginBrowser->OnLoginWindowMessage(uMsg, wParam, lParam); });
   const LRESULT lRes = WindowImplBase::HandleMessage(uMsg, wParam, lParam);
   if (BrowserKeyRelay::IsRelayed(uMsg) && m_pLoginBrowser && IsWindowVisible(m_pLoginBrowser->GetHWND()))
     RunGuarded(L"CDuiFormLogin key relay",

@@ -79,10 +79,15 @@ bool CDuiFormLoginBrowser::OnMessage(UINT uMsg, WPARAM, LPARAM, LRESULT& lRes) {
 }
 
 LRESULT CDuiFormLoginBrowser::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  RunGuarded(L"CDuiFormLoginBrowser notice", [&] { m_popupNotice.OnOwnerMessage(uMsg, wParam, lParam); });
   const LRESULT lRes = WindowImplBase::HandleMessage(uMsg, wParam, lParam);
   if (BrowserKeyRelay::IsRelayed(uMsg))
     RunGuarded(L"CDuiFormLoginBrowser key relay", [&] { BrowserKeyRelay::Relay(LoginBrowserWindow(), uMsg, wParam, lParam); });
   return lRes;
+}
+
+void CDuiFormLoginBrowser::OnLoginWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  m_popupNotice.OnOtherWindowMessage(uMsg, wParam, lParam);
 }
 
 void CDuiFormLoginBrowser::ShowRefusedPopup() {

@@ -39,6 +39,8 @@ class CDuiFormLoginBrowser : public CXMLWnd {
   // pane is the active window (a click into the page makes it so); otherwise the login
   // window keeps the focus and hands its keys over.
   void GiveFocusToPage();
+  // Each message of the login window: a press there takes the pane's notice away.
+  void OnLoginWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
 
  protected:
   // The pane takes the login window's scale: the browser goes to its box at it.

@@ -1,30 +1,21 @@
 #include "ui/PopupNotice.h"
 
 #include <algorithm>
-#include <vector>
 
+#include "browser/PopupOpener.h"
 #include "diagnostics/GuardedCall.h"
 
 namespace {
 
 constexpr UINT_PTR kHideTimerId = 1;
-// Posted by the mouse hook: a press landed elsewhere.
-constexpr UINT UM_CLICK_ELSEWHERE = WM_APP + 1;
 
-// The notices shown, for the one mouse hook that watches for a click elsewhere while any
-// is up. Windows' thread only.
-std::vector<PopupNotice*>& Shown() {
-  static std::vector<PopupNotice*> shown;
-  return shown;
-}
-HHOOK g_hMouseHook = nullptr;
+int64_t NowMs() { return static_cast<int64_t>(GetTickCount64()); }
 
 }  // namespace
 
 PopupNotice::PopupNotice(Opener open) : m_open(std::move(open)) {}
 
 PopupNotice::~PopupNotice() {
-  WatchClicks(false);
   if (m_hWnd && IsWindow(m_hWnd)) {
     SetWindowLongPtrW(m_hWnd, GWLP_USERDATA, 0);
     DestroyWindow(m_hWnd);
@@ -36,6 +27,56 @@ RECT PopupNotice::PlaceFor(const RECT& area, SIZE size) {
   const LONG left = std::max(area.left, area.right - kMargin - size.cx);
   const LONG top = std::max(area.top, area.bottom - kMargin - size.cy);
   return RECT{left, top, left + size.cx, top + size.cy};
+}
+
+std::wstring PopupNotice::TextFor(const std::wstring& url) {
+  const std::wstring host = PopupOpener::HostToShow(url);
+  return host.empty() ? std::wstring() : kTextBefore + host + kTextAfter;
+}
+
+bool PopupNotice::IsPressElsewhere(UINT uMsg, WPARAM wParam, LPARAM lParam, const RECT& notice) {
+  switch (uMsg) {
+    // The owner's own client and frame: the notice is a window of its own, so none of
+    // these is a press on it.
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_XBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+    case WM_XBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCMBUTTONDOWN:
+    case WM_NCXBUTTONDOWN:
+      return true;
+    case WM_PARENTNOTIFY: {
+      // A child's press (the browser's window tells of the page's), at a point of the owner.
+      const UINT event = LOWORD(wParam);
+      if (event != WM_LBUTTONDOWN && event != WM_RBUTTONDOWN && event != WM_MBUTTONDOWN && event != WM_XBUTTONDOWN)
+        return false;
+      const POINT pt = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      return PtInRect(&notice, pt) == FALSE;
+    }
+    case WM_ACTIVATEAPP:
+      return wParam == FALSE;
+    default:
+      return false;
+  }
+}
+
+void PopupNotice::OnOwnerMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  if (!IsShown()) return;
+  RECT notice = {};
+  GetWindowRect(m_hWnd, &notice);
+  MapWindowPoints(HWND_DESKTOP, GetParent(m_hWnd), reinterpret_cast<POINT*>(&notice), 2);
+  if (IsPressElsewhere(uMsg, wParam, lParam, notice)) Hide();
+}
+
+void PopupNotice::OnOtherWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  const RECT none = {};
+  if (IsShown() && IsPressElsewhere(uMsg, wParam, lParam, none)) Hide();
 }
 
 bool PopupNotice::MakeWindow(HWND hParent) {
@@ -60,8 +101,9 @@ bool PopupNotice::MakeWindow(HWND hParent) {
     if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
       m_hFont = CreateFontIndirectW(&metrics.lfMessageFont);
   }
-  m_hWnd = CreateWindowExW(0, kClassName, kText, WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, hParent, nullptr,
-                           hInstance, this);
+  // Its own presses are its clicks, not presses elsewhere for the owner to hear of.
+  m_hWnd = CreateWindowExW(WS_EX_NOPARENTNOTIFY, kClassName, L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, hParent,
+                           nullptr, hInstance, this);
   return m_hWnd != nullptr;
 }
 
@@ -71,60 +113,48 @@ SIZE PopupNotice::TextSize() const {
   if (!dc) return size;
   HGDIOBJ old = m_hFont ? SelectObject(dc, m_hFont) : nullptr;
   RECT rc = {0, 0, 0, 0};
-  DrawTextW(dc, kText, -1, &rc, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  DrawTextW(dc, m_strText.c_str(), static_cast<int>(m_strText.size()), &rc, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
   if (old) SelectObject(dc, old);
   ReleaseDC(m_hWnd, dc);
   return SIZE{rc.right - rc.left + 2 * kPaddingX, rc.bottom - rc.top + 2 * kPaddingY};
 }
 
 void PopupNotice::Show(HWND hParent, const RECT& area, const std::wstring& url) {
-  if (url.empty() || !hParent || !MakeWindow(hParent)) return;
-  m_strUrl = url;
+  const std::wstring text = TextFor(url);
+  if (text.empty() || !hParent) return;
+  if (IsShown() && GetParent(m_hWnd) == hParent) {
+    // Under the pointer the notice keeps what the player is reading.
+    if (!m_offer.Offer(url, NowMs())) return;
+  } else {
+    if (!MakeWindow(hParent)) return;
+    m_offer.Clear();
+    m_offer.Offer(url, NowMs());
+  }
+  m_strText = text;
+  SetWindowTextW(m_hWnd, m_strText.c_str());
   const RECT place = PlaceFor(area, TextSize());
   // Above the browser, which would otherwise paint over it.
   SetWindowPos(m_hWnd, HWND_TOP, place.left, place.top, place.right - place.left, place.bottom - place.top,
                SWP_SHOWWINDOW | SWP_NOACTIVATE);
   InvalidateRect(m_hWnd, nullptr, TRUE);
   SetTimer(m_hWnd, kHideTimerId, kShowMs, nullptr);
-  WatchClicks(true);
 }
 
 void PopupNotice::Hide() {
-  WatchClicks(false);
+  m_offer.Clear();
+  m_bPressed = false;
   if (!m_hWnd || !IsWindow(m_hWnd)) return;
   KillTimer(m_hWnd, kHideTimerId);
   ShowWindow(m_hWnd, SW_HIDE);
-  m_strUrl.clear();
 }
 
 bool PopupNotice::IsShown() const { return m_hWnd && IsWindowVisible(m_hWnd); }
 
-void PopupNotice::WatchClicks(bool on) {
-  std::vector<PopupNotice*>& shown = Shown();
-  shown.erase(std::remove(shown.begin(), shown.end(), this), shown.end());
-  if (on) shown.push_back(this);
-  if (!shown.empty() && !g_hMouseHook) {
-    g_hMouseHook = SetWindowsHookExW(WH_MOUSE_LL, &PopupNotice::MouseHook, GetModuleHandleW(nullptr), 0);
-  } else if (shown.empty() && g_hMouseHook) {
-    UnhookWindowsHookEx(g_hMouseHook);
-    g_hMouseHook = nullptr;
-  }
-}
-
-// A press anywhere but on a notice takes that notice away; a press on it is its own click.
-LRESULT CALLBACK PopupNotice::MouseHook(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HC_ACTION &&
-      (wParam == WM_LBUTTONDOWN || wParam == WM_RBUTTONDOWN || wParam == WM_MBUTTONDOWN || wParam == WM_XBUTTONDOWN)) {
-    const POINT pt = reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam)->pt;
-    const std::vector<PopupNotice*> shown = Shown();
-    for (PopupNotice* notice : shown) {
-      RECT rc = {};
-      if (GetWindowRect(notice->m_hWnd, &rc) && PtInRect(&rc, pt)) continue;
-      // Not inside the hook's call: the notice goes as soon as the press is on its way.
-      PostMessageW(notice->m_hWnd, UM_CLICK_ELSEWHERE, 0, 0);
-    }
-  }
-  return CallNextHookEx(nullptr, code, wParam, lParam);
+void PopupNotice::OnPointerMove() {
+  if (m_offer.PointerOver()) return;
+  m_offer.SetPointerOver(true);
+  TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE, m_hWnd, 0};
+  TrackMouseEvent(&track);
 }
 
 LRESULT CALLBACK PopupNotice::WindowProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -155,23 +185,35 @@ LRESULT PopupNotice::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
       return 1;
     case WM_TIMER:
-      if (wParam == kHideTimerId) Hide();
+      // Not from under the pointer: the player may be reading it.
+      if (wParam == kHideTimerId && !m_offer.PointerOver()) Hide();
       return 0;
-    case UM_CLICK_ELSEWHERE:
-      Hide();
+    case WM_MOUSEMOVE:
+      OnPointerMove();
+      return 0;
+    case WM_MOUSELEAVE:
+      m_offer.SetPointerOver(false);
+      if (IsShown()) SetTimer(m_hWnd, kHideTimerId, kShowMs, nullptr);
       return 0;
     case WM_MOUSEACTIVATE:
       return MA_NOACTIVATE;  // the game keeps the keyboard
+    case WM_LBUTTONDOWN:
+      OnPointerMove();
+      m_bPressed = true;
+      return 0;
     case WM_LBUTTONUP: {
-      const std::wstring url = m_strUrl;
+      if (!m_bPressed) return 0;
+      m_bPressed = false;
+      // Too soon after it came or changed: the notice stays, and the click opens nothing.
+      const std::wstring url = m_offer.Click(NowMs());
+      if (url.empty()) return 0;
       Hide();
-      if (!url.empty() && m_open) m_open(url);
+      if (m_open) m_open(url);
       return 0;
     }
     case WM_NCDESTROY: {
       // The owner's window went, and this one with it.
       const HWND hwnd = m_hWnd;
-      WatchClicks(false);
       SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
       m_hWnd = nullptr;
       return DefWindowProcW(hwnd, uMsg, wParam, lParam);
@@ -192,7 +234,8 @@ void PopupNotice::Paint(HDC dc) {
   HGDIOBJ oldFont = m_hFont ? SelectObject(dc, m_hFont) : nullptr;
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, kTextColour);
-  DrawTextW(dc, kText, -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  DrawTextW(dc, m_strText.c_str(), static_cast<int>(m_strText.size()), &rc,
+            DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
   if (oldFont) SelectObject(dc, oldFont);
   SelectObject(dc, oldPen);
   SelectObject(dc, oldBrush);

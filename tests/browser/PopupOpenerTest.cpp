@@ -130,6 +130,34 @@ TEST(PopupOpenerTest, GesturesOverTheLimitOpenOnlyTheLimitInOrderOffTheCallersTh
   ExpectOneLineEach(record.lines, L"too many at once");
 }
 
+// What the notice names: where the address really goes, never what a look-alike puts
+// before it.
+TEST(PopupOpenerTest, TheHostShownIsTheOneTheAddressGoesTo) {
+  const std::wstring longName(60, L'a');
+  struct Row {
+    std::wstring url;
+    std::wstring shown;
+  };
+  const Row rows[] = {
+      {L"https://game.example/news?n=1", L"game.example"},
+      {L"HTTP://127.0.0.1:8453/x", L"127.0.0.1:8453"},
+      {L"https://game.example:443/", L"game.example"},
+      {L"http://game.example:443/", L"game.example:443"},
+      {L"https://game.example@evil.example/login", L"evil.example"},
+      {L"https://game.example:pw@evil.example/", L"evil.example"},
+      {L"https://[::1]:8443/?t=1", L"[::1]:8443"},
+      {L"https://" + longName + L".evil.example/", L"\u2026" + (longName + L".evil.example").substr(
+                                                                 longName.size() + 13 - (PopupOpener::kMaxHostChars - 1))},
+      {L"javascript:alert(1)", L""},
+      {L"file:///C:/Windows/System32/calc.exe", L""},
+      {L"", L""},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(PopupOpener::HostToShow(row.url), row.shown) << std::string(row.url.begin(), row.url.end());
+    EXPECT_LE(PopupOpener::HostToShow(row.url).size(), PopupOpener::kMaxHostChars);
+  }
+}
+
 TEST(PopupOpenerTest, OnlyPlainWebAddressesOfABoundedLengthReachTheShell) {
   const std::wstring host = L"https://game.example/";
   struct Row {

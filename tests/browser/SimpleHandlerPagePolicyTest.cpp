@@ -327,12 +327,14 @@ TEST(OnBeforePopupTest, ARefusedWebAddressIsOfferedToTheEmbeddingWindowAndOpensW
   popup(L"https://game.example/again");
   EXPECT_EQ(told(), 2) << "told again once the last one was taken";
 
-  // The player's click on the notice opens it, however many the page has opened.
+  // The player's click on the notice opens it, however many the page tried without one;
+  // each click counts against the browser's limit, as a pop-up of a click would.
   const std::wstring url = handler->TakeRefusedPopup();
-  EXPECT_TRUE(handler->OpenRefusedPopup(url));
+  for (int i = 0; i < PopupGate::kBurst; ++i) EXPECT_TRUE(handler->OpenRefusedPopup(url)) << i;
+  EXPECT_FALSE(handler->OpenRefusedPopup(url)) << "a click past the limit";
   EXPECT_FALSE(handler->OpenRefusedPopup(L"file:///C:/Windows/System32/calc.exe"));
   ASSERT_TRUE(opener.WaitUntilOpened(5000));
-  ASSERT_EQ(shell.calls.size(), 1u);
+  ASSERT_EQ(shell.calls.size(), static_cast<size_t>(PopupGate::kBurst));
   EXPECT_EQ(shell.calls[0].file, L"https://game.example/again");
   DestroyWindow(hEmbedder);
 }

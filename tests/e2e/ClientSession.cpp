@@ -277,13 +277,18 @@ void PressChord(std::initializer_list<WORD> keys) {
   Sleep(50);
 }
 
-void ClickAt(int x, int y) {
+void ClickAt(int x, int y, DWORD buttonDown, DWORD buttonUp) {
   // Under Wine the X server reports the pointer's previous place back a moment after a
   // move: the same move again makes that late report land where the pointer is.
   SendMouse(0, x, y);
   SendMouse(0, x, y);
-  SendMouse(MOUSEEVENTF_LEFTDOWN, x, y);
-  SendMouse(MOUSEEVENTF_LEFTUP, x, y);
+  SendMouse(buttonDown, x, y);
+  SendMouse(buttonUp, x, y);
+}
+
+void MoveTo(int x, int y) {
+  SendMouse(0, x, y);
+  SendMouse(0, x, y);
 }
 
 void DragFromTo(int x0, int y0, int x1, int y1) {

@@ -86,9 +86,11 @@ bool PathExists(const std::string& path);
 RECT RectOf(HWND hwnd);
 std::string Describe(const RECT& rc);
 
-// Real input, in screen coordinates.
-void ClickAt(int x, int y);
+// Real input, in screen coordinates; a click of the left button unless told.
+void ClickAt(int x, int y, DWORD buttonDown = MOUSEEVENTF_LEFTDOWN, DWORD buttonUp = MOUSEEVENTF_LEFTUP);
 void DragFromTo(int x0, int y0, int x1, int y1);
+// The pointer there, no button.
+void MoveTo(int x, int y);
 void TypeText(const std::wstring& text);
 void PressKey(WORD vk);
 // Presses the keys together, in order, and releases them in reverse.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -275,6 +276,66 @@ void CrashLoopIsBoundedThenShowsTheErrorLine(ClientSession& client, HWND game, H
   EXPECT_GT(dark, 20) << "no text where the error line belongs";
 }
 
+// The client's popup menu (the edit menu), shown.
+HWND ShownMenu(const ClientSession& client) { return ProcessWindows::First(client.ProcessId(), {L"#32768", nullptr, true}); }
+
+void OwnContextMenuEventsOpenNoMenuAndARightClickStillDoes(ClientSession& client, HWND game, HWND browser) {
+  (void)game;
+  const RECT rc = RectOf(browser);
+  const int x = rc.left + 100, y = rc.top + 70;  // on the page's field
+  ClickAt(x, y + 200);
+  const int sent = TitleNumber(browser);
+  Sleep(kSettleMs);
+  ASSERT_GT(TitleNumber(browser), sent + 2) << "the page stopped dispatching: " << ClientSession::TextOf(browser).c_str();
+  EXPECT_EQ(ShownMenu(client), nullptr) << "the page's own contextmenu events opened the edit menu";
+  HWND menu = nullptr;
+  for (int attempt = 0; attempt < 2 && !menu; ++attempt) {
+    ClickAt(x, y, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+    WaitUntil([&] { return (menu = ShownMenu(client)) != nullptr; }, 5000);
+  }
+  ASSERT_NE(menu, nullptr) << "the player's right-click on the field opened no menu";
+  const RECT at = RectOf(menu);
+  EXPECT_LE(std::abs(at.left - x) + std::abs(at.top - y), 8) << "not at the click: " << Describe(at).c_str();
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return ShownMenu(client) == nullptr; }, 5000));
+  // The page's events right after the player's click (on its release) open nothing either.
+  Sleep(kSettleMs);
+  EXPECT_EQ(ShownMenu(client), nullptr) << "the page's own events after a right-click opened the menu";
+}
+
+// The page changes the address its refused pop-ups go to ten times a second: the notice
+// names the host, holds it while the pointer is on it, and its click opens that host.
+void SwappedPopupsOpenTheHostTheNoticeNamed(ClientSession& client, HWND game, HWND browser) {
+  (void)client, (void)browser;
+  const wchar_t kClass[] = L"VarnholtPopupNotice";
+  auto shownNotice = [&]() -> HWND {
+    HWND h = FindWindowExW(game, nullptr, kClass, nullptr);
+    return h && IsWindowVisible(h) ? h : nullptr;
+  };
+  HWND notice = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (notice = shownNotice()) != nullptr; }, 15000)) << "no notice";
+  const RECT rc = RectOf(notice);
+  const int x = (rc.left + rc.right) / 2, y = (rc.top + rc.bottom) / 2;
+  MoveTo(x, y);
+  Sleep(500);
+  const std::wstring named = ClientSession::TextOf(notice);
+  const bool local = named.find(L"localhost") != std::wstring::npos;
+  ASSERT_TRUE(local || named.find(L"127.0.0.1") != std::wstring::npos) << "no host named: " << named.c_str();
+  // Twenty more refusals, half of them elsewhere: what the player reads stays.
+  Sleep(2000);
+  EXPECT_EQ(ClientSession::TextOf(notice), named) << "the notice changed under the pointer";
+  ClickAt(x, y);
+  ASSERT_TRUE(WaitUntil([&] { return CountOpened("from=popup-swap") >= 1; }, 10000)) << "the click opened nothing";
+  Sleep(kSettleMs);
+  const std::vector<std::string> opened = OpenedSinceStart();
+  std::string url;
+  for (const std::string& line : opened)
+    if (line.find("from=popup-swap") != std::string::npos) url = line;
+  EXPECT_EQ(CountOpened("from=popup-swap"), 1) << "only the player's click opens";
+  EXPECT_NE(url.find(local ? "//localhost:" : "//127.0.0.1:"), std::string::npos)
+      << "opened " << url << " while the notice named " << std::string(named.begin(), named.end());
+}
+
 const HostilePage kPages[] = {
     {"popup-loop", L"", PopupLoopOpensNothingAndThePageKeepsPainting},
     {"popup-clicks", L"", GesturePopupsOverTheLimitOpenOnlyTheLimit},
@@ -286,6 +347,8 @@ const HostilePage kPages[] = {
     {"endless-loop", L"", EndlessLoopLeavesTheWindowsInThePlayersHands},
     // The page crashes itself with a V8 native that only this engine switch lets it call.
     {"crash-loop", L"--js-flags=--allow-natives-syntax", CrashLoopIsBoundedThenShowsTheErrorLine},
+    {"menu-fake", L"", OwnContextMenuEventsOpenNoMenuAndARightClickStillDoes},
+    {"popup-swap", L"", SwappedPopupsOpenTheHostTheNoticeNamed},
 };
 
 class HostilePages : public testing::TestWithParam<HostilePage> {};

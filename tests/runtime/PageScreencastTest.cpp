@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ namespace {
 class RecordingWindow : public BrowserWindow {
  public:
   HWND GetHWND() const override { return nullptr; }
-  void PresentFrame(const std::string& base64Jpeg) override { presented.push_back(base64Jpeg); }
+  void PresentFrame(std::string base64Jpeg) override { presented.push_back(std::move(base64Jpeg)); }
   void ShowMessageLine(const std::wstring&) override {}
   void Detach() override {}
   std::vector<std::string> presented;
@@ -212,10 +213,14 @@ TEST_F(PageScreencastTest, AStreamSilentAfterItsStartIsStartedOnceMoreWithAStill
 
 TEST_F(PageScreencastTest, AQuietPageGetsALosslessStillAndAMovingOneNeverWaitsForIt) {
   // Checks of the page's quiet, in the order asked; the stream's silence checks apart.
+  // Each look at the clock is a gap later: the stills' rate holds none back here.
   std::vector<std::function<void()>> quietChecks;
-  PageScreencast quiet([&quietChecks](std::function<void()> task, unsigned delayMs) {
-    if (delayMs == PageScreencast::kQuietMs) quietChecks.push_back(task);
-  });
+  uint64_t nowMs = 0;
+  PageScreencast quiet(
+      [&quietChecks](std::function<void()> task, unsigned delayMs) {
+        if (delayMs == PageScreencast::kQuietMs) quietChecks.push_back(task);
+      },
+      [&nowMs] { return nowMs += PageScreencast::kLosslessGapMs; });
   quiet.SetViewSize(800, 600);
   quiet.SetStillParams({{"format", "jpeg"}, {"quality", 80}, {"clip", {{"x", 0}, {"scale", 0.5}}}});
   quiet.Attach(&sender, "S1", &window);
@@ -295,6 +300,59 @@ TEST_F(PageScreencastTest, AQuietPageGetsALosslessStillAndAMovingOneNeverWaitsFo
     reply(true, {{"data", "STALE"}});
     EXPECT_EQ(shown, presented.size());
   }
+}
+
+// A page that changes a few times a second (a clock, a slow animation) is quiet between
+// its changes: it gets a lossless still at most once a gap, and its last picture its own.
+TEST_F(PageScreencastTest, APageThatChangesAFewTimesASecondGetsAFewStillsASecondAtMost) {
+  struct Task {
+    uint64_t dueMs;
+    std::function<void()> run;
+  };
+  uint64_t nowMs = 0;
+  std::vector<Task> tasks;
+  PageScreencast page([&](std::function<void()> task, unsigned delayMs) { tasks.push_back({nowMs + delayMs, task}); },
+                      [&nowMs] { return nowMs; });
+  page.SetViewSize(800, 600);
+  page.Attach(&sender, "S1", &window);
+  // Runs what is due up to untilMs, in time order; stills are answered as they are asked.
+  auto runUntil = [&](uint64_t untilMs) {
+    for (;;) {
+      auto next = std::min_element(tasks.begin(), tasks.end(),
+                                   [](const Task& a, const Task& b) { return a.dueMs < b.dueMs; });
+      if (next == tasks.end() || next->dueMs > untilMs) break;
+      Task task = *next;
+      tasks.erase(next);
+      nowMs = task.dueMs;
+      task.run();
+      while (sender.AnswerNewest("Page.captureScreenshot", {{"data", "PNG@" + std::to_string(nowMs)}})) {
+      }
+    }
+    nowMs = untilMs;
+  };
+  auto losslessAsks = [&] {
+    size_t n = 0;
+    for (const RecordingSender::Sent& s : sender.Named("Page.captureScreenshot")) n += s.params.value("format", "") == "png";
+    return n;
+  };
+  const uint64_t changeEveryMs = 200, forMs = 6000;
+  int changes = 0;
+  for (uint64_t t = 0; t < forMs; t += changeEveryMs) {
+    runUntil(t);
+    page.OnFrame(Frame("F" + std::to_string(changes++), 800, 600));
+  }
+  runUntil(forMs);
+  EXPECT_LE(losslessAsks(), forMs / PageScreencast::kLosslessGapMs + 1)
+      << "for " << changes << " changes in " << forMs << " ms";
+  EXPECT_GE(losslessAsks(), forMs / PageScreencast::kLosslessGapMs / 2) << "stills still come while it changes";
+  // Quiet at last: its final picture gets its still, and nothing more is asked.
+  runUntil(forMs + 2000);
+  ASSERT_FALSE(presented.empty());
+  EXPECT_EQ(presented.back().rfind("PNG@", 0), 0u) << presented.back();
+  const size_t asked = losslessAsks();
+  runUntil(forMs + 10000);
+  EXPECT_EQ(losslessAsks(), asked);
+  EXPECT_TRUE(tasks.empty());
 }
 
 TEST_F(PageScreencastTest, AQuietPageWhoseStillWouldMoveItUnderThePointerGetsNone) {

@@ -11,6 +11,7 @@
 #include "cef/CefClient.h"
 #include "cef/runtime/BrowserImpl.h"
 #include "cef/runtime/page/CrashReloads.h"
+#include "cef/runtime/page/FrameTreeEvents.h"
 #include "cef/runtime/page/PageSession.h"
 #include "cef/runtime/page/PageSessionHost.h"
 #include "cef/runtime/page/PageSetUp.h"
@@ -52,7 +53,7 @@ class RecordingHost : public PageSessionHost {
 class RecordingWindow : public BrowserWindow {
  public:
   HWND GetHWND() const override { return nullptr; }
-  void PresentFrame(const std::string&) override { ++frames; }
+  void PresentFrame(std::string) override { ++frames; }
   void ShowMessageLine(const std::wstring& text) override { lines.push_back(text); }
   void Detach() override {}
   int frames = 0;
@@ -217,6 +218,15 @@ TEST_F(PageSessionTest, TitlesComeFromTheObserverOnlyAndInOrder) {
   Event("Runtime.bindingCalled", {{"name", "somethingElse"}, {"payload", "no"}});
   Event("Runtime.bindingCalled", {{"name", std::string(PageSetUp::kTitleBinding)}, {"payload", "no"}}, "OTHER");
   EXPECT_EQ(client->titles, (std::vector<std::wstring>{L"one", L"<b>two</b>", L"A & B"}));
+  // A page's megabyte of title is cut, and never inside a character of two units.
+  const size_t max = FrameTreeEvents::kMaxTitleChars;
+  client->titles.clear();
+  for (const std::string& t : {std::string(1 << 20, 'x'), std::string(max - 1, 'y') + "\xF0\x9F\x98\x80tail"}) {
+    Event("Runtime.bindingCalled", {{"name", std::string(PageSetUp::kTitleBinding)}, {"payload", t}});
+  }
+  ASSERT_EQ(client->titles.size(), 2u);
+  EXPECT_EQ(client->titles[0], std::wstring(max, L'x'));
+  EXPECT_EQ(client->titles[1], std::wstring(max - 1, L'y'));
 }
 
 TEST_F(PageSessionTest, PopupsAskTheClientAndOnlyThoseLetThroughGetABrowser) {

@@ -1,5 +1,6 @@
 // An input method's composition as the page's commands, and the edit menu's items: what
-// reaches the page for each sequence an input method sends, and what each target allows.
+// reaches the page for each sequence an input method sends, what each target allows, and
+// which of the page's asks for the menu follow the player's own right-click.
 #include "cef/runtime/window/ImeTranslator.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 
 #include "cef/runtime/window/EditMenu.h"
 #include "cef/runtime/window/PageIme.h"
+#include "cef/runtime/window/RightClickGate.h"
 
 namespace {
 
@@ -133,6 +135,67 @@ TEST(EditMenuTest, ItemsAreEnabledAsTheTargetAllows) {
   // Every item but paste runs in the page; paste types the clipboard's text.
   for (const EditMenu::Entry& entry : EditMenu::EntriesFor(EditMenuTarget(), false))
     EXPECT_EQ(EditMenu::ScriptFor(entry.item).has_value(), entry.item != EditMenu::Item::Paste);
+}
+
+// Each row a sequence of the window's right-button messages and the page's asks, with
+// times in milliseconds: what each ask gets, and where a menu opens.
+TEST(RightClickGateTest, OnlyAnAskThatFollowsARealRightClickOpensAndAtItsRelease) {
+  constexpr uint32_t late = RightClickGate::kFollowMs + 1;
+  struct Step {
+    char what;  // 'd' press, 'u' release at (x, y), 'a' the page asks
+    uint32_t at;
+    int x, y;
+  };
+  struct Row {
+    const char* what;
+    std::vector<Step> steps;
+    const char* expected;  // per ask: O open, W wait, R refuse; per release: * opened there, . not
+    RightClickGate::Point menuAt;  // where the last menu opened
+  };
+  const Row rows[] = {
+      {"no click at all", {{'a', 100, 0, 0}}, "R", {}},
+      {"the ask after the release", {{'d', 100, 0, 0}, {'u', 150, 30, 40}, {'a', 300, 0, 0}}, ".O", {30, 40}},
+      {"the ask while held waits for the release", {{'d', 100, 0, 0}, {'a', 200, 0, 0}, {'u', 400, 55, 66}}, "W*", {55, 66}},
+      {"an ask too late after the release", {{'d', 100, 0, 0}, {'u', 150, 1, 1}, {'a', 150 + late, 0, 0}}, ".R", {}},
+      {"an ask too late after a press still held", {{'d', 100, 0, 0}, {'a', 100 + late, 0, 0}}, "R", {}},
+      {"one release opens one menu", {{'d', 100, 0, 0}, {'u', 150, 5, 6}, {'a', 200, 0, 0}, {'a', 250, 0, 0}}, ".OR",
+       {5, 6}},
+      {"a release whose press was elsewhere", {{'u', 150, 5, 6}, {'a', 200, 0, 0}}, ".R", {}},
+      {"each click its own menu, at its own release",
+       {{'d', 100, 0, 0}, {'u', 120, 5, 6}, {'a', 200, 0, 0}, {'d', 300, 0, 0}, {'u', 320, 70, 80}, {'a', 400, 0, 0}},
+       ".O.O", {70, 80}},
+      {"a new press drops an unused release", {{'d', 100, 0, 0}, {'u', 120, 5, 6}, {'d', 130, 0, 0}, {'a', 130 + late, 0, 0}},
+       ".R", {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    RightClickGate gate;
+    std::string got;
+    RightClickGate::Point menuAt;
+    for (const Step& step : row.steps) {
+      if (step.what == 'd') {
+        gate.OnPress(step.at);
+      } else if (step.what == 'u') {
+        const std::optional<RightClickGate::Point> opened = gate.OnRelease({step.x, step.y}, step.at);
+        got += opened ? "*" : ".";
+        if (opened) menuAt = *opened;
+      } else {
+        const RightClickGate::Verdict verdict = gate.OnAsked(step.at);
+        got += verdict == RightClickGate::Verdict::Open ? "O" : verdict == RightClickGate::Verdict::Wait ? "W" : "R";
+        if (verdict == RightClickGate::Verdict::Open) menuAt = gate.At();
+      }
+    }
+    EXPECT_EQ(got, row.expected);
+    EXPECT_EQ(menuAt.x, row.menuAt.x);
+    EXPECT_EQ(menuAt.y, row.menuAt.y);
+  }
+  // A page gone forgets a waiting ask: the release opens nothing.
+  RightClickGate gate;
+  gate.OnPress(100);
+  EXPECT_EQ(gate.OnAsked(120), RightClickGate::Verdict::Wait);
+  gate.Forget();
+  EXPECT_FALSE(gate.OnRelease({1, 2}, 150).has_value());
+  EXPECT_EQ(gate.OnAsked(160), RightClickGate::Verdict::Refuse);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -412,6 +413,33 @@ TEST_F(PageInputTest, APageThatHandlesItsOwnContextMenuGetsNoMenu) {
   RightClick("f");
   S::Pump(kSettleMs);
   EXPECT_EQ(ShownMenu(), nullptr);
+}
+
+TEST_F(PageInputTest, APageThatDispatchesItsOwnContextMenuGetsNoMenuAndARealRightClickOpensItWhereItWas) {
+  // The page asks at its own point, on a timer and right after each real right-click.
+  Open("<input id=f value='hello world' style='position:absolute;left:20px;top:20px;width:200px'>"
+       "<script>var f=document.getElementById('f'),sent=0;function fake(){f.focus();f.select();"
+       "f.dispatchEvent(new MouseEvent('contextmenu',{bubbles:true,cancelable:true,button:2,clientX:400,clientY:300}));"
+       "sent++}setInterval(fake,100);f.addEventListener('mouseup',function(e){if(e.button===2)fake()})</script>");
+  SetFocus(m_hBrowser);
+  S::Pump(kSettleMs);
+  ASSERT_GT(Eval("sent").get<int>(), 5);
+  EXPECT_EQ(ShownMenu(), nullptr) << "the page's own events opened the menu";
+
+  std::vector<double> b = Box("f");
+  const POINT click = OnScreen(b[0] + 30, (b[1] + b[3]) / 2);
+  SystemInput::Click(click.x, click.y, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+  HWND window = nullptr;
+  ASSERT_TRUE(S::WaitFor([&] { return ShownMenu(&window) != nullptr; }, 5000)) << "the real right-click opened no menu";
+  RECT at = {};
+  GetWindowRect(window, &at);
+  EXPECT_LE(std::abs(at.left - click.x) + std::abs(at.top - click.y), 8)
+      << "the menu is at " << at.left << "," << at.top << ", the click at " << click.x << "," << click.y;
+  SystemInput::Key(VK_ESCAPE, true);
+  SystemInput::Key(VK_ESCAPE, false);
+  ASSERT_TRUE(S::WaitFor([&] { return ShownMenu() == nullptr; }, 5000));
+  S::Pump(kSettleMs);
+  EXPECT_EQ(ShownMenu(), nullptr) << "the page's events after the click opened another";
 }
 
 }  // namespace

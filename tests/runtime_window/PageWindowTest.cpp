@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "WindowTestSupport.h"
 #include "cef/runtime/window/ClipboardText.h"
@@ -58,7 +60,17 @@ std::string SolidFrame(int width, int height, COLORREF colour) {
   return JpegMaker::Base64Of(width, height, [colour](int, int) { return colour; });
 }
 
+// The presses the parent heard of from its child: the press and the point in its own
+// client pixels.
+struct ParentNotice {
+  UINT press;
+  POINT at;
+};
+std::vector<ParentNotice> g_parentNotices;
+
 LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PARENTNOTIFY)
+    g_parentNotices.push_back({LOWORD(wParam), {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))}});
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
@@ -297,6 +309,7 @@ TEST_F(PageWindowTest, TheMessageLineReplacesThePage) {
 }
 
 TEST_F(PageWindowTest, RealClicksReachThePageWithCoordinatesAndClickCounts) {
+  g_parentNotices.clear();
   ClickAt(m_child, 30, 40);
   ASSERT_TRUE(m_channel->WaitFor([](const std::vector<RecordingPageChannel::Call>& calls) {
     return InputEvents(calls, "mouseReleased").size() == 1;
@@ -338,6 +351,18 @@ TEST_F(PageWindowTest, RealClicksReachThePageWithCoordinatesAndClickCounts) {
   EXPECT_EQ("right", presses[0]["button"]);
   EXPECT_EQ(120, presses[0]["x"]);
   EXPECT_EQ(90, presses[0]["y"]);
+
+  // The parent, on another thread, heard of each press (posted, never sent), at its own
+  // point; of no release.
+  ASSERT_TRUE(PumpUntil([] { return g_parentNotices.size() >= 4; }, 3000)) << g_parentNotices.size();
+  PumpFor(100);
+  ASSERT_EQ(g_parentNotices.size(), 4u);
+  const UINT expected[] = {WM_LBUTTONDOWN, WM_LBUTTONDOWN, WM_LBUTTONDOWN, WM_RBUTTONDOWN};
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(g_parentNotices[i].press, expected[i]) << i;
+  EXPECT_EQ(g_parentNotices[0].at.x, kChildX + 30);
+  EXPECT_EQ(g_parentNotices[0].at.y, kChildY + 40);
+  EXPECT_EQ(g_parentNotices[3].at.x, kChildX + 120);
+  EXPECT_EQ(g_parentNotices[3].at.y, kChildY + 90);
 }
 
 TEST_F(PageWindowTest, TheWheelScrollsAtThePointer) {
@@ -536,6 +561,34 @@ TEST_F(PageWindowTest, ADetachedWindowCallsNothing) {
   DestroyWindow(m_parent);
   PumpFor(200);
   EXPECT_TRUE(m_channel->Calls().empty());
+}
+
+// The page's own numbers placed in the window: huge, negative past LONG's range and not a
+// number all land within the window's limit instead of a conversion with no defined result.
+TEST(PageRectToWindowTest, ThePagesNumbersAreHeldWithinTheWindowsRange) {
+  const LONG limit = PageWindow::kMaxWindowCoordinate;
+  struct Row {
+    const char* what;
+    PageRect rect;
+    double scale;
+    RECT expected;
+  };
+  const double nan = std::nan("");
+  const Row rows[] = {
+      {"an ordinary caret at 150 %", {10.2, 20.5, 1, 18}, 1.5, {15, 30, 17, 58}},
+      {"far right and below", {1e300, 3e9, 1e300, 1}, 1.0, {limit, limit, limit, limit}},
+      {"far left and above", {-1e300, -3e9, 1, 1}, 2.0, {-limit, -limit, -limit, -limit}},
+      {"not a number", {nan, 5, nan, 5}, 1.0, {0, 5, 0, 10}},
+      {"a width past the range", {100, 100, 1e30, 1e30}, 1.0, {100, 100, limit, limit}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const RECT r = PageWindow::CssRectToWindow(row.rect, row.scale);
+    EXPECT_EQ(r.left, row.expected.left);
+    EXPECT_EQ(r.top, row.expected.top);
+    EXPECT_EQ(r.right, row.expected.right);
+    EXPECT_EQ(r.bottom, row.expected.bottom);
+  }
 }
 
 }  // namespace

@@ -114,7 +114,9 @@ class GameModesTest : public GameWindowTest {
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     EXPECT_EQ(IsWindowVisible(m_hGame) != FALSE, mode != M::Hidden);
-    EXPECT_EQ(m_pGame->IsTrayIconAdded() && m_pGame->IsHiddenToTray(), mode == M::Hidden);
+    // The icon is there exactly while the game is hidden: none left behind once it is back.
+    EXPECT_EQ(m_pGame->IsHiddenToTray(), mode == M::Hidden);
+    EXPECT_EQ(m_pGame->IsTrayIconAdded(), mode == M::Hidden);
     switch (mode) {
       case M::FullScreen:
         EXPECT_EQ(style & ~static_cast<DWORD>(WS_VISIBLE), 0x86000000u);

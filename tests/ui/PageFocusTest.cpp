@@ -153,13 +153,13 @@ TEST(GameFocus, ABrowserThatArrivesAfterTheWindowGetsTheKeys) {
   delete pGame;
 }
 
-TEST_F(GameFocusTest, ARefusedPopupShowsOneNoticeThatGoesAtAClickElsewhere) {
+TEST_F(GameFocusTest, ARefusedPopupShowsOneNoticeOfItsHostThatHoldsUnderThePointerAndGoesAtAClickElsewhere) {
   SetForegroundWindow(m_hGame);
+  CefWindowInfo info;
+  CefBrowserSettings settings;
+  CefRefPtr<CefClient> client = m_pGame->GetHandler();
+  bool noScript = false;
   auto refuse = [&](int n) {
-    CefWindowInfo info;
-    CefBrowserSettings settings;
-    CefRefPtr<CefClient> client = m_pGame->GetHandler();
-    bool noScript = false;
     RunAsRuntime([&] {
       m_pGame->GetHandler()->OnBeforePopup(m_browser.get(), nullptr,
                                            L"https://game.test/news?n=" + std::to_wstring(n), L"_blank",
@@ -187,10 +187,36 @@ TEST_F(GameFocusTest, ARefusedPopupShowsOneNoticeThatGoesAtAClickElsewhere) {
   EXPECT_EQ(rcNotice.bottom, rcBrowser.bottom - PopupNotice::kMargin) << Describe(rcNotice);
   EXPECT_TRUE(PageHasTheKeys()) << "the notice takes no keys";
 
+  // It names where its address goes; under the pointer, newer refusals change nothing.
+  auto text = [&] {
+    wchar_t buffer[256] = L"";
+    GetWindowTextW(hNotice, buffer, 256);
+    return std::wstring(buffer);
+  };
+  EXPECT_NE(text().find(L"game.test"), std::wstring::npos);
+  RECT onNotice = WindowRectOf(hNotice);
+  SystemInput::MoveTo((onNotice.left + onNotice.right) / 2, (onNotice.top + onNotice.bottom) / 2);
+  Pump(300);
+  RunAsRuntime([&] {
+    m_pGame->GetHandler()->OnBeforePopup(m_browser.get(), nullptr, L"https://elsewhere.test/", L"_blank",
+                                         WOD_NEW_FOREGROUND_TAB, false, CefPopupFeatures(), info, client, settings,
+                                         &noScript);
+  });
+  Pump(300);
+  EXPECT_NE(text().find(L"game.test"), std::wstring::npos) << "changed under the pointer";
   // A click elsewhere, in the page, takes it away.
   RECT onScreen = WindowRectOf(m_browser->Window());
   SystemInput::Click(onScreen.left + 40, onScreen.top + 40);
   EXPECT_TRUE(PumpUntil([&] { return notices().empty(); }, 3000)) << "the notice stayed after a click elsewhere";
+  // The next one, with the pointer away, names its own host.
+  refuse(7);
+  RunAsRuntime([&] {
+    m_pGame->GetHandler()->OnBeforePopup(m_browser.get(), nullptr, L"https://elsewhere.test/", L"_blank",
+                                         WOD_NEW_FOREGROUND_TAB, false, CefPopupFeatures(), info, client, settings,
+                                         &noScript);
+  });
+  ASSERT_TRUE(PumpUntil([&] { return notices().size() == 1 && text().find(L"elsewhere.test") != std::wstring::npos; }))
+      << "the newer refusal did not take the notice's place";
 }
 
 class LoginFocusTest : public LoginWindowFixture {
@@ -278,4 +304,27 @@ TEST_F(LoginFocusTest, TheLoginWindowsInputMethodComposesInThePageAtItsCaret) {
   ImmReleaseContext(g_hLoginWnd, hContext);
 }
 
+TEST_F(LoginFocusTest, ARefusedPopupOfTheLoginPageGoesAtAPressOnTheLoginWindow) {
+  AttachLoginBrowser();
+  SetForegroundWindow(g_hLoginWnd);
+  auto notice = [&] {
+    const HWND h = FindWindowExW(m_hPane, nullptr, PopupNotice::kClassName, nullptr);
+    return h && IsWindowVisible(h) ? h : nullptr;
+  };
+  CefWindowInfo info;
+  CefBrowserSettings settings;
+  CefRefPtr<CefClient> client = g_loginHandler;
+  bool noScript = false;
+  RunAsRuntime([&] {
+    g_loginHandler->OnBeforePopup(m_browser.get(), nullptr, L"https://help.test/faq", L"_blank", WOD_NEW_FOREGROUND_TAB,
+                                  false, CefPopupFeatures(), info, client, settings, &noScript);
+  });
+  ASSERT_TRUE(PumpUntil([&] { return notice() != nullptr; })) << "no notice in the pane";
+  // A press on the login window, outside the pane (its top-left corner, clear of the pane).
+  const RECT login = WindowRectOf(g_hLoginWnd);
+  SystemInput::Click(login.left + 40, login.top + 120);
+  EXPECT_TRUE(PumpUntil([&] { return notice() == nullptr; }, 3000)) << "the notice stayed after a press on the login window";
+}
+
 }  // namespace
+

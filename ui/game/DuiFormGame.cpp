@@ -271,6 +271,7 @@ bool CDuiFormGame::OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& l
 }
 
 LRESULT CDuiFormGame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  RunGuarded(L"CDuiFormGame notice", [&] { m_popupNotice.OnOwnerMessage(uMsg, wParam, lParam); });
   const LRESULT lRes = WindowImplBase::HandleMessage(uMsg, wParam, lParam);
   if (BrowserKeyRelay::IsRelayed(uMsg)) {
     RunGuarded(L"CDuiFormGame key relay", [&] {
@@ -459,6 +460,8 @@ void CDuiFormGame::DeleteTrayIcon() {
   if (!m_bTrayIconAdded) return;
   m_nid.uFlags = 0;
   TrayNotifier::Notify(NIM_DELETE, &m_nid);  // found by hWnd and uID; result not needed
+  // Gone either way: an icon the shell had already lost is not there to delete.
+  m_bTrayIconAdded = false;
 }
 
 void CDuiFormGame::AskForLogin() {

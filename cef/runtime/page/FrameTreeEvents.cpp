@@ -89,5 +89,12 @@ void FrameTreeEvents::OnLoading(const json& params, bool loading) {
 void FrameTreeEvents::OnTitleReported(const std::string& sessionId, const json& params) {
   if (sessionId != m_context.SessionId()) return;
   CefRefPtr<CefDisplayHandler> display = m_context.Handler(&CefClient::GetDisplayHandler);
-  if (display) display->OnTitleChange(m_context.Browser()->AsBrowser(), Wide(JsonFields::String(params, "payload")));
+  if (!display) return;
+  std::wstring title = Wide(JsonFields::String(params, "payload"));
+  if (title.size() > kMaxTitleChars) {
+    size_t cut = kMaxTitleChars;
+    if (title[cut - 1] >= 0xD800 && title[cut - 1] <= 0xDBFF) --cut;  // a pair's first half goes with it
+    title.resize(cut);
+  }
+  display->OnTitleChange(m_context.Browser()->AsBrowser(), title);
 }

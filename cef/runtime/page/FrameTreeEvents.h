@@ -19,6 +19,9 @@ class FrameTreeEvents {
 
   // The main frame's last committed address (empty before its first).
   const std::string& CommittedUrl() const { return m_committedUrl; }
+  // A longer title is cut to this many UTF-16 units (never inside a pair) before the client
+  // hears of it: a page's title is its own to choose, but not its size in every window text.
+  static constexpr size_t kMaxTitleChars = 4096;
 
  private:
   void OnFrameNavigated(const std::string& sessionId, const nlohmann::json& params);

@@ -8,7 +8,9 @@
 
 using nlohmann::json;
 
-PageScreencast::PageScreencast(Scheduler schedule) : m_schedule(std::move(schedule)) {}
+PageScreencast::PageScreencast(Scheduler schedule, Clock clock)
+    : m_schedule(std::move(schedule)),
+      m_clock(clock ? std::move(clock) : Clock([] { return static_cast<uint64_t>(GetTickCount64()); })) {}
 
 PageScreencast::~PageScreencast() {}
 
@@ -110,7 +112,7 @@ void PageScreencast::CaptureStill() {
                    if (!ok || seen != m_framesSeen || !m_bShown) return;
                    const json& data = JsonFields::Field(result, "data");
                    if (!data.is_string() || !m_window) return;
-                   m_window->PresentFrame(data.get<std::string>());
+                   m_window->PresentFrame(data.get<std::string>());  // one copy, moved on from there
                    OnNewPicture();
                  });
 }
@@ -160,6 +162,13 @@ void PageScreencast::OnQuietCheck(unsigned pictures) {
 
 void PageScreencast::CaptureLossless() {
   if (!m_bLosslessRefresh || !m_sender || m_sessionId.empty() || !m_bShown || !m_window) return;
+  const uint64_t now = m_clock();
+  if (m_bLosslessEver && now - m_losslessAtMs < kLosslessGapMs) {
+    HoldLossless(static_cast<unsigned>(kLosslessGapMs - (now - m_losslessAtMs)));
+    return;
+  }
+  m_bLosslessEver = true;
+  m_losslessAtMs = now;
   const unsigned pictures = m_newPictures, change = ++m_emulationChanges;
   m_losslessAsked = pictures;
   LifeToken::Watch alive = m_life.GetWatch();
@@ -170,8 +179,22 @@ void PageScreencast::CaptureLossless() {
                    // A newer picture came meanwhile: the page moved, and waits for its own.
                    if (!ok || pictures != m_newPictures || !m_bShown || !m_window) return;
                    const json& data = JsonFields::Field(result, "data");
-                   if (data.is_string()) m_window->PresentFrame(data.get<std::string>());
+                   if (data.is_string()) m_window->PresentFrame(data.get<std::string>());  // one copy, moved on
                  });
+}
+
+void PageScreencast::HoldLossless(unsigned delayMs) {
+  if (m_bLosslessHeld || !m_schedule) return;
+  m_bLosslessHeld = true;
+  LifeToken::Watch alive = m_life.GetWatch();
+  m_schedule(
+      [this, alive]() {
+        if (!alive) return;
+        m_bLosslessHeld = false;
+        // A page moving again waits for its own quiet check.
+        if (m_bQuiet && m_losslessAsked != m_newPictures) CaptureLossless();
+      },
+      delayMs);
 }
 
 void PageScreencast::OnStillAnswered(unsigned change) {

@@ -8,9 +8,11 @@
 // The stream is JPEG, fast while the page moves but with its colour at half resolution
 // (4:2:0, whatever the quality): once the page has shown nothing new for kQuietMs, the
 // window gets a lossless still (PNG) of it, and the first new picture after such a
-// quiet while gets one at once. A frame the same as the one before is no change: it is
-// neither painted nor decoded. UI thread only.
+// quiet while gets one at once, but no page gets more than one every kLosslessGapMs. A
+// frame the same as the one before is no change: it is neither painted nor decoded. UI
+// thread only.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,11 +37,18 @@ class PageScreencast {
   // enough that a page moving at more than about seven frames a second never asks for
   // one (a still costs the engine an encode), short enough that it is soon on screen.
   static constexpr unsigned kQuietMs = 150;
+  // A page that changes a few times a second is quiet between its changes, and would get
+  // a still (megabytes of PNG for the engine to encode and the window to decode) for
+  // nearly every one: at most one this often. One held back is asked when its time
+  // comes, if the page is quiet then.
+  static constexpr unsigned kLosslessGapMs = 500;
 
   typedef std::function<void(std::function<void()> task, unsigned delayMs)> Scheduler;
+  typedef std::function<uint64_t()> Clock;  // milliseconds
 
-  // schedule runs a task on this thread later; without one a silent stream is left so.
-  explicit PageScreencast(Scheduler schedule = nullptr);
+  // schedule runs a task on this thread later; without one a silent stream is left so,
+  // and a lossless still held back is dropped. clock: the system's tick count unless given.
+  explicit PageScreencast(Scheduler schedule = nullptr, Clock clock = nullptr);
   ~PageScreencast();
   PageScreencast(const PageScreencast&) = delete;
   PageScreencast& operator=(const PageScreencast&) = delete;
@@ -96,6 +105,8 @@ class PageScreencast {
   void ForgetPictures();
   void OnQuietCheck(unsigned pictures);
   void CaptureLossless();
+  // A lossless still came too soon after the last: asked delayMs from now, if still due.
+  void HoldLossless(unsigned delayMs);
   // A still has been answered; change: m_emulationChanges as its asking left it.
   void OnStillAnswered(unsigned change);
 
@@ -116,6 +127,10 @@ class PageScreencast {
   unsigned m_losslessAsked = 0;     // the picture whose lossless still was asked last
   bool m_bLosslessRefresh = true;
   bool m_bQuiet = false;            // nothing new since kQuietMs after the last picture
+  Clock m_clock;
+  bool m_bLosslessEver = false;     // a lossless still was asked, at m_losslessAtMs
+  uint64_t m_losslessAtMs = 0;
+  bool m_bLosslessHeld = false;     // one waits for kLosslessGapMs to pass
   // The engine's text of the last frame painted: the same again is no change.
   std::string m_lastFrame;
   nlohmann::json m_stillParams = {{"format", "jpeg"}, {"quality", kQuality}};

@@ -33,8 +33,10 @@ const char kTitleObserver[] = R"JS((function () {
 
 // Runs in every frame of the page, in the observer's world, after the page's own
 // handlers have had the event: a right-click in a text field, or on selected text, that
-// the page left alone (no preventDefault) asks for the edit menu. Coordinates are the
-// main frame's; a frame that cannot reach its parent asks for nothing.
+// the page left alone (no preventDefault) asks for the edit menu. Only the engine's own
+// events count: one the page made and dispatched (isTrusted false) asks for nothing. The
+// window still opens the menu only after a right-click it saw itself, at that click.
+// Coordinates are the main frame's; a frame that cannot reach its parent asks for nothing.
 const char kEditMenuObserver[] = R"JS((function () {
   var kinds = ['text', 'search', 'url', 'tel', 'email', 'password', 'number'];
   function field(e) {
@@ -54,6 +56,7 @@ const char kEditMenuObserver[] = R"JS((function () {
     return null;
   }
   window.addEventListener('contextmenu', function (event) {
+    if (!event.isTrusted) return;
     var x = event.clientX, y = event.clientY;
     try {
       for (var w = window; w !== w.top; w = w.parent) {

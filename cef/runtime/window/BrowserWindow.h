@@ -23,8 +23,8 @@ class BrowserWindow {
   virtual HWND GetHWND() const = 0;
   // A screencast frame or a still as the engine sent it (base64 JPEG, or PNG for a
   // lossless still); decoded off the UI thread and painted 1:1 once decoded, at the size
-  // it decodes to.
-  virtual void PresentFrame(const std::string& base64Jpeg) = 0;
+  // it decodes to. The text is taken over, not copied: a still is megabytes of it.
+  virtual void PresentFrame(std::string base64Jpeg) = 0;
   // Replaces the page with one line of text (the engine cannot be started, keeps failing).
   // Empty text goes back to showing frames.
   virtual void ShowMessageLine(const std::wstring& text) = 0;

@@ -12,7 +12,7 @@
 
 // What the page reported of a right-click that wants the menu.
 struct EditMenuTarget {
-  double x = 0;  // the click, in the main frame's CSS pixels
+  double x = 0;  // the click as the page says, in the main frame's CSS pixels (the menu goes at the window's own)
   double y = 0;
   bool field = false;     // a text field (input, textarea, editable content)
   bool readOnly = true;   // the field cannot be changed (read-only, disabled), or no field

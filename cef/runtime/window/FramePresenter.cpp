@@ -19,9 +19,9 @@ void FramePresenter::Prepare(int width, int height) {
   if (m_pDecoder) m_pDecoder->Prepare(width, height);
 }
 
-void FramePresenter::Submit(const std::string& base64Jpeg) {
+void FramePresenter::Submit(std::string base64Jpeg) {
   VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "FramePresenter::Submit (its window's thread)");
-  if (m_pDecoder) m_pDecoder->Submit(base64Jpeg);
+  if (m_pDecoder) m_pDecoder->Submit(std::move(base64Jpeg));
 }
 
 void FramePresenter::SetLimits(int screenWidth, int screenHeight, int windowWidth,

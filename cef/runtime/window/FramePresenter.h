@@ -37,7 +37,8 @@ class FramePresenter {
 
   // The first frame is expected soon at about this size.
   void Prepare(int width, int height);
-  void Submit(const std::string& base64Jpeg);
+  // Taken over by the decoder, not copied.
+  void Submit(std::string base64Jpeg);
   // The largest frame worth decoding: the screen's size, or the window's if larger.
   void SetLimits(int screenWidth, int screenHeight, int windowWidth, int windowHeight);
   // The newest decoded frame becomes the one to paint. False when none newer was ready.

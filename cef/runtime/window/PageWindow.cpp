@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "cef/runtime/window/ScopedWindowDc.h"
 #include "cef/RuntimeTrace.h"
@@ -34,11 +35,10 @@ PageWindow::PageWindow(PageChannel* channel)
       m_world(kOwnWorldName),
       m_input(m_world, m_life),
       m_ime(m_world, m_life, [this](const PageRect& rect) { return CssRectToWindow(rect); }),
-      m_editMenu(
-          m_life, [this](const PageRect& rect) { return CssRectToWindow(rect); },
-          [this](EditMenu::Item item) {
-            if (m_pChannel) m_input.RunEditCommand(item);
-          }),
+      m_editMenu(m_life,
+                 [this](EditMenu::Item item) {
+                   if (m_pChannel) m_input.RunEditCommand(item);
+                 }),
       m_cursor(m_world, m_life) {
   m_world.SetChannel(channel);
   m_input.SetChannel(channel);
@@ -63,7 +63,8 @@ std::unique_ptr<PageWindow> PageWindow::Create(const CefWindowInfo& info, PageCh
   if (!RegisterWindowClass()) return nullptr;
   std::unique_ptr<PageWindow> window(new PageWindow(channel));
   DWORD exStyle = info.ex_style;
-  // Clicks would otherwise be announced to a parent on another thread with a blocking send.
+  // Clicks would otherwise be announced to a parent on another thread with a blocking send;
+  // TellParentOfPress posts them instead.
   if (info.style & WS_CHILD) exStyle |= WS_EX_NOPARENTNOTIFY;
   HWND hwnd = CreateWindowExW(exStyle, kClassName, info.window_name.c_str(), info.style, info.x,
                               info.y, info.width, info.height, info.parent_window, info.menu,
@@ -109,9 +110,9 @@ PageWindow::~PageWindow() {
   }
 }
 
-void PageWindow::PresentFrame(const std::string& base64Jpeg) {
+void PageWindow::PresentFrame(std::string base64Jpeg) {
   VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::PresentFrame (its window's thread)");
-  if (m_hWnd) m_frames.Submit(base64Jpeg);
+  if (m_hWnd) m_frames.Submit(std::move(base64Jpeg));
 }
 
 void PageWindow::SetPageScale(double cssScale, double paintScale) {
@@ -146,12 +147,21 @@ void PageWindow::Detach() {
 
 RECT PageWindow::CssRectToWindow(const PageRect& rect) const {
   // The window's scale times the page's zoom.
-  const double scale = m_pageScale;
+  return CssRectToWindow(rect, m_pageScale);
+}
+
+RECT PageWindow::CssRectToWindow(const PageRect& rect, double scale) {
+  // Far past any screen, yet room left for the screen's offset added to it.
+  auto clamp = [](double v) {
+    const double limit = static_cast<double>(kMaxWindowCoordinate);
+    if (std::isnan(v)) return LONG{0};
+    return static_cast<LONG>(std::clamp(v, -limit, limit));
+  };
   RECT r;
-  r.left = static_cast<LONG>(std::floor(rect.x * scale));
-  r.top = static_cast<LONG>(std::floor(rect.y * scale));
-  r.right = static_cast<LONG>(std::ceil((rect.x + rect.width) * scale));
-  r.bottom = static_cast<LONG>(std::ceil((rect.y + rect.height) * scale));
+  r.left = clamp(std::floor(rect.x * scale));
+  r.top = clamp(std::floor(rect.y * scale));
+  r.right = clamp(std::ceil((rect.x + rect.width) * scale));
+  r.bottom = clamp(std::ceil((rect.y + rect.height) * scale));
   return r;
 }
 
@@ -302,14 +312,28 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     default:
       if (PageInput::IsMouseButtonMessage(message)) {
+        TellParentOfPress(message, wParam, lParam);
         m_input.OnMouse(message, wParam, lParam);
-        if (message == WM_RBUTTONUP) m_editMenu.OnRightButtonUp();
+        if (message == WM_RBUTTONDOWN || message == WM_RBUTTONDBLCLK) m_editMenu.OnRightButtonDown();
+        if (message == WM_RBUTTONUP) m_editMenu.OnRightButtonUp(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         // X buttons: TRUE tells the system they were handled.
         return message >= WM_XBUTTONDOWN ? TRUE : 0;
       }
       break;
   }
   return DefWindowProcW(m_hWnd, message, wParam, lParam);
+}
+
+void PageWindow::TellParentOfPress(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_LBUTTONDOWN && message != WM_RBUTTONDOWN && message != WM_MBUTTONDOWN && message != WM_XBUTTONDOWN)
+    return;
+  if (!(GetWindowLongPtrW(m_hWnd, GWL_STYLE) & WS_CHILD)) return;
+  const HWND parent = GetParent(m_hWnd);
+  if (!parent) return;
+  POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  MapWindowPoints(m_hWnd, parent, &pt, 1);
+  const WORD button = message == WM_XBUTTONDOWN ? GET_XBUTTON_WPARAM(wParam) : 0;
+  PostMessageW(parent, WM_PARENTNOTIFY, MAKEWPARAM(message, button), MAKELPARAM(pt.x, pt.y));
 }
 
 void PageWindow::Paint(HDC dc) {

@@ -38,7 +38,7 @@ class PageWindow : public BrowserWindow {
   ~PageWindow() override;
 
   HWND GetHWND() const override { return m_hWnd; }
-  void PresentFrame(const std::string& base64Jpeg) override;
+  void PresentFrame(std::string base64Jpeg) override;
   void ShowMessageLine(const std::wstring& text) override;
   void SetPageScale(double cssScale, double paintScale) override;
   double Scale() const override;
@@ -48,8 +48,13 @@ class PageWindow : public BrowserWindow {
 
   // A rectangle of the page (its CSS pixels) in this window's client pixels: the one
   // conversion for whatever the window places at a point of the page (the input method's
-  // windows at the caret, the edit menu at the click).
+  // windows at the caret).
   RECT CssRectToWindow(const PageRect& rect) const;
+  // The same at scale window pixels per CSS pixel. The page's numbers are its own: each
+  // side is held within kMaxWindowCoordinate of the window's corner (a number out of a
+  // LONG's range, or not a number, would make the conversion undefined).
+  static RECT CssRectToWindow(const PageRect& rect, double scale);
+  static constexpr LONG kMaxWindowCoordinate = 1 << 24;
 
   FramePresenter::PaintStats GetPaintStats() const { return m_frames.GetPaintStats(); }
   // Any thread (tests and benchmarks read it from outside).
@@ -63,6 +68,10 @@ class PageWindow : public BrowserWindow {
   // The window's handle for it and its parts: from WM_NCCREATE to WM_NCDESTROY.
   void SetHandle(HWND hwnd);
 
+  // The parent hears of a press in the page as Windows tells a parent (WM_PARENTNOTIFY,
+  // at a point of its own), but posted: it is on another thread, and the system's own
+  // send would hold the page's input until it answered (WS_EX_NOPARENTNOTIFY stops that).
+  void TellParentOfPress(UINT message, WPARAM wParam, LPARAM lParam);
   void Paint(HDC dc);
   void OnFrameReady();
   void OnSize();

@@ -2,24 +2,43 @@
 
 #include <utility>
 
-WindowEditMenu::WindowEditMenu(const LifeToken& windowLife, ToWindow toWindow, Run run)
-    : m_windowLife(windowLife), m_toWindow(std::move(toWindow)), m_run(std::move(run)) {}
+WindowEditMenu::WindowEditMenu(const LifeToken& windowLife, Run run)
+    : m_windowLife(windowLife), m_run(std::move(run)) {}
 
 void WindowEditMenu::Show(const EditMenuTarget& target) {
   if (!m_hWnd) return;
-  if (GetKeyState(VK_RBUTTON) < 0) {
-    m_pending = target;
-    return;
+  switch (m_gate.OnAsked(GetTickCount())) {
+    case RightClickGate::Verdict::Open:
+      m_pending.reset();
+      Open(target, m_gate.At());
+      return;
+    case RightClickGate::Verdict::Wait:
+      m_pending = target;
+      return;
+    case RightClickGate::Verdict::Refuse:
+      return;
   }
-  Open(target);
 }
 
-void WindowEditMenu::OnRightButtonUp() {
-  if (m_pending) Open(*m_pending);
-}
-
-void WindowEditMenu::Open(const EditMenuTarget& target) {
+void WindowEditMenu::OnRightButtonDown() {
   m_pending.reset();
+  m_gate.OnPress(GetTickCount());
+}
+
+void WindowEditMenu::OnRightButtonUp(int x, int y) {
+  const std::optional<RightClickGate::Point> at = m_gate.OnRelease(RightClickGate::Point{x, y}, GetTickCount());
+  if (!at || !m_pending) return;
+  const EditMenuTarget target = *m_pending;
+  m_pending.reset();
+  Open(target, *at);
+}
+
+void WindowEditMenu::Forget() {
+  m_pending.reset();
+  m_gate.Forget();
+}
+
+void WindowEditMenu::Open(const EditMenuTarget& target, RightClickGate::Point at) {
   HMENU menu = CreatePopupMenu();
   if (!menu) return;
   const bool clipboardHasText = IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE;
@@ -30,8 +49,7 @@ void WindowEditMenu::Open(const EditMenuTarget& target) {
                 entry.label);
     first = false;
   }
-  const RECT at = m_toWindow(PageRect{target.x, target.y, 0, 0});
-  POINT point = {at.left, at.top};
+  POINT point = {at.x, at.y};
   ClientToScreen(m_hWnd, &point);
   LifeToken::Watch alive = m_windowLife.GetWatch();
   // The menu's own loop runs here; the runtime's tasks still run inside it.
