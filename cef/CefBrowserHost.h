@@ -53,6 +53,13 @@ class CefBrowserHost : public virtual CefBase {
   // The client's screen info changed (CefRenderHandler::GetScreenInfo): the runtime asks
   // for it again and the page follows. Any thread.
   virtual void NotifyScreenInfoChanged() = 0;
+  // The page's content leaves its full screen (a request of the page that the client
+  // refuses, or the player left the window's full screen); will_cause_resize: the window
+  // goes back to its size as well. The client hears OnFullscreenModeChange(false). Any thread.
+  virtual void ExitFullscreen(bool will_cause_resize) = 0;
+  // After OnFullscreenModeChange(true): the window has taken the page's full screen and
+  // the browser its size; the page's request is granted. Any thread.
+  virtual void NotifyFullscreenModeEntered() = 0;
   // Silences the browser's sound, or lets it play again; the page keeps running.
   // Any thread: the change reaches the page shortly after the call returns.
   virtual void SetAudioMuted(bool mute) = 0;

@@ -24,6 +24,9 @@ PAGES = {
     "endless-loop": "runs script that never ends, after its first frame",
     "crash-loop": "crashes its renderer after its first frame (needs the engine's "
                   "--js-flags=--allow-natives-syntax)",
+    "fullscreen": "a click asks for the page's full screen, X leaves it; its title says "
+                  "what the page was told (full screen, sizes, its request's end)",
+    "fullscreen-loop": "asks for the page's full screen every 5 ms and again at each change",
     "keys": "a field focused from the start; its title says what reached the page "
             "(the field's text, the focus, Escape, the window's focus events)",
 }

@@ -177,6 +177,16 @@ void BrowserImpl::NotifyScreenInfoChanged() {
   OnSession([](PageSession* s) { s->OnViewScaleChanged(); });
 }
 
+void BrowserImpl::ExitFullscreen(bool will_cause_resize) {
+  (void)will_cause_resize;  // the window's resize reaches the page as any other
+  OnSession([](PageSession* s) { s->ExitFullscreen(); });
+}
+
+// Queued behind the resize the window made before it called: the page has its new size first.
+void BrowserImpl::NotifyFullscreenModeEntered() {
+  OnSession([](PageSession* s) { s->OnFullscreenEntered(); });
+}
+
 void BrowserImpl::SetAudioMuted(bool mute) {
   m_audioMuted = mute;
   OnSession([mute](PageSession* s) { s->SetAudioMuted(mute); });

@@ -86,6 +86,8 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost, public PageBrowser
   void WasResized() override;
   void WasHidden(bool hidden) override;
   void NotifyScreenInfoChanged() override;
+  void ExitFullscreen(bool will_cause_resize) override;
+  void NotifyFullscreenModeEntered() override;
   void SetAudioMuted(bool mute) override;
   bool IsAudioMuted() override { return m_audioMuted; }
   void SetZoomLevel(double zoomLevel) override;

@@ -27,6 +27,7 @@ PageSession::PageSession(PageBrowser* browser, PageSessionHost* host, const std:
       m_metrics(m_context, m_screencast),
       m_focus(m_context),
       m_editMenu(m_context, m_events),
+      m_fullscreen(m_context, m_events),
       m_composition(m_context),
       m_pendingUrl(Narrow(initialUrl)) {
   m_events.On("Page.screencastFrame", [this](const std::string&, const json& params) { m_screencast.OnFrame(params); });
@@ -106,6 +107,7 @@ void PageSession::OnNewDocument() {
   m_crashes.OnNewDocument();
   m_metrics.Apply(false);
   m_focus.OnNewDocument();
+  m_fullscreen.OnNewDocument();
   m_screencast.OnNavigated();
 }
 
@@ -181,6 +183,16 @@ void PageSession::OnViewFocusChanged(bool focused) {
 void PageSession::OnForwardedFocus(bool focused) {
   VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "PageSession::OnForwardedFocus (UI thread)");
   m_focus.OnForwardedFocus(focused);
+}
+
+void PageSession::OnFullscreenEntered() {
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "PageSession::OnFullscreenEntered (UI thread)");
+  m_fullscreen.OnEntered();
+}
+
+void PageSession::ExitFullscreen() {
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "PageSession::ExitFullscreen (UI thread)");
+  m_fullscreen.Exit();
 }
 
 void PageSession::OnViewShown() { m_screencast.OnViewShown(); }

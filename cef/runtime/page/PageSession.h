@@ -18,6 +18,7 @@
 #include "cef/runtime/page/PageContext.h"
 #include "cef/runtime/page/PageEvents.h"
 #include "cef/runtime/page/PageFocus.h"
+#include "cef/runtime/page/PageFullscreen.h"
 #include "cef/runtime/page/PageScreencast.h"
 #include "cef/runtime/page/PopupsAndDialogs.h"
 #include "cef/runtime/page/ViewMetrics.h"
@@ -59,6 +60,9 @@ class PageSession : public PageChannel {
   void SetZoomLevel(double level);
   // Another window that hands its keys to this browser got or lost the focus.
   void OnForwardedFocus(bool focused);
+  // The client took the page's full screen into its window, or asked the page to leave it.
+  void OnFullscreenEntered();
+  void ExitFullscreen();
   // That window's input method composes for this page.
   ForwardedComposition& Composition() { return m_composition; }
 
@@ -92,6 +96,7 @@ class PageSession : public PageChannel {
   ViewMetrics m_metrics;
   PageFocus m_focus;
   EditMenuRequests m_editMenu;
+  PageFullscreen m_fullscreen;
   ForwardedComposition m_composition;
   std::string m_pendingUrl;  // where the page goes once it is attached
   std::string m_loadingUrl;  // where the main frame was last sent

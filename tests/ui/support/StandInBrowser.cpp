@@ -29,6 +29,8 @@ class StandInBrowser::Host : public CefBrowserHost {
   void WasResized() override {}
   void WasHidden(bool) override {}
   void NotifyScreenInfoChanged() override {}
+  void ExitFullscreen(bool) override { m_pBrowser->m_fullscreenCalls.push_back(L"exit"); }
+  void NotifyFullscreenModeEntered() override { m_pBrowser->m_fullscreenCalls.push_back(L"entered"); }
   void SetAudioMuted(bool mute) override { m_pBrowser->m_bMuted = mute; }
   bool IsAudioMuted() override { return m_pBrowser->m_bMuted; }
   void SetZoomLevel(double level) override { m_zoomLevel = level; }

@@ -28,6 +28,9 @@ class StandInBrowser : public CefBrowser {
   // What the host was given of another window's composition: "set TEXT@CURSOR",
   // "commit TEXT", "finish", "cancel", oldest first.
   std::vector<std::wstring>& Compositions() { return m_compositions; }
+  // What the host was told of the page's full screen: "exit" (ExitFullscreen), "entered"
+  // (NotifyFullscreenModeEntered), oldest first.
+  std::vector<std::wstring>& FullscreenCalls() { return m_fullscreenCalls; }
 
   CefRefPtr<CefBrowserHost> GetHost() override;
   bool CanGoBack() override { return false; }
@@ -55,6 +58,7 @@ class StandInBrowser : public CefBrowser {
   bool m_bMuted = false;
   bool m_bForwardedFocus = false;
   std::vector<std::wstring> m_compositions;
+  std::vector<std::wstring> m_fullscreenCalls;
   CefRefPtr<Host> m_host;
   CefRefPtr<Frame> m_frame;
   IMPLEMENT_REFCOUNTING(StandInBrowser);
