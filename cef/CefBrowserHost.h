@@ -25,6 +25,10 @@ class CefBrowserHost : public virtual CefBase {
                             CefRefPtr<CefRequestContext> request_context);
 
   virtual CefRefPtr<CefBrowser> GetBrowser() = 0;
+  // force_close: the browser closes at once. Otherwise the page's beforeunload runs
+  // first and may ask the player, who may keep the page (then nothing more happens);
+  // once the page lets go (or does not answer within a few seconds) the browser closes,
+  // and if the client's DoClose answers false its top-level window is sent WM_CLOSE.
   virtual void CloseBrowser(bool force_close) = 0;
   // True: the browser's window takes the keyboard focus (its page is told it has it).
   virtual void SetFocus(bool focus) = 0;

@@ -27,6 +27,9 @@ PAGES = {
     "fullscreen": "a click asks for the page's full screen, X leaves it; its title says "
                   "what the page was told (full screen, sizes, its request's end)",
     "fullscreen-loop": "asks for the page's full screen every 5 ms and again at each change",
+    "leave-ask": "asks before it is left (beforeunload), N navigates it to itself; its title "
+                 "counts its loads and clicks",
+    "leave-loop": "loops for ever in its beforeunload",
     "keys": "a field focused from the start; its title says what reached the page "
             "(the field's text, the focus, Escape, the window's focus events)",
 }

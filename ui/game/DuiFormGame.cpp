@@ -248,6 +248,15 @@ bool CDuiFormGame::OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& l
       case UM_PAGE_FULLSCREEN:
         OnPageFullScreen(wParam != 0);
         break;
+      case WM_CLOSE:
+        // Every close (the button, Alt+F4, the taskbar's) asks the page first; its
+        // browser's runtime closes the window again once the page lets go.
+        if (CefRefPtr<CefBrowserHost> host = BrowserHost()) {
+          host->CloseBrowser(false);
+        } else {
+          bHandled = false;
+        }
+        break;
       case UM_POPUP_REFUSED:
         ShowRefusedPopup();
         break;
@@ -339,9 +348,8 @@ void CDuiFormGame::OnClick(DuiLib::TNotifyUI& msg) {
   RunGuarded(L"CDuiFormGame::OnClick", [&] {
     if (!msg.pSender) return;
     const DuiLib::CDuiString name = msg.pSender->GetName();
-    if (name == ControlNames::kCloseButton) {
-      AskForLogin();
-    } else if (name == ControlNames::kBossKeyButton) {
+    // "closebtn": the window base closes the window (WM_CLOSE), once the page lets it.
+    if (name == ControlNames::kBossKeyButton) {
       TriggerForAll(GameTrigger::BossKeyButton);
     } else if (name == ControlNames::kFullScreenButton) {
       Trigger(GameTrigger::FullScreenButton);

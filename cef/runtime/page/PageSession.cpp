@@ -21,7 +21,8 @@ PageSession::PageSession(PageBrowser* browser, PageSessionHost* host, const std:
       m_screencast([host](std::function<void()> task, unsigned delayMs) { host->PostDelayed(std::move(task), delayMs); }),
       m_navigation(m_context, m_events),
       m_frames(m_context, m_events, [this] { OnNewDocument(); }),
-      m_popupsAndDialogs(m_context, m_events),
+      m_closing(m_context),
+      m_popupsAndDialogs(m_context, m_events, m_closing),
       m_children(m_context, m_events),
       m_crashes(m_context, m_events, [this] { return LastAddress(); }, m_screencast),
       m_metrics(m_context, m_screencast),
@@ -92,6 +93,11 @@ void PageSession::Close() {
   if (m_context.Sender() && !m_context.TargetId().empty())
     m_context.Sender()->Send("", "Target.closeTarget", {{"targetId", m_context.TargetId()}});
   DetachEngine();
+}
+
+void PageSession::AskToClose(std::function<void(bool letsGo)> done) {
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "PageSession::AskToClose (UI thread)");
+  m_closing.Ask(std::move(done));
 }
 
 void PageSession::HandleEvent(const std::string& sessionId, const std::string& method, const json& params) {

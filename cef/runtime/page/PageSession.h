@@ -15,6 +15,7 @@
 #include "cef/runtime/page/FrameImpl.h"
 #include "cef/runtime/page/FrameTreeEvents.h"
 #include "cef/runtime/page/NavigationWatch.h"
+#include "cef/runtime/page/PageClosing.h"
 #include "cef/runtime/page/PageContext.h"
 #include "cef/runtime/page/PageEvents.h"
 #include "cef/runtime/page/PageFocus.h"
@@ -47,6 +48,9 @@ class PageSession : public PageChannel {
   std::wstring AddressToRestore() const;
   // Closes the page in the engine; nothing more reaches the client.
   void Close();
+  // Runs the page's beforeunload first (PageClosing): done(true) once the page lets go,
+  // done(false) when the player kept it.
+  void AskToClose(std::function<void(bool letsGo)> done);
 
   void HandleEvent(const std::string& sessionId, const std::string& method, const nlohmann::json& params);
 
@@ -90,6 +94,7 @@ class PageSession : public PageChannel {
   PageScreencast m_screencast;
   NavigationWatch m_navigation;
   FrameTreeEvents m_frames;
+  PageClosing m_closing;
   PopupsAndDialogs m_popupsAndDialogs;
   ChildSessions m_children;
   CrashReloads m_crashes;
