@@ -247,6 +247,36 @@ TEST_F(GameModesTest, ThePageIsAnsweredAndToldWhenItsFullScreenEnds) {
   EXPECT_EQ(calls, std::vector<std::wstring>{L"exit"});
 }
 
+TEST_F(GameModesTest, EveryCloseAsksThePageFirstAndTheLoginWindowOnlyOnceItGoes) {
+  struct Row {
+    const char* how;
+    std::function<void()> close;
+  } rows[] = {
+      {"its close button", [&] { Click(kCloseButton); }},
+      {"the system's close (Alt+F4, the taskbar)", [&] { PostMessageW(m_hGame, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+      {"WM_CLOSE", [&] { PostMessageW(m_hGame, WM_CLOSE, 0, 0); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.how);
+    TearDown();
+    SetUp();
+    const int asked = m_login.Count(UM_SHOW_LOGIN);
+    // The player chose to stay: the game is kept as it was.
+    m_browser->SetLetsGo(false);
+    row.close();
+    Pump(300);
+    EXPECT_EQ(m_browser->CloseAsks(), std::vector<std::wstring>{L"ask"});
+    EXPECT_TRUE(IsWindow(m_hGame) && IsWindowVisible(m_hGame));
+    EXPECT_EQ(m_login.Count(UM_SHOW_LOGIN), asked);
+    // Asked again, the page lets go: the window closes and the login window comes back.
+    m_browser->SetLetsGo(true);
+    row.close();
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(m_hGame); })) << "the window did not close";
+    Pump(100);
+    EXPECT_EQ(m_login.Count(UM_SHOW_LOGIN), asked + 1);
+  }
+}
+
 TEST_F(GameModesTest, NoLayoutShowsAHiddenWindow) {
   Hotkey(CDuiFormGame::kHotkeyBossKey);
   ASSERT_EQ(m_pGame->Mode(), M::Hidden);

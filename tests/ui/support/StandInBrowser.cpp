@@ -16,10 +16,10 @@ class StandInBrowser::Host : public CefBrowserHost {
     m_pBrowser->m_closeAsks.push_back(force ? L"force" : L"ask");
     CefRefPtr<CefClient> client = m_pBrowser->m_client;
     if (!client || (!force && !m_pBrowser->m_bLetsGo)) return;
-    CefRefPtr<CefLifeSpanHandler> lifeSpan = client->GetLifeSpanHandler();
     CefRefPtr<CefBrowser> browser(m_pBrowser);
     bool clientCloses = false;
     RunAsRuntime([&] {
+      CefRefPtr<CefLifeSpanHandler> lifeSpan = client->GetLifeSpanHandler();
       clientCloses = lifeSpan && lifeSpan->DoClose(browser);
       if (lifeSpan) lifeSpan->OnBeforeClose(browser);
     });
