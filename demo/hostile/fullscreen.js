@@ -9,6 +9,7 @@
     document.title = "test fullscreen " + JSON.stringify({
       full: !!document.fullscreenElement, inner: innerWidth + "x" + innerHeight,
       screen: screen.width + "x" + screen.height, changes: changes, request: request});
+    if (window.parent !== window) window.parent.postMessage(document.title, "*");
   }
   document.addEventListener("fullscreenchange", function () { changes++; report(); });
   window.addEventListener("resize", report);

@@ -30,15 +30,19 @@ std::wstring ScreenSize() {
 
 class PageFullscreen : public ::testing::Test {
  protected:
+  // The account that signs in to the page, and how its title begins once it reports.
+  virtual const wchar_t* Account() const { return L"test-fullscreen"; }
+  virtual const wchar_t* Mark() const { return kFullscreenPage; }
+
   void SetUp() override {
     ASSERT_TRUE(client.Start());
     ASSERT_TRUE(WaitUntil([&] { return ShowsLoginPage(ClientSession::BrowserOf(client.Pane())); }));
-    client.SignIn(L"test-fullscreen");
+    client.SignIn(Account());
     ASSERT_TRUE(WaitUntil([&] { return (game = client.GameWindow()) != nullptr; }));
     ASSERT_TRUE(WaitUntil([&] {
       browser = ClientSession::BrowserOf(game);
-      return browser && Report().find(kFullscreenPage) == 0;
-    }, kPageWaitMs)) << "the full-screen page never loaded";
+      return browser && Report().find(Mark()) == 0;
+    }, kPageWaitMs)) << "the full-screen page never loaded: " << testing::PrintToString(Report());
     windowed = RectOf(game);
   }
 
@@ -126,6 +130,19 @@ TEST_F(PageFullscreen, ThePlayersFullScreenStaysWhenThePageLeavesItsOwn) {
   EXPECT_TRUE(Says(L"\"full\":false")) << testing::PrintToString(Report());
   Sleep(kSettleMs);
   EXPECT_TRUE(CoversTheScreen(game)) << "the player's full screen ended with the page's";
+}
+
+// The same page in a cross-site frame that fills the game page.
+class FramedPageFullscreen : public PageFullscreen {
+ protected:
+  const wchar_t* Account() const override { return L"test-fullscreen-frame"; }
+  const wchar_t* Mark() const override { return L"test fullscreen-frame {"; }
+};
+
+TEST_F(FramedPageFullscreen, ACrossSiteFramesFullScreenIsTheWindowsToo) {
+  EnterByClick();
+  PressKey(VK_ESCAPE);
+  ExpectLeft("a short Escape");
 }
 
 TEST(LoginPaneFullscreen, ALoginPagesRequestIsRefused) {

@@ -64,7 +64,8 @@ const char kGate[] = R"JS((function () {
 const char* PageFullscreen::ObserverScript() { return kObserver; }
 const char* PageFullscreen::GateScript() { return kGate; }
 
-PageFullscreen::PageFullscreen(PageContext& context, PageEvents& events) : m_context(context) {
+PageFullscreen::PageFullscreen(PageContext& context, PageEvents& events, const ChildSessions& children)
+    : m_context(context), m_children(children) {
   events.OnBinding(kBinding, [this](const std::string& sessionId, const nlohmann::json& params) {
     OnReported(sessionId, params);
   });
@@ -119,7 +120,8 @@ void PageFullscreen::OnNewDocument() {
 void PageFullscreen::Answer(bool granted) {
   m_waiting = false;
   if (!m_context.IsAttached()) return;
-  m_context.Send(m_context.SessionId(), "Runtime.evaluate",
-                 {{"expression", std::string("window.") + kAnswerFunction + " && window." + kAnswerFunction + "(" +
-                                     (granted ? "true" : "false") + ")"}});
+  const nlohmann::json answer = {{"expression", std::string("window.") + kAnswerFunction + " && window." +
+                                                   kAnswerFunction + "(" + (granted ? "true" : "false") + ")"}};
+  m_context.Send(m_context.SessionId(), "Runtime.evaluate", answer);
+  for (const std::string& frame : m_children.FrameSessions()) m_context.Send(frame, "Runtime.evaluate", answer);
 }

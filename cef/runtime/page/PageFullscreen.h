@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cef/runtime/page/ChildSessions.h"
 #include "cef/runtime/page/PageContext.h"
 #include "cef/runtime/page/PageEvents.h"
 
@@ -29,7 +30,8 @@ class PageFullscreen {
   static const char* ObserverScript();
   static const char* GateScript();
 
-  PageFullscreen(PageContext& context, PageEvents& events);
+  // children: a cross-site frame's request waits in its own session, answered there too.
+  PageFullscreen(PageContext& context, PageEvents& events, const ChildSessions& children);
 
   // The client took the page's full screen, or asked the page to leave it.
   void OnEntered();
@@ -45,6 +47,7 @@ class PageFullscreen {
   void Answer(bool granted);
 
   PageContext& m_context;
+  const ChildSessions& m_children;
   bool m_fullscreen = false;
   // The page's request waits for the client's answer; counted, so that a timeout meant for
   // an earlier request answers no later one.
