@@ -123,14 +123,19 @@ void BrowserImpl::CloseBrowser(bool force_close) {
   CefRefPtr<BrowserImpl> self(this);
   m_post([self, force_close]() {
     if (self->m_closed) return;
-    PageSession* session = self->m_session.get();
-    if (force_close || !session || !session->IsAttached()) {
+    if (force_close) {
       self->CloseWindowNow();
       return;
     }
     if (self->m_closeAsked) return;  // asked already; the answer decides
     self->m_closeAsked = true;
     self->m_hCloseRoot = self->m_hwnd ? GetAncestor(self->m_hwnd, GA_ROOT) : nullptr;
+    // No page to ask (the engine is gone or not there yet): the window's close goes on.
+    PageSession* session = self->m_session.get();
+    if (!session || !session->IsAttached()) {
+      self->CloseWindowNow();
+      return;
+    }
     session->AskToClose([self](bool letsGo) {
       if (letsGo) {
         self->CloseWindowNow();

@@ -467,4 +467,12 @@ TEST_F(PageSessionTest, ClosingAsksThePageFirstAndAPageThatDoesNotAnswerClosesAn
   EXPECT_EQ(sender.Count("Target.closeTarget"), 1u);
 }
 
+TEST_F(PageSessionTest, WithNoPageToAskTheBrowserClosesAtOnce) {
+  session()->DetachEngine();  // the engine is gone
+  browser->GetHost()->CloseBrowser(false);
+  for (auto& task : std::vector<std::function<void()>>(posted)) task();
+  EXPECT_TRUE(browser->IsClosed());
+  EXPECT_EQ(sender.Count("Page.close"), 0u);
+}
+
 }  // namespace
