@@ -21,3 +21,8 @@ constexpr UINT UM_PAGE_ESCAPE = 2032;
 // caret stands after a composition it was given; it waits in the client
 // (SimpleHandler::TakeImeCaret).
 constexpr UINT UM_IME_CARET = 2033;
+// Browser client -> the browser window's top-level window, posted from the runtime's UI
+// thread, for a client whose window has a full screen (SimpleHandler::SetFullscreenWindow):
+// the page entered its own full screen (wParam 1) or left it (wParam 0). The window takes
+// it (CefBrowserHost::NotifyFullscreenModeEntered) or refuses it (ExitFullscreen).
+constexpr UINT UM_PAGE_FULLSCREEN = 2040;

@@ -107,6 +107,20 @@ void SimpleHandler::OnTitleChange(CefRefPtr<CefBrowser> browser, const CefString
   });
 }
 
+void SimpleHandler::OnFullscreenModeChange(CefRefPtr<CefBrowser> browser, bool fullscreen) {
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "SimpleHandler::OnFullscreenModeChange");
+  RunGuarded(L"SimpleHandler::OnFullscreenModeChange", [&] {
+    CefRefPtr<CefBrowserHost> host = browser ? browser->GetHost() : nullptr;
+    if (!host) return;
+    if (!m_bFullscreenWindow) {
+      if (fullscreen) host->ExitFullscreen(false);
+      return;
+    }
+    if (const HWND hRoot = GetAncestor(host->GetWindowHandle(), GA_ROOT))
+      PostMessageW(hRoot, UM_PAGE_FULLSCREEN, fullscreen ? 1 : 0, 0);
+  });
+}
+
 // Runtime's UI thread. Cancelled in every case: no pop-up browser is ever made, and
 // the out-arguments stay as the runtime passed them. Only a pop-up the user asked for,
 // within the browser's limit, reaches the system's browser (PopupOpener).

@@ -48,6 +48,9 @@ class SimpleHandler : public CefClient,
 
   // CefDisplayHandler
   void OnTitleChange(CefRefPtr<CefBrowser> browser, const CefString& title) override;
+  // The page's own full screen goes to the window (UM_PAGE_FULLSCREEN) when it has one;
+  // otherwise the page's request is refused at once.
+  void OnFullscreenModeChange(CefRefPtr<CefBrowser> browser, bool fullscreen) override;
 
   // CefLifeSpanHandler
   bool OnBeforePopup(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
@@ -82,6 +85,9 @@ class SimpleHandler : public CefClient,
   // screen's). Any thread; a browser already open hears of it with its host's
   // NotifyScreenInfoChanged.
   void SetDeviceScaleFactor(double scale) { m_deviceScale = scale; }
+  // The window of this client's browsers has a full-screen mode that takes the page's own
+  // (the game window); without one (the login window) a page's request is refused. Any thread.
+  void SetFullscreenWindow(bool hasOne) { m_bFullscreenWindow = hasOne; }
 
   // The address of the newest refused pop-up that the player could still open (a web
   // address), once; empty when there is none. The embedding window hears of each with
@@ -110,6 +116,7 @@ class SimpleHandler : public CefClient,
   HWND m_hCaretBrowser = nullptr;  // under m_caretLock; null: nothing new
   RECT m_rcCaret{};
   std::atomic<double> m_deviceScale{0};
+  std::atomic<bool> m_bFullscreenWindow{false};
 };
 
 // The login browser's client, made by static initialisation.

@@ -25,6 +25,10 @@ class CefBrowserHost : public virtual CefBase {
                             CefRefPtr<CefRequestContext> request_context);
 
   virtual CefRefPtr<CefBrowser> GetBrowser() = 0;
+  // force_close: the browser closes at once. Otherwise the page's beforeunload runs
+  // first and may ask the player, who may keep the page (then nothing more happens);
+  // once the page lets go (or does not answer within a few seconds) the browser closes,
+  // and if the client's DoClose answers false its top-level window is sent WM_CLOSE.
   virtual void CloseBrowser(bool force_close) = 0;
   // True: the browser's window takes the keyboard focus (its page is told it has it).
   virtual void SetFocus(bool focus) = 0;
@@ -53,6 +57,13 @@ class CefBrowserHost : public virtual CefBase {
   // The client's screen info changed (CefRenderHandler::GetScreenInfo): the runtime asks
   // for it again and the page follows. Any thread.
   virtual void NotifyScreenInfoChanged() = 0;
+  // The page's content leaves its full screen (a request of the page that the client
+  // refuses, or the player left the window's full screen); will_cause_resize: the window
+  // goes back to its size as well. The client hears OnFullscreenModeChange(false). Any thread.
+  virtual void ExitFullscreen(bool will_cause_resize) = 0;
+  // After OnFullscreenModeChange(true): the window has taken the page's full screen and
+  // the browser its size; the page's request is granted. Any thread.
+  virtual void NotifyFullscreenModeEntered() = 0;
   // Silences the browser's sound, or lets it play again; the page keeps running.
   // Any thread: the change reaches the page shortly after the call returns.
   virtual void SetAudioMuted(bool mute) = 0;

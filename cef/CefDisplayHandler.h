@@ -16,6 +16,14 @@ class CefDisplayHandler : public virtual CefBase {
   virtual void OnTitleChange(CefRefPtr<CefBrowser> browser, const CefString& title) {
     (void)browser, (void)title;
   }
+  // The page's content entered (true) or left (false) its full screen: the element fills
+  // the browser's view on its own. The client makes the browser's window as large as it
+  // wants the page to have, and answers with the host's NotifyFullscreenModeEntered, or
+  // refuses with ExitFullscreen. Also when the page leaves full screen of itself or by
+  // ExitFullscreen.
+  virtual void OnFullscreenModeChange(CefRefPtr<CefBrowser> browser, bool fullscreen) {
+    (void)browser, (void)fullscreen;
+  }
   virtual bool OnTooltip(CefRefPtr<CefBrowser> browser, CefString& text) {
     (void)browser, (void)text;
     return false;

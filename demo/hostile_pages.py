@@ -28,9 +28,32 @@ PAGES = {
                   "and then another",
     "menu-fake": "dispatches its own contextmenu events on its text field every half "
                  "second, at the pointer",
+    "fullscreen": "a click asks for the page's full screen, X leaves it; its title says "
+                  "what the page was told (full screen, sizes, its request's end)",
+    "fullscreen-frame": "the full-screen page in a cross-site frame (localhost) filling the page; "
+                        "its title is the frame's",
+    "fullscreen-loop": "asks for the page's full screen every 5 ms and again at each change",
+    "leave-ask": "asks before it is left (beforeunload), N navigates it to itself; its title "
+                 "counts its loads and clicks",
+    "leave-loop": "loops for ever in its beforeunload",
     "keys": "a field focused from the start; its title says what reached the page "
             "(the field's text, the focus, Escape, the window's focus events)",
 }
+
+
+# Pages that may be framed by this site under either of its names, and what they frame.
+FRAMED = {"fullscreen"}
+FRAMING = {"fullscreen-frame"}
+OTHER_NAME = "https://localhost:*"
+
+
+def page_csp(name, csp):
+    """The page's Content-Security-Policy: the site's own, opened for the framing tests."""
+    if name in FRAMED:
+        csp = csp.replace("frame-ancestors 'none'", f"frame-ancestors 'self' https://127.0.0.1:* {OTHER_NAME}")
+    if name in FRAMING:
+        csp += f"; frame-src 'self' {OTHER_NAME}"
+    return csp
 
 
 def page_url(name):

@@ -315,7 +315,7 @@ class Handler(BaseHTTPRequestHandler):
         if script is not None:
             self.send_body(HTTPStatus.OK, script, "text/javascript; charset=utf-8")
         elif name in hostile_pages.PAGES:
-            self.send_page(HTTPStatus.OK, hostile_pages.test_page(name))
+            self.send_page(HTTPStatus.OK, hostile_pages.test_page(name), csp=hostile_pages.page_csp(name, CSP))
         else:
             self.send_error(HTTPStatus.NOT_FOUND)
 

@@ -4,6 +4,7 @@ file, read at each request), so that an end-to-end test can put the real client'
 login browser on it (the screen probe takes the game page's place too). Without the
 switch, or with no such file, nothing changes."""
 
+import hostile_pages
 import pages
 
 VARIANT_FILE = "login-variant.txt"
@@ -41,6 +42,8 @@ def screen_probe(next_url=""):
 
 
 VARIANTS = {
+    # The full-screen test page in the login pane, which has no full screen.
+    "fullscreen": lambda: hostile_pages.test_page("fullscreen"),
     "frame-to-game": _frame_to_game,
     "cross-site-frame-to-game": _cross_site_frame_to_game,
     # The probe on the login page, and on the game page it goes on to.

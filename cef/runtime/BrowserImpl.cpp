@@ -41,7 +41,7 @@ void BrowserImpl::CloseNow() {
   CefRefPtr<BrowserImpl> self(this);  // the runtime's list may hold the last reference
   CefRefPtr<CefLifeSpanHandler> lifeSpan = ClientHandler(m_client, &CefClient::GetLifeSpanHandler);
   // The window is going (or gone) whatever DoClose answers.
-  if (lifeSpan) lifeSpan->DoClose(self);
+  const bool clientCloses = lifeSpan && lifeSpan->DoClose(self);
   if (m_session) m_session->Close();
   if (m_window) {
     m_window->Detach();
@@ -53,6 +53,9 @@ void BrowserImpl::CloseNow() {
   if (lifeSpan) lifeSpan->OnBeforeClose(self);
   m_frames.Close();
   if (m_onClosed) m_onClosed(this);
+  // The page asked first has let go: its window's close goes on.
+  if (m_closeAsked && !clientCloses && m_hCloseRoot && IsWindow(m_hCloseRoot))
+    PostMessageW(m_hCloseRoot, WM_CLOSE, 0, 0);
 }
 
 void BrowserImpl::PostClose() {
@@ -113,15 +116,41 @@ CefRefPtr<CefFrame> BrowserImpl::GetMainFrame() { return MainFrameImpl().get(); 
 
 size_t BrowserImpl::GetFrameCount() { return m_frames.Count(); }
 
+// Not forced: the page's beforeunload runs first and may keep it (the player chose to
+// stay: nothing more happens). Once it lets go the browser closes, and the client's
+// DoClose answering false sends its top-level window WM_CLOSE, as the system's close would.
 void BrowserImpl::CloseBrowser(bool force_close) {
-  (void)force_close;  // no page ever vetoes its closing here
   CefRefPtr<BrowserImpl> self(this);
-  m_post([self]() {
-    HWND hwnd = self->m_hwnd;
-    // Destroying the window closes the browser through its WM_DESTROY.
-    if (hwnd && IsWindow(hwnd)) DestroyWindow(hwnd);
-    self->CloseNow();
+  m_post([self, force_close]() {
+    if (self->m_closed) return;
+    if (force_close) {
+      self->CloseWindowNow();
+      return;
+    }
+    if (self->m_closeAsked) return;  // asked already; the answer decides
+    self->m_closeAsked = true;
+    self->m_hCloseRoot = self->m_hwnd ? GetAncestor(self->m_hwnd, GA_ROOT) : nullptr;
+    // No page to ask (the engine is gone or not there yet): the window's close goes on.
+    PageSession* session = self->m_session.get();
+    if (!session || !session->IsAttached()) {
+      self->CloseWindowNow();
+      return;
+    }
+    session->AskToClose([self](bool letsGo) {
+      if (letsGo) {
+        self->CloseWindowNow();
+      } else {
+        self->m_closeAsked = false;
+      }
+    });
   });
+}
+
+void BrowserImpl::CloseWindowNow() {
+  HWND hwnd = m_hwnd;
+  // Destroying the window closes the browser through its WM_DESTROY.
+  if (hwnd && IsWindow(hwnd)) DestroyWindow(hwnd);
+  CloseNow();
 }
 
 void BrowserImpl::SetFocus(bool focus) {
@@ -175,6 +204,16 @@ void BrowserImpl::WasHidden(bool hidden) {
 
 void BrowserImpl::NotifyScreenInfoChanged() {
   OnSession([](PageSession* s) { s->OnViewScaleChanged(); });
+}
+
+void BrowserImpl::ExitFullscreen(bool will_cause_resize) {
+  (void)will_cause_resize;  // the window's resize reaches the page as any other
+  OnSession([](PageSession* s) { s->ExitFullscreen(); });
+}
+
+// Queued behind the resize the window made before it called: the page has its new size first.
+void BrowserImpl::NotifyFullscreenModeEntered() {
+  OnSession([](PageSession* s) { s->OnFullscreenEntered(); });
 }
 
 void BrowserImpl::SetAudioMuted(bool mute) {

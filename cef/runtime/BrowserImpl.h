@@ -86,6 +86,8 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost, public PageBrowser
   void WasResized() override;
   void WasHidden(bool hidden) override;
   void NotifyScreenInfoChanged() override;
+  void ExitFullscreen(bool will_cause_resize) override;
+  void NotifyFullscreenModeEntered() override;
   void SetAudioMuted(bool mute) override;
   bool IsAudioMuted() override { return m_audioMuted; }
   void SetZoomLevel(double zoomLevel) override;
@@ -94,6 +96,8 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost, public PageBrowser
 
  private:
   void OnSession(std::function<void(PageSession*)> work);
+  // The window goes, and the browser with it (the page is not asked).
+  void CloseWindowNow();
 
   const int m_identifier;
   const CefRefPtr<CefClient> m_client;
@@ -101,6 +105,10 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost, public PageBrowser
   const Poster m_post;
   std::atomic<HWND> m_hwnd;
   std::atomic<bool> m_closed;
+  // UI thread: CloseBrowser(false) asked the page; once the browser is closed its
+  // top-level window (kept here, as the browser's own window goes first) is sent WM_CLOSE.
+  bool m_closeAsked = false;
+  HWND m_hCloseRoot = nullptr;
   std::atomic<bool> m_loading;
   std::atomic<bool> m_canGoBack;
   std::atomic<bool> m_canGoForward;

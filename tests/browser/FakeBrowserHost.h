@@ -26,6 +26,8 @@ class FakeBrowserHost : public CefBrowserHost {
   void WasResized() override {}
   void WasHidden(bool) override {}
   void NotifyScreenInfoChanged() override {}
+  void ExitFullscreen(bool) override {}
+  void NotifyFullscreenModeEntered() override {}
   void SetAudioMuted(bool mute) override { m_bMuted = mute; }
   bool IsAudioMuted() override { return m_bMuted; }
   void SetZoomLevel(double level) override { m_zoomLevel = level; }

@@ -89,6 +89,8 @@ class RecordingHost : public CefBrowserHost, public CefBrowser {
   void WasResized() override {}
   void WasHidden(bool) override {}
   void NotifyScreenInfoChanged() override {}
+  void ExitFullscreen(bool) override {}
+  void NotifyFullscreenModeEntered() override {}
   void SetAudioMuted(bool) override {}
   bool IsAudioMuted() override { return false; }
   void SetZoomLevel(double level) override { calls += "level " + std::to_string(static_cast<int>(level)) + ";"; }

@@ -19,6 +19,11 @@ void RecordingClient::OnTitleChange(CefRefPtr<CefBrowser>, const CefString& titl
   titles.push_back(title.ToWString());
 }
 
+void RecordingClient::OnFullscreenModeChange(CefRefPtr<CefBrowser>, bool entered) {
+  std::lock_guard<std::mutex> guard(m_lock);
+  fullscreen.push_back(entered);
+}
+
 void RecordingClient::OnAddressChange(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, const CefString& url) {
   std::lock_guard<std::mutex> guard(m_lock);
   addresses.push_back(url.ToWString());

@@ -43,6 +43,7 @@ class RecordingClient : public CefClient,
                    const CefString& errorText, const CefString& failedUrl) override;
   void OnTitleChange(CefRefPtr<CefBrowser> browser, const CefString& title) override;
   void OnAddressChange(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, const CefString& url) override;
+  void OnFullscreenModeChange(CefRefPtr<CefBrowser> browser, bool fullscreen) override;
   // Cancels every pop-up unless cancelPopups is false.
   bool OnBeforePopup(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, const CefString& target_url,
                      const CefString& target_frame_name, WindowOpenDisposition target_disposition,
@@ -59,6 +60,7 @@ class RecordingClient : public CefClient,
   std::vector<std::wstring> titles;
   std::vector<std::wstring> addresses;  // the main frame's, as each commit told it
   std::vector<std::wstring> popups;
+  std::vector<bool> fullscreen;  // each OnFullscreenModeChange
   std::vector<bool> gestures;  // each pop-up's: whether it came with the user's gesture
 
  protected:

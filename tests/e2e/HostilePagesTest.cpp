@@ -336,6 +336,47 @@ void SwappedPopupsOpenTheHostTheNoticeNamed(ClientSession& client, HWND game, HW
       << "opened " << url << " while the notice named " << std::string(named.begin(), named.end());
 }
 
+bool CoversTheScreen(HWND game) {
+  const RECT rc = RectOf(game);
+  return rc.left == 0 && rc.top == 0 && rc.right == GetSystemMetrics(SM_CXSCREEN) &&
+         rc.bottom == GetSystemMetrics(SM_CYSCREEN);
+}
+
+void FullscreenLoopGetsAtMostOneFullScreenAClick(ClientSession& client, HWND game, HWND browser) {
+  (void)client;
+  const RECT windowed = RectOf(game);
+  // Without a click the page's requests all fail.
+  for (DWORD waited = 0; waited < kSettleMs; waited += 100, Sleep(100))
+    ASSERT_FALSE(CoversTheScreen(game)) << "full screen without the player's click";
+  // A click lets one request through; the page leaves again at once and cannot come back.
+  const RECT rc = RectOf(browser);
+  ClickAt((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+  Sleep(kSettleMs);
+  int entries = 0;
+  bool was = CoversTheScreen(game);
+  for (DWORD waited = 0; waited < kSettleMs; waited += 50, Sleep(50)) {
+    const bool now = CoversTheScreen(game);
+    entries += now && !was;
+    was = now;
+  }
+  EXPECT_EQ(entries, 0) << "the window kept going full screen";
+  EXPECT_EQ(Describe(RectOf(game)), Describe(windowed)) << "the window is not back as it was";
+  EXPECT_TRUE(client.Windows(L"FormGame").empty()) << "an overlay stayed";
+}
+
+void LeaveLoopIsClosedAnyway(ClientSession& client, HWND game, HWND browser) {
+  // Used, so that its beforeunload would be allowed to ask.
+  const RECT page = RectOf(browser);
+  ClickAt((page.left + page.right) / 2, (page.top + page.bottom) / 2);
+  ASSERT_TRUE(WaitUntil([&] { return TitleNumber(browser) == 1; }, 10000));
+  const RECT rc = RectOf(game);
+  const ULONGLONG start = GetTickCount64();
+  ClickAt(rc.right - 16, rc.top + 16);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(game); }, 15000)) << "the game window did not close";
+  printf("closing a page stuck in its beforeunload took %.2f s\n", (GetTickCount64() - start) / 1000.0);
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(client.LoginWindow()) != FALSE; }, 10000));
+}
+
 const HostilePage kPages[] = {
     {"popup-loop", L"", PopupLoopOpensNothingAndThePageKeepsPainting},
     {"popup-clicks", L"", GesturePopupsOverTheLimitOpenOnlyTheLimit},
@@ -349,6 +390,8 @@ const HostilePage kPages[] = {
     {"crash-loop", L"--js-flags=--allow-natives-syntax", CrashLoopIsBoundedThenShowsTheErrorLine},
     {"menu-fake", L"", OwnContextMenuEventsOpenNoMenuAndARightClickStillDoes},
     {"popup-swap", L"", SwappedPopupsOpenTheHostTheNoticeNamed},
+    {"fullscreen-loop", L"", FullscreenLoopGetsAtMostOneFullScreenAClick},
+    {"leave-loop", L"", LeaveLoopIsClosedAnyway},
 };
 
 class HostilePages : public testing::TestWithParam<HostilePage> {};

@@ -27,7 +27,7 @@ TEST(EngineArguments, StartsHeadlessWithProfileLocaleAndOffNetworkAndNoPort) {
   std::vector<std::wstring> args = EngineArguments::Build(in);
   for (const wchar_t* expected :
        {L"--headless=new", L"--user-data-dir=/root/.wine/drive_c/users/root/AppData/Roaming", L"--lang=zh-CN",
-        L"--window-size=2560,1440", L"--disable-background-networking", L"--disable-component-update",
+        L"--window-size=2560,1440", L"--screen-info={2560x1440}", L"--disable-background-networking", L"--disable-component-update",
         L"--disable-sync", L"--no-first-run", L"--disable-auto-reload"})
     EXPECT_TRUE(Has(args, expected)) << "missing " << testing::PrintToString(std::wstring(expected));
   // Without an address the engine opens its start page, which is on the network.

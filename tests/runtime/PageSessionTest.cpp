@@ -12,6 +12,7 @@
 #include "cef/runtime/BrowserImpl.h"
 #include "cef/runtime/page/CrashReloads.h"
 #include "cef/runtime/page/FrameTreeEvents.h"
+#include "cef/runtime/page/PageFullscreen.h"
 #include "cef/runtime/page/PageSession.h"
 #include "cef/runtime/page/PageSessionHost.h"
 #include "cef/runtime/page/PageSetUp.h"
@@ -401,6 +402,87 @@ TEST_F(PageSessionTest, DialogsWithNobodyToAskAreDismissedAtOnce) {
     EXPECT_EQ(sender.Named("Page.handleJavaScriptDialog").back().params["accept"], row.accepted) << row.type;
   }
   EXPECT_EQ(sender.Named("Page.handleJavaScriptDialog").size(), 4u);
+}
+
+// The page's answers to its full-screen requests, as the runtime sends them.
+std::vector<std::string> FullscreenAnswers(const RecordingSender& sender) {
+  std::vector<std::string> answers;
+  for (const Sent& sent : sender.Named("Runtime.evaluate")) {
+    const std::string expression = sent.params.value("expression", "");
+    if (expression.find(PageFullscreen::kAnswerFunction) != std::string::npos)
+      answers.push_back(expression.find("(true)") != std::string::npos ? "granted" : "refused");
+    else if (expression.find("exitFullscreen") != std::string::npos)
+      answers.push_back("left");
+  }
+  return answers;
+}
+
+TEST_F(PageSessionTest, ThePagesFullScreenWaitsForTheClientsAnswer) {
+  auto report = [&](const char* payload, const char* sessionId = "S1") {
+    Event("Runtime.bindingCalled", {{"name", std::string(PageFullscreen::kBinding)}, {"payload", payload}}, sessionId);
+  };
+  // Only the page's own observer, and only its two words, count.
+  report("1", "S9");
+  report("yes");
+  EXPECT_TRUE(client->fullscreen.empty());
+
+  const struct {
+    const char* what;
+    std::function<void()> answer;
+    std::vector<std::string> sent;
+  } rows[] = {
+      {"taken", [&] { session()->OnFullscreenEntered(); }, {"granted"}},
+      {"refused", [&] { session()->ExitFullscreen(); }, {"refused", "left"}},
+      {"not answered in time", [&] { host.RunDelayed(); }, {"granted"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    sender.sent.clear();
+    client->fullscreen.clear();
+    report("1");
+    report("1");  // told once per change
+    EXPECT_EQ(client->fullscreen, std::vector<bool>{true});
+    EXPECT_TRUE(FullscreenAnswers(sender).empty()) << "answered before the client";
+    row.answer();
+    EXPECT_EQ(FullscreenAnswers(sender), row.sent);
+    // Later answers change nothing; the page's leaving is told.
+    session()->OnFullscreenEntered();
+    report("0");
+    EXPECT_EQ(FullscreenAnswers(sender), row.sent);
+    EXPECT_EQ(client->fullscreen, (std::vector<bool>{true, false}));
+  }
+  // A new document is never full screen: the client hears the end.
+  client->fullscreen.clear();
+  report("1");
+  Event("Page.frameNavigated", {{"frame", {{"id", "TARGET"}, {"url", "http://127.0.0.1:8000/next"}}}});
+  EXPECT_EQ(client->fullscreen, (std::vector<bool>{true, false}));
+}
+
+TEST_F(PageSessionTest, ClosingAsksThePageFirstAndAPageThatDoesNotAnswerClosesAnyway) {
+  auto runPosted = [&] {
+    std::vector<std::function<void()>> due;
+    due.swap(posted);
+    for (auto& task : due) task();
+  };
+  browser->GetHost()->CloseBrowser(false);
+  runPosted();
+  EXPECT_EQ(sender.Count("Page.close"), 1u);
+  EXPECT_FALSE(browser->IsClosed()) << "closed before the page let go";
+  browser->GetHost()->CloseBrowser(false);  // asked again meanwhile: the same question
+  runPosted();
+  EXPECT_EQ(sender.Count("Page.close"), 1u);
+  // The page neither asks nor goes (a loop in its beforeunload).
+  host.RunDelayed();
+  EXPECT_TRUE(browser->IsClosed());
+  EXPECT_EQ(sender.Count("Target.closeTarget"), 1u);
+}
+
+TEST_F(PageSessionTest, WithNoPageToAskTheBrowserClosesAtOnce) {
+  session()->DetachEngine();  // the engine is gone
+  browser->GetHost()->CloseBrowser(false);
+  for (auto& task : std::vector<std::function<void()>>(posted)) task();
+  EXPECT_TRUE(browser->IsClosed());
+  EXPECT_EQ(sender.Count("Page.close"), 0u);
 }
 
 }  // namespace

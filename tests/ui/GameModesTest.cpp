@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "browser/CustomMessages.h"
 #include "tests/ui/support/GameWindowFixture.h"
 #include "ui/ControlNames.h"
 #include "ui/game/DuiFormFullScreen.h"
@@ -19,46 +22,57 @@ using namespace ControlNames;
 using M = GameMode;
 using T = GameTrigger;
 
-constexpr T kAllTriggers[] = {T::MaximiseButton, T::RestoreButton, T::MinimiseButton, T::FullScreenButton,
-                              T::BossKeyButton,  T::Escape,        T::ExitFullScreen, T::BossKeyHotkey,
-                              T::TrayClick,      T::Close};
+constexpr T kAllTriggers[] = {T::MaximiseButton, T::RestoreButton,  T::MinimiseButton,     T::FullScreenButton,
+                              T::BossKeyButton,  T::Escape,         T::ExitFullScreen,     T::BossKeyHotkey,
+                              T::TrayClick,      T::Close,          T::PageFullScreen,     T::PageLeftFullScreen,
+                              T::PageEscape};
+constexpr size_t kTriggers = sizeof(kAllTriggers) / sizeof(kAllTriggers[0]);
 
-GameModeState State(M mode, M windowed = M::Normal, M shownAs = M::Normal) {
+GameModeState State(M mode, M windowed = M::Normal, M shownAs = M::Normal, bool byPage = false) {
   GameModeState s;
   s.mode = mode;
   s.windowed = windowed;
   s.shownAs = shownAs;
+  s.byPage = byPage;
   return s;
 }
 
 TEST(GameModeTable, EachModeAndTrigger) {
   struct Row {
     GameModeState from;
-    M expected[10];  // in the order of kAllTriggers
+    M expected[kTriggers];  // in the order of kAllTriggers
   } rows[] = {
       // max        restore    min        fullscr.      bosskey    Esc        exitFS     hotkey     tray       close
+      // page's FS   page left   page Esc
       {State(M::Normal),
-       {M::Maximised, M::Normal, M::Normal, M::FullScreen, M::Hidden, M::Normal, M::Normal, M::Hidden, M::Normal, M::Closed}},
+       {M::Maximised, M::Normal, M::Normal, M::FullScreen, M::Hidden, M::Normal, M::Normal, M::Hidden, M::Normal, M::Closed,
+        M::FullScreen, M::Normal, M::Normal}},
       {State(M::Maximised),
        {M::Maximised, M::Normal, M::Maximised, M::FullScreen, M::Hidden, M::Maximised, M::Maximised, M::Hidden,
-        M::Maximised, M::Closed}},
+        M::Maximised, M::Closed, M::FullScreen, M::Maximised, M::Maximised}},
+      // The player's full screen: only the player leaves it.
       {State(M::FullScreen, M::Maximised),
        {M::FullScreen, M::FullScreen, M::FullScreen, M::FullScreen, M::Hidden, M::Maximised, M::Maximised, M::Hidden,
-        M::FullScreen, M::Closed}},
-      {State(M::Hidden, M::Normal, M::FullScreen),
+        M::FullScreen, M::Closed, M::FullScreen, M::FullScreen, M::FullScreen}},
+      // The page's: a short Escape and the page's own leaving end it too.
+      {State(M::FullScreen, M::Maximised, M::Normal, true),
+       {M::FullScreen, M::FullScreen, M::FullScreen, M::FullScreen, M::Hidden, M::Maximised, M::Maximised, M::Hidden,
+        M::FullScreen, M::Closed, M::FullScreen, M::Maximised, M::Maximised}},
+      // Hidden, the page can neither enter nor leave.
+      {State(M::Hidden, M::Normal, M::FullScreen, true),
        {M::Hidden, M::Hidden, M::Hidden, M::Hidden, M::Hidden, M::Hidden, M::Hidden, M::FullScreen, M::FullScreen,
-        M::Closed}},
+        M::Closed, M::Hidden, M::Hidden, M::Hidden}},
       {State(M::Hidden, M::Normal, M::Maximised),
        {M::Hidden, M::Hidden, M::Hidden, M::Hidden, M::Hidden, M::Hidden, M::Hidden, M::Maximised, M::Maximised,
-        M::Closed}},
+        M::Closed, M::Hidden, M::Hidden, M::Hidden}},
       {State(M::Closed), {M::Closed, M::Closed, M::Closed, M::Closed, M::Closed, M::Closed, M::Closed, M::Closed,
-                          M::Closed, M::Closed}},
+                          M::Closed, M::Closed, M::Closed, M::Closed, M::Closed}},
   };
   for (const Row& row : rows) {
-    for (size_t i = 0; i < 10; ++i) {
+    for (size_t i = 0; i < kTriggers; ++i) {
       const GameModeState next = GameModes::Next(row.from, kAllTriggers[i]);
-      EXPECT_EQ(next.mode, row.expected[i]) << GameModes::Name(row.from.mode) << " + "
-                                             << GameModes::Name(kAllTriggers[i]) << " gave "
+      EXPECT_EQ(next.mode, row.expected[i]) << GameModes::Name(row.from.mode) << (row.from.byPage ? " (page's)" : "")
+                                             << " + " << GameModes::Name(kAllTriggers[i]) << " gave "
                                              << GameModes::Name(next.mode);
     }
   }
@@ -66,6 +80,13 @@ TEST(GameModeTable, EachModeAndTrigger) {
   GameModeState s = State(M::Maximised);
   for (T t : {T::FullScreenButton, T::BossKeyHotkey, T::TrayClick, T::Escape}) s = GameModes::Next(s, t);
   EXPECT_EQ(s.mode, M::Maximised);
+  // The page's full screen stays the page's behind the boss key, and is gone once left:
+  // the player's next full screen is the player's.
+  s = State(M::Normal);
+  for (T t : {T::PageFullScreen, T::BossKeyHotkey, T::TrayClick}) s = GameModes::Next(s, t);
+  EXPECT_TRUE(s.mode == M::FullScreen && s.byPage);
+  for (T t : {T::ExitFullScreen, T::FullScreenButton, T::PageFullScreen, T::PageEscape}) s = GameModes::Next(s, t);
+  EXPECT_TRUE(s.mode == M::FullScreen && !s.byPage) << "the page's request inside the player's full screen";
 }
 
 class GameModesTest : public GameWindowTest {
@@ -76,9 +97,13 @@ class GameModesTest : public GameWindowTest {
   }
 
   // Brings the fresh window into a mode the way a person would.
-  void Reach(M mode, M shownAs) {
+  void Reach(M mode, M shownAs, bool byPage = false) {
     if (shownAs == M::Maximised || mode == M::Maximised) Click(kMaximizeButton);
-    if (shownAs == M::FullScreen || mode == M::FullScreen) Click(kFullScreenButton);
+    if (byPage) {
+      PostMessageW(m_hGame, UM_PAGE_FULLSCREEN, 1, 0);
+    } else if (shownAs == M::FullScreen || mode == M::FullScreen) {
+      Click(kFullScreenButton);
+    }
     Pump(200);
     if (mode == M::Hidden) Hotkey(CDuiFormGame::kHotkeyBossKey);
     Pump(200);
@@ -96,6 +121,12 @@ class GameModesTest : public GameWindowTest {
       case T::BossKeyHotkey: Hotkey(CDuiFormGame::kHotkeyBossKey); break;
       case T::TrayClick: SendMessageW(m_hGame, UM_TRAY_ICON, CDuiFormGame::kTrayIconId, WM_LBUTTONUP); break;
       case T::Close: PostMessageW(m_hGame, WM_CLOSE, 0, 0); break;
+      case T::PageFullScreen: PostMessageW(m_hGame, UM_PAGE_FULLSCREEN, 1, 0); break;
+      case T::PageLeftFullScreen: PostMessageW(m_hGame, UM_PAGE_FULLSCREEN, 0, 0); break;
+      case T::PageEscape:
+        PostMessageW(m_hGame, UM_PAGE_ESCAPE, 1, 0);
+        PostMessageW(m_hGame, UM_PAGE_ESCAPE, 0, 0);
+        break;
     }
     Pump(300);
   }
@@ -155,8 +186,11 @@ TEST_F(GameModesTest, EachModeAndTriggerOnTheRealWindow) {
   struct Start {
     M mode;
     M shownAs;  // for hidden: where it came from; else how it got there
-  } starts[] = {{M::Normal, M::Normal},     {M::Maximised, M::Maximised}, {M::FullScreen, M::FullScreen},
-                {M::Hidden, M::Normal},     {M::Hidden, M::Maximised},    {M::Hidden, M::FullScreen}};
+    bool byPage;  // full screen: the page's own
+  } starts[] = {{M::Normal, M::Normal, false},       {M::Maximised, M::Maximised, false},
+                {M::FullScreen, M::FullScreen, false}, {M::FullScreen, M::Maximised, true},
+                {M::Hidden, M::Normal, false},         {M::Hidden, M::Maximised, false},
+                {M::Hidden, M::FullScreen, false}};
   // The same window through every row: each row starts from a fresh state of it.
   for (const Start& start : starts) {
     for (T trigger : kAllTriggers) {
@@ -168,13 +202,14 @@ TEST_F(GameModesTest, EachModeAndTriggerOnTheRealWindow) {
       if (trigger == T::RestoreButton && start.mode == M::Normal) continue;
       TearDown();
       SetUp();
-      Reach(start.mode, start.shownAs);
+      Reach(start.mode, start.shownAs, start.byPage);
       GameModeState from;
       from.mode = start.mode;
       from.windowed = start.shownAs == M::Maximised ? M::Maximised : M::Normal;
-      from.shownAs = start.shownAs;
-      const std::string row = std::string(GameModes::Name(start.mode)) + " (from " +
-                              GameModes::Name(start.shownAs) + ") + " + GameModes::Name(trigger);
+      from.shownAs = start.byPage ? M::Normal : start.shownAs;
+      from.byPage = start.byPage;
+      const std::string row = std::string(GameModes::Name(start.mode)) + (start.byPage ? " (page's)" : "") +
+                              " (from " + GameModes::Name(start.shownAs) + ") + " + GameModes::Name(trigger);
       {
         SCOPED_TRACE(row + ": start");
         ASSERT_EQ(m_pGame->Mode(), start.mode);
@@ -183,6 +218,64 @@ TEST_F(GameModesTest, EachModeAndTriggerOnTheRealWindow) {
       ExpectMode(GameModes::Next(from, trigger).mode, row.c_str());
       if (IsIconic(m_hGame)) ShowWindow(m_hGame, SW_RESTORE);
     }
+  }
+}
+
+TEST_F(GameModesTest, ThePageIsAnsweredAndToldWhenItsFullScreenEnds) {
+  std::vector<std::wstring>& calls = m_browser->FullscreenCalls();
+  struct Case {
+    const char* what;
+    std::function<void()> leave;
+  } cases[] = {
+      {"Escape in the page", [&] { Give(T::PageEscape); }},
+      {"the overlay", [&] { Give(T::ExitFullScreen); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    calls.clear();
+    Give(T::PageFullScreen);
+    ASSERT_EQ(m_pGame->Mode(), M::FullScreen);
+    EXPECT_EQ(calls, std::vector<std::wstring>{L"entered"}) << "granted once the window is full screen";
+    calls.clear();
+    c.leave();
+    EXPECT_NE(m_pGame->Mode(), M::FullScreen);
+    EXPECT_EQ(calls, std::vector<std::wstring>{L"exit"}) << "the page is told its full screen ended";
+  }
+  // Behind the boss key there is no full screen to give: refused.
+  Give(T::BossKeyHotkey);
+  calls.clear();
+  Give(T::PageFullScreen);
+  EXPECT_EQ(m_pGame->Mode(), M::Hidden);
+  EXPECT_EQ(calls, std::vector<std::wstring>{L"exit"});
+}
+
+TEST_F(GameModesTest, EveryCloseAsksThePageFirstAndTheLoginWindowOnlyOnceItGoes) {
+  struct Row {
+    const char* how;
+    std::function<void()> close;
+  } rows[] = {
+      {"its close button", [&] { Click(kCloseButton); }},
+      {"the system's close (Alt+F4, the taskbar)", [&] { PostMessageW(m_hGame, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+      {"WM_CLOSE", [&] { PostMessageW(m_hGame, WM_CLOSE, 0, 0); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.how);
+    TearDown();
+    SetUp();
+    const int asked = m_login.Count(UM_SHOW_LOGIN);
+    // The player chose to stay: the game is kept as it was.
+    m_browser->SetLetsGo(false);
+    row.close();
+    Pump(300);
+    EXPECT_EQ(m_browser->CloseAsks(), std::vector<std::wstring>{L"ask"});
+    EXPECT_TRUE(IsWindow(m_hGame) && IsWindowVisible(m_hGame));
+    EXPECT_EQ(m_login.Count(UM_SHOW_LOGIN), asked);
+    // Asked again, the page lets go: the window closes and the login window comes back.
+    m_browser->SetLetsGo(true);
+    row.close();
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(m_hGame); })) << "the window did not close";
+    Pump(100);
+    EXPECT_EQ(m_login.Count(UM_SHOW_LOGIN), asked + 1);
   }
 }
 

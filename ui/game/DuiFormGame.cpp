@@ -60,6 +60,7 @@ void CDuiFormGame::CreateWithUrl(std::wstring url, HWND hOwner) {
 void CDuiFormGame::SetUrl(std::wstring url) { m_strUrl = std::move(url); }
 
 void CDuiFormGame::InitWindow() {
+  m_handler->SetFullscreenWindow(true);
   // The page is drawn at the window's scale from its first frame.
   m_handler->SetDeviceScaleFactor(GetScale().Factor());
   BrowserEmbedding::CreateChildBrowser(m_hWnd, ScaledBox(kInitialBrowserBox, GetScale()), m_handler, m_strUrl);
@@ -244,6 +245,18 @@ bool CDuiFormGame::OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& l
       case UM_PAGE_ESCAPE:
         OnPageEscape(wParam != 0);
         break;
+      case UM_PAGE_FULLSCREEN:
+        OnPageFullScreen(wParam != 0);
+        break;
+      case WM_CLOSE:
+        // Every close (the button, Alt+F4, the taskbar's) asks the page first; its
+        // browser's runtime closes the window again once the page lets go.
+        if (CefRefPtr<CefBrowserHost> host = BrowserHost()) {
+          host->CloseBrowser(false);
+        } else {
+          bHandled = false;
+        }
+        break;
       case UM_POPUP_REFUSED:
         ShowRefusedPopup();
         break;
@@ -287,10 +300,33 @@ void CDuiFormGame::GiveFocusToPage() {
 }
 
 void CDuiFormGame::OnPageEscape(bool bDown) {
+  // The page's own full screen ends at Escape's key-down, as in a browser.
+  if (bDown && IsFullScreen() && m_state.byPage) {
+    KillTimer(m_hWnd, kEscapeHoldTimerId);
+    Trigger(GameTrigger::PageEscape);
+    return;
+  }
   if (bDown && IsFullScreen()) {
     SetTimer(m_hWnd, kEscapeHoldTimerId, kEscapeHoldMs, nullptr);
   } else {
     KillTimer(m_hWnd, kEscapeHoldTimerId);
+  }
+}
+
+void CDuiFormGame::OnPageFullScreen(bool bEntered) {
+  CefRefPtr<CefBrowserHost> host = BrowserHost();
+  if (!bEntered) {
+    Trigger(GameTrigger::PageLeftFullScreen);
+    return;
+  }
+  Trigger(GameTrigger::PageFullScreen);
+  if (!host) return;
+  // Full screen already (the player's), or entered now: the browser has the screen's size.
+  // Hidden behind the boss key, the page's request is refused.
+  if (IsFullScreen()) {
+    host->NotifyFullscreenModeEntered();
+  } else {
+    host->ExitFullscreen(false);
   }
 }
 
@@ -313,9 +349,8 @@ void CDuiFormGame::OnClick(DuiLib::TNotifyUI& msg) {
   RunGuarded(L"CDuiFormGame::OnClick", [&] {
     if (!msg.pSender) return;
     const DuiLib::CDuiString name = msg.pSender->GetName();
-    if (name == ControlNames::kCloseButton) {
-      AskForLogin();
-    } else if (name == ControlNames::kBossKeyButton) {
+    // "closebtn": the window base closes the window (WM_CLOSE), once the page lets it.
+    if (name == ControlNames::kBossKeyButton) {
       TriggerForAll(GameTrigger::BossKeyButton);
     } else if (name == ControlNames::kFullScreenButton) {
       Trigger(GameTrigger::FullScreenButton);
@@ -402,6 +437,8 @@ void CDuiFormGame::ApplyWindowed() {
   SetWindowLongW(m_hWnd, GWL_STYLE, static_cast<LONG>(kWindowStyle));
   SetWindowPlacement(m_hWnd, &m_wpSaved);
   UpdateLayout();
+  // The page's own full screen ends with the window's (nothing, if the page holds none).
+  if (CefRefPtr<CefBrowserHost> host = BrowserHost()) host->ExitFullscreen(true);
   if (CDuiFormFullScreen* pOverlay = m_pFullScreenWnd) {
     m_pFullScreenWnd = nullptr;
     // Returns once the overlay's window is gone. It only ever posts to this window, so

@@ -148,6 +148,8 @@ class CDuiFormGame : public CXMLWnd {
   void GiveFocusToPage();
   // The page's Escape went down (a timer starts while full screen lasts) or up.
   void OnPageEscape(bool bDown);
+  // The page entered its own full screen (the window takes it) or left it.
+  void OnPageFullScreen(bool bEntered);
   void ShowRefusedPopup();
   // The Win32 side of a change of mode; false when it could not be made.
   bool Apply(const GameModeState& from, const GameModeState& to);

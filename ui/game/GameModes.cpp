@@ -20,8 +20,10 @@ GameModeState GameModes::Next(const GameModeState& state, GameTrigger trigger) {
         case GameTrigger::MaximiseButton: next.mode = GameMode::Maximised; break;
         case GameTrigger::RestoreButton: next.mode = GameMode::Normal; break;
         case GameTrigger::FullScreenButton:
+        case GameTrigger::PageFullScreen:
           next.windowed = state.mode;
           next.mode = GameMode::FullScreen;
+          next.byPage = trigger == GameTrigger::PageFullScreen;
           break;
         case GameTrigger::BossKeyButton:
         case GameTrigger::BossKeyHotkey:
@@ -33,9 +35,14 @@ GameModeState GameModes::Next(const GameModeState& state, GameTrigger trigger) {
       break;
     case GameMode::FullScreen:
       switch (trigger) {
+        case GameTrigger::PageEscape:
+        case GameTrigger::PageLeftFullScreen:
+          if (!state.byPage) break;
+          [[fallthrough]];
         case GameTrigger::Escape:
         case GameTrigger::ExitFullScreen:
           next.mode = IsWindowed(state.windowed) ? state.windowed : GameMode::Normal;
+          next.byPage = false;
           break;
         // The button is under the browser in full screen; a click that still arrives hides too.
         case GameTrigger::BossKeyButton:
@@ -79,6 +86,9 @@ const char* GameModes::Name(GameTrigger trigger) {
     case GameTrigger::BossKeyHotkey: return "boss key hotkey";
     case GameTrigger::TrayClick: return "tray click";
     case GameTrigger::Close: return "close";
+    case GameTrigger::PageFullScreen: return "page's full screen";
+    case GameTrigger::PageLeftFullScreen: return "page left full screen";
+    case GameTrigger::PageEscape: return "Escape in the page";
   }
   return "?";
 }

@@ -17,6 +17,9 @@ enum class GameTrigger {
   BossKeyHotkey,       // hides a shown game, brings a hidden one back
   TrayClick,           // a left click or double click on the tray icon
   Close,               // "closebtn", WM_CLOSE, or any other way the window goes
+  PageFullScreen,      // the page entered its own full screen (requestFullscreen)
+  PageLeftFullScreen,  // the page left its own full screen (exitFullscreen, a navigation)
+  PageEscape,          // Escape's key-down in the page, however short the press
 };
 
 struct GameModeState {
@@ -25,9 +28,13 @@ struct GameModeState {
   GameMode windowed = GameMode::Normal;
   // Where a hidden game comes back to: Normal, Maximised or FullScreen.
   GameMode shownAs = GameMode::Normal;
+  // The full screen is the page's own (it asked from a window): Escape and the page's own
+  // leaving end it at once, as in a browser. The player's full screen ends only as the
+  // player leaves it (Escape held, the overlay, the hotkey), whatever the page does.
+  bool byPage = false;
 
   bool operator==(const GameModeState& o) const {
-    return mode == o.mode && windowed == o.windowed && shownAs == o.shownAs;
+    return mode == o.mode && windowed == o.windowed && shownAs == o.shownAs && byPage == o.byPage;
   }
 };
 

@@ -32,7 +32,7 @@ const wchar_t* const kWithheld[] = {
     // consumed by the runtime
     L"type", L"browser-engine-path",
     // set by the runtime itself
-    L"headless", L"user-data-dir", L"lang", L"window-size", L"force-device-scale-factor",
+    L"headless", L"user-data-dir", L"lang", L"window-size", L"screen-info", L"force-device-scale-factor",
     // never given to the engine
     L"remote-allow-origins", L"mute-audio",
     // the program's own: its account slot (--profile=N), read before the runtime starts
@@ -65,6 +65,9 @@ std::vector<std::wstring> EngineArguments::Build(const Inputs& in) {
   int width = std::max(in.screenWidth, kMinWindowWidth);
   int height = std::max(in.screenHeight, kMinWindowHeight);
   args.push_back(L"--window-size=" + std::to_wstring(width) + L"," + std::to_wstring(height));
+  // The engine's own screen as large as its window (its default is 800 x 600): a page's
+  // cross-site frames, which the view's emulated screen does not reach, measure this one.
+  args.push_back(L"--screen-info={" + std::to_wstring(width) + L"x" + std::to_wstring(height) + L"}");
   // The engine's own pixels per CSS pixel: its screencast frames come at most this fine.
   if (in.deviceScale > 1.0) {
     wchar_t scale[32];

@@ -19,6 +19,8 @@ class ChildSessions {
 
   // The worklets first: they answer even while the page waits on a dialog.
   void SetAudioMuted(bool muted);
+  // The cross-site frames' sessions now.
+  const std::set<std::string>& FrameSessions() const { return m_frameSessions; }
   // The engine is gone: its sessions no longer come to the page.
   void Detach();
 

@@ -21,12 +21,14 @@ PageSession::PageSession(PageBrowser* browser, PageSessionHost* host, const std:
       m_screencast([host](std::function<void()> task, unsigned delayMs) { host->PostDelayed(std::move(task), delayMs); }),
       m_navigation(m_context, m_events),
       m_frames(m_context, m_events, [this] { OnNewDocument(); }),
-      m_popupsAndDialogs(m_context, m_events),
+      m_closing(m_context),
+      m_popupsAndDialogs(m_context, m_events, m_closing),
       m_children(m_context, m_events),
       m_crashes(m_context, m_events, [this] { return LastAddress(); }, m_screencast),
       m_metrics(m_context, m_screencast),
       m_focus(m_context),
       m_editMenu(m_context, m_events),
+      m_fullscreen(m_context, m_events, m_children),
       m_composition(m_context),
       m_pendingUrl(Narrow(initialUrl)) {
   m_events.On("Page.screencastFrame", [this](const std::string&, const json& params) { m_screencast.OnFrame(params); });
@@ -93,6 +95,11 @@ void PageSession::Close() {
   DetachEngine();
 }
 
+void PageSession::AskToClose(std::function<void(bool letsGo)> done) {
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "PageSession::AskToClose (UI thread)");
+  m_closing.Ask(std::move(done));
+}
+
 void PageSession::HandleEvent(const std::string& sessionId, const std::string& method, const json& params) {
   VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "PageSession::HandleEvent (UI thread)");
   if (!m_context.Life().Alive()) return;
@@ -106,6 +113,7 @@ void PageSession::OnNewDocument() {
   m_crashes.OnNewDocument();
   m_metrics.Apply(false);
   m_focus.OnNewDocument();
+  m_fullscreen.OnNewDocument();
   m_screencast.OnNavigated();
 }
 
@@ -181,6 +189,16 @@ void PageSession::OnViewFocusChanged(bool focused) {
 void PageSession::OnForwardedFocus(bool focused) {
   VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "PageSession::OnForwardedFocus (UI thread)");
   m_focus.OnForwardedFocus(focused);
+}
+
+void PageSession::OnFullscreenEntered() {
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "PageSession::OnFullscreenEntered (UI thread)");
+  m_fullscreen.OnEntered();
+}
+
+void PageSession::ExitFullscreen() {
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "PageSession::ExitFullscreen (UI thread)");
+  m_fullscreen.Exit();
 }
 
 void PageSession::OnViewShown() { m_screencast.OnViewShown(); }

@@ -15,9 +15,11 @@
 #include "cef/runtime/page/FrameImpl.h"
 #include "cef/runtime/page/FrameTreeEvents.h"
 #include "cef/runtime/page/NavigationWatch.h"
+#include "cef/runtime/page/PageClosing.h"
 #include "cef/runtime/page/PageContext.h"
 #include "cef/runtime/page/PageEvents.h"
 #include "cef/runtime/page/PageFocus.h"
+#include "cef/runtime/page/PageFullscreen.h"
 #include "cef/runtime/page/PageScreencast.h"
 #include "cef/runtime/page/PopupsAndDialogs.h"
 #include "cef/runtime/page/ViewMetrics.h"
@@ -46,6 +48,9 @@ class PageSession : public PageChannel {
   std::wstring AddressToRestore() const;
   // Closes the page in the engine; nothing more reaches the client.
   void Close();
+  // Runs the page's beforeunload first (PageClosing): done(true) once the page lets go,
+  // done(false) when the player kept it.
+  void AskToClose(std::function<void(bool letsGo)> done);
 
   void HandleEvent(const std::string& sessionId, const std::string& method, const nlohmann::json& params);
 
@@ -59,6 +64,9 @@ class PageSession : public PageChannel {
   void SetZoomLevel(double level);
   // Another window that hands its keys to this browser got or lost the focus.
   void OnForwardedFocus(bool focused);
+  // The client took the page's full screen into its window, or asked the page to leave it.
+  void OnFullscreenEntered();
+  void ExitFullscreen();
   // That window's input method composes for this page.
   ForwardedComposition& Composition() { return m_composition; }
 
@@ -86,12 +94,14 @@ class PageSession : public PageChannel {
   PageScreencast m_screencast;
   NavigationWatch m_navigation;
   FrameTreeEvents m_frames;
+  PageClosing m_closing;
   PopupsAndDialogs m_popupsAndDialogs;
   ChildSessions m_children;
   CrashReloads m_crashes;
   ViewMetrics m_metrics;
   PageFocus m_focus;
   EditMenuRequests m_editMenu;
+  PageFullscreen m_fullscreen;
   ForwardedComposition m_composition;
   std::string m_pendingUrl;  // where the page goes once it is attached
   std::string m_loadingUrl;  // where the main frame was last sent

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cef/runtime/page/PageAudio.h"
+#include "cef/runtime/page/PageFullscreen.h"
 
 using nlohmann::json;
 
@@ -138,9 +139,17 @@ void PageSetUp::Send(ProtocolSender* sender, const std::string& sessionId, bool 
     Send(sessionId, "Page.addScriptToEvaluateOnNewDocument",
          {{"source", kEditMenuObserver}, {"worldName", kObserverWorld}, {"runImmediately", true}});
     Send(sessionId, "Page.addScriptToEvaluateOnNewDocument", {{"source", kWindowFocusShim}, {"runImmediately", true}});
+    Send(sessionId, "Runtime.addBinding",
+         json{{"name", std::string(PageFullscreen::kBinding)}, {"executionContextName", kObserverWorld}});
+    Send(sessionId, "Page.addScriptToEvaluateOnNewDocument",
+         json{{"source", PageFullscreen::ObserverScript()}, {"worldName", kObserverWorld}, {"runImmediately", true}});
     // A headless page is never focused on its own: carets and focus events need it.
     Send(sessionId, "Emulation.setFocusEmulationEnabled", {{"enabled", true}});
   }
+  // Before the page's own scripts, in every document: the page's full-screen requests wait
+  // for the window's answer.
+  Send(sessionId, "Page.addScriptToEvaluateOnNewDocument",
+       json{{"source", PageFullscreen::GateScript()}, {"runImmediately", true}});
   // Before the page's own scripts, in every document: the sound can be muted.
   Send(sessionId, "Page.addScriptToEvaluateOnNewDocument", PageAudio::DocumentScript());
 }

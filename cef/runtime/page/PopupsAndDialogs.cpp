@@ -36,7 +36,8 @@ int FeatureValue(const json& features, const char* name, int* set) {
 }
 }  // namespace
 
-PopupsAndDialogs::PopupsAndDialogs(PageContext& context, PageEvents& events) : m_context(context) {
+PopupsAndDialogs::PopupsAndDialogs(PageContext& context, PageEvents& events, PageClosing& closing)
+    : m_context(context), m_closing(closing) {
   events.On("Page.windowOpen", [this](const std::string&, const json& params) { OnWindowOpen(params); });
   events.On("Page.javascriptDialogOpening", [this](const std::string& sessionId, const json& params) {
     OnDialogOpening(sessionId, params);
@@ -86,8 +87,11 @@ void PopupsAndDialogs::OnDialogOpening(const std::string& sessionId, const json&
   LifeToken::Watch alive = m_context.Watch();
   std::string dialogSession = sessionId;
   const JsDialogType type = DialogType(JsonFields::String(params, "type"));
-  auto reply = [this, dialogSession](bool accepted, const std::wstring& text) {
+  // The question before leaving, while the browser is closing: its answer decides the close.
+  const bool closing = type == JsDialogType::BeforeUnload && m_closing.IsAsking();
+  auto reply = [this, dialogSession, closing](bool accepted, const std::wstring& text) {
     m_context.Send(dialogSession, "Page.handleJavaScriptDialog", {{"accept", accepted}, {"promptText", Narrow(text)}});
+    if (closing) m_closing.OnQuestionAnswered(accepted);
   };
   BrowserWindow* window = m_context.Browser()->Window();
   HWND hwnd = window ? window->GetHWND() : nullptr;
@@ -101,6 +105,7 @@ void PopupsAndDialogs::OnDialogOpening(const std::string& sessionId, const json&
     reply(JsDialogPolicy::AcceptsUnseen(type), std::wstring());
     return;
   }
+  if (closing) m_closing.OnQuestionShown();
   ShowJsDialog(hwnd, type, Wide(JsonFields::String(params, "message")), Wide(JsonFields::String(params, "defaultPrompt")),
                action == JsDialogPolicy::Action::ShowWithStop,
                [this, alive, reply, origin](const JsDialogAnswer& answer) {

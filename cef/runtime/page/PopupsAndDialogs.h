@@ -9,12 +9,14 @@
 #include <nlohmann/json.hpp>
 
 #include "cef/runtime/page/JsDialogPolicy.h"
+#include "cef/runtime/page/PageClosing.h"
 #include "cef/runtime/page/PageContext.h"
 #include "cef/runtime/page/PageEvents.h"
 
 class PopupsAndDialogs {
  public:
-  PopupsAndDialogs(PageContext& context, PageEvents& events);
+  // closing hears of the page's question before leaving while it asks the page.
+  PopupsAndDialogs(PageContext& context, PageEvents& events, PageClosing& closing);
 
 
  private:
@@ -22,5 +24,6 @@ class PopupsAndDialogs {
   void OnDialogOpening(const std::string& sessionId, const nlohmann::json& params);
 
   PageContext& m_context;
+  PageClosing& m_closing;
   JsDialogPolicy m_dialogs;
 };

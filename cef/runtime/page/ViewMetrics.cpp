@@ -50,8 +50,26 @@ void ViewMetrics::SetZoomLevel(double level) {
 
 void ViewMetrics::OnAttached() {
   if (m_viewWidth <= 0 || m_viewHeight <= 0) return;
-  m_context.Send(m_context.SessionId(), "Emulation.setDeviceMetricsOverride", Scale().Metrics(m_viewWidth, m_viewHeight));
+  m_context.Send(m_context.SessionId(), "Emulation.setDeviceMetricsOverride", PageMetrics());
   m_screencast.OnMetricsSent();
+}
+
+// The page measures the screen its window is on (screen.width and height), in its CSS
+// pixels as it measures its view: a page in full screen finds its view as large as the
+// screen. The engine's own screen is a headless one of its start size.
+json ViewMetrics::PageMetrics() const {
+  const ViewScale scale = Scale();
+  json metrics = scale.Metrics(m_viewWidth, m_viewHeight);
+  BrowserWindow* window = m_context.Browser()->Window();
+  const HWND hwnd = window ? window->GetHWND() : nullptr;
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  if (hwnd && GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
+    const double css = JsonFields::Number(metrics, "deviceScaleFactor", 1.0);
+    metrics["screenWidth"] = std::lround((monitor.rcMonitor.right - monitor.rcMonitor.left) / css);
+    metrics["screenHeight"] = std::lround((monitor.rcMonitor.bottom - monitor.rcMonitor.top) / css);
+  }
+  return metrics;
 }
 
 ViewScale ViewMetrics::Scale() const {
@@ -73,7 +91,7 @@ double ViewMetrics::DeviceScale() const {
 // asked what it has, and given it again a few times if it differs.
 void ViewMetrics::Apply(bool stillAfter, int attempt) {
   if (!m_context.IsAttached() || m_viewWidth <= 0 || m_viewHeight <= 0) return;
-  const json metrics = Scale().Metrics(m_viewWidth, m_viewHeight);
+  const json metrics = PageMetrics();
   m_context.Send(m_context.SessionId(), "Emulation.setDeviceMetricsOverride", metrics,
                  [this, metrics, stillAfter, attempt](bool, const json&) {
     if (stillAfter) m_screencast.CaptureStill();
@@ -82,7 +100,7 @@ void ViewMetrics::Apply(bool stillAfter, int attempt) {
     m_context.Send(m_context.SessionId(), "Runtime.evaluate", probe,
                    [this, metrics, stillAfter, attempt](bool ok, const json& result) {
       // Not answered (a page in a loop or at a dialog), or a newer size is on its way.
-      if (!ok || metrics != Scale().Metrics(m_viewWidth, m_viewHeight)) return;
+      if (!ok || metrics != PageMetrics()) return;
       const std::string expected = std::to_string(static_cast<int>(JsonFields::Number(metrics, "width"))) + " " +
                                    std::to_string(static_cast<int>(JsonFields::Number(metrics, "height")));
       if (JsonFields::String(JsonFields::Object(result, "result"), "value") != expected)

@@ -37,6 +37,8 @@ class ViewMetrics {
 
  private:
   ViewScale Scale() const;
+  // The view's metrics for the engine, with the screen of the view's monitor.
+  nlohmann::json PageMetrics() const;
   // The client's device scale factor (CefRenderHandler::GetScreenInfo), else the window's.
   double DeviceScale() const;
   void FitScreencast();

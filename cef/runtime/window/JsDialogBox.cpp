@@ -26,11 +26,12 @@ struct Labels {
   const wchar_t* stopDialogs;
 };
 
-const Labels kEnglish = {L"OK", L"Cancel", L"Leave", L"Stay",
-                         L"Leave this page? Changes you made may not be saved.",
+// The question before leaving is a browser's: leave, or cancel and stay.
+const Labels kEnglish = {L"OK", L"Cancel", L"Leave", L"Cancel",
+                         L"Leave site? Changes you made may not be saved.",
                          L"Prevent this page from showing more dialogs"};
-const Labels kChinese = {L"\x786E\x5B9A", L"\x53D6\x6D88", L"\x79BB\x5F00", L"\x7559\x4E0B",
-                         L"\x8981\x79BB\x5F00\x6B64\x9875\x5417\xFF1F"
+const Labels kChinese = {L"\x786E\x5B9A", L"\x53D6\x6D88", L"\x79BB\x5F00", L"\x53D6\x6D88",
+                         L"\x79BB\x5F00\x6B64\x7F51\x7AD9\xFF1F"
                          L"\x7CFB\x7EDF\x53EF\x80FD\x4E0D\x4F1A\x4FDD\x5B58\x60A8\x6240\x505A"
                          L"\x7684\x66F4\x6539\x3002",
                          L"\x7981\x6B62\x6B64\x9875\x518D\x663E\x793A\x5BF9\x8BDD\x6846"};
@@ -167,7 +168,8 @@ HWND JsDialogBox::AddControl(const wchar_t* windowClass, const std::wstring& tex
 void JsDialogBox::BuildControls() {
   const Labels& labels = UserLabels();
   std::wstring text = m_strMessage;
-  if (m_type == JsDialogType::BeforeUnload && text.empty()) text = labels.leaveQuestion;
+  // As browsers do, the question before leaving is the client's own words, never the page's.
+  if (m_type == JsDialogType::BeforeUnload) text = labels.leaveQuestion;
   text = WithCrLf(text);
 
   // The message's size in the dialog's font, wrapped at kMaxTextWidth.

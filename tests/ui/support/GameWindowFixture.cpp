@@ -20,6 +20,7 @@ void GameWindowTest::SetUp() {
   const WindowBox& box = CDuiFormGame::kInitialBrowserBox;
   m_browser = new StandInBrowser(CreateBrowserStandIn(m_hGame, box.x, box.y, box.width, box.height));
   RunAsRuntime([&] { m_pGame->GetHandler()->OnAfterCreated(m_browser); });
+  m_browser->SetClient(m_pGame->GetHandler().get());
   Pump(50);
 }
 

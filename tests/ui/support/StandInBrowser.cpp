@@ -1,6 +1,8 @@
 #include "tests/ui/support/StandInBrowser.h"
 
 #include "cef/CefClient.h"
+#include "cef/CefLifeSpanHandler.h"
+#include "tests/ui/support/UiTestSupport.h"
 
 #include <string>
 
@@ -8,7 +10,22 @@ class StandInBrowser::Host : public CefBrowserHost {
  public:
   Host(StandInBrowser* pBrowser, HWND hWindow) : m_pBrowser(pBrowser), m_hWindow(hWindow) {}
   CefRefPtr<CefBrowser> GetBrowser() override { return m_pBrowser; }
-  void CloseBrowser(bool) override {}
+  // As the runtime does for a client's browser: the page is asked (and lets go unless the
+  // test keeps it), the client hears the close, and the top-level window is closed again.
+  void CloseBrowser(bool force) override {
+    m_pBrowser->m_closeAsks.push_back(force ? L"force" : L"ask");
+    CefRefPtr<CefClient> client = m_pBrowser->m_client;
+    if (!client || (!force && !m_pBrowser->m_bLetsGo)) return;
+    CefRefPtr<CefBrowser> browser(m_pBrowser);
+    bool clientCloses = false;
+    RunAsRuntime([&] {
+      CefRefPtr<CefLifeSpanHandler> lifeSpan = client->GetLifeSpanHandler();
+      clientCloses = lifeSpan && lifeSpan->DoClose(browser);
+      if (lifeSpan) lifeSpan->OnBeforeClose(browser);
+    });
+    m_pBrowser->m_client = nullptr;
+    if (!clientCloses) ::PostMessageW(GetAncestor(m_hWindow, GA_ROOT), WM_CLOSE, 0, 0);
+  }
   // The stand-in window is the test's own: the focus goes there at once.
   void SetFocus(bool focus) override {
     if (focus) ::SetFocus(m_hWindow);
@@ -29,6 +46,8 @@ class StandInBrowser::Host : public CefBrowserHost {
   void WasResized() override {}
   void WasHidden(bool) override {}
   void NotifyScreenInfoChanged() override {}
+  void ExitFullscreen(bool) override { m_pBrowser->m_fullscreenCalls.push_back(L"exit"); }
+  void NotifyFullscreenModeEntered() override { m_pBrowser->m_fullscreenCalls.push_back(L"entered"); }
   void SetAudioMuted(bool mute) override { m_pBrowser->m_bMuted = mute; }
   bool IsAudioMuted() override { return m_pBrowser->m_bMuted; }
   void SetZoomLevel(double level) override { m_zoomLevel = level; }

@@ -10,6 +10,7 @@
 
 #include "cef/CefBrowser.h"
 #include "cef/CefBrowserHost.h"
+#include "cef/CefClient.h"
 #include "cef/CefFrame.h"
 #include "cef/CefRefPtr.h"
 
@@ -28,6 +29,16 @@ class StandInBrowser : public CefBrowser {
   // What the host was given of another window's composition: "set TEXT@CURSOR",
   // "commit TEXT", "finish", "cancel", oldest first.
   std::vector<std::wstring>& Compositions() { return m_compositions; }
+  // What the host was told of the page's full screen: "exit" (ExitFullscreen), "entered"
+  // (NotifyFullscreenModeEntered), oldest first.
+  std::vector<std::wstring>& FullscreenCalls() { return m_fullscreenCalls; }
+  // The client whose browser this is: CloseBrowser then closes as the runtime would (the
+  // client's DoClose and OnBeforeClose, then WM_CLOSE to the top-level window).
+  void SetClient(CefRefPtr<CefClient> client) { m_client = client; }
+  // false: the page keeps itself when asked before closing (the player chose to stay).
+  void SetLetsGo(bool letsGo) { m_bLetsGo = letsGo; }
+  // Each CloseBrowser: "ask" or "force", oldest first.
+  const std::vector<std::wstring>& CloseAsks() const { return m_closeAsks; }
 
   CefRefPtr<CefBrowserHost> GetHost() override;
   bool CanGoBack() override { return false; }
@@ -55,6 +66,10 @@ class StandInBrowser : public CefBrowser {
   bool m_bMuted = false;
   bool m_bForwardedFocus = false;
   std::vector<std::wstring> m_compositions;
+  std::vector<std::wstring> m_fullscreenCalls;
+  std::vector<std::wstring> m_closeAsks;
+  CefRefPtr<CefClient> m_client;
+  bool m_bLetsGo = true;
   CefRefPtr<Host> m_host;
   CefRefPtr<Frame> m_frame;
   IMPLEMENT_REFCOUNTING(StandInBrowser);

@@ -1,0 +1,32 @@
+// Not hostile: the full-screen tests' page. A click asks for the page's full screen, as
+// HTML5 game engines' full-screen buttons do; the key X leaves it. The title says what the
+// page was told: whether it is full screen, its view and screen sizes (measured at each
+// change and each resize), how many changes it saw and how its last request ended.
+(function () {
+  var changes = 0;
+  var request = "none";
+  function report() {
+    document.title = "test fullscreen " + JSON.stringify({
+      full: !!document.fullscreenElement, inner: innerWidth + "x" + innerHeight,
+      screen: screen.width + "x" + screen.height, changes: changes, request: request});
+    if (window.parent !== window) window.parent.postMessage(document.title, "*");
+  }
+  document.addEventListener("fullscreenchange", function () { changes++; report(); });
+  window.addEventListener("resize", report);
+  document.addEventListener("click", function () {
+    if (document.fullscreenElement) return;
+    request = "waiting";
+    report();
+    document.documentElement.requestFullscreen().then(function () {
+      request = "granted " + innerWidth + "x" + innerHeight;
+      report();
+    }, function (e) {
+      request = "refused";
+      report();
+    });
+  });
+  window.addEventListener("keydown", function (e) {
+    if (e.key === "x" && document.fullscreenElement) document.exitFullscreen();
+  });
+  report();
+})();
