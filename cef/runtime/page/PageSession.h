@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cef/runtime/page/ChildSessions.h"
+#include "cef/runtime/page/ClipboardRequests.h"
 #include "cef/runtime/page/CrashReloads.h"
 #include "cef/runtime/page/EditMenuRequests.h"
 #include "cef/runtime/page/ForwardedComposition.h"
@@ -92,6 +93,7 @@ class PageSession : public PageChannel {
   ViewMetrics m_metrics;
   PageFocus m_focus;
   EditMenuRequests m_editMenu;
+  ClipboardRequests m_clipboard;
   ForwardedComposition m_composition;
   std::string m_pendingUrl;  // where the page goes once it is attached
   std::string m_loadingUrl;  // where the main frame was last sent

@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "cef/runtime/page/PageAudio.h"
+#include "cef/runtime/page/PageClipboardScript.h"
+#include "cef/runtime/window/ClipboardWriteGate.h"
 
 using nlohmann::json;
 
@@ -138,6 +140,10 @@ void PageSetUp::Send(ProtocolSender* sender, const std::string& sessionId, bool 
     // A headless page is never focused on its own: carets and focus events need it.
     Send(sessionId, "Emulation.setFocusEmulationEnabled", {{"enabled", true}});
   }
+  // In every frame's own world, before its scripts: the page's clipboard is the system's.
+  Send(sessionId, "Runtime.addBinding", {{"name", std::string(PageClipboardScript::kBinding)}});
+  Send(sessionId, "Page.addScriptToEvaluateOnNewDocument",
+       {{"source", PageClipboardScript::Source(ClipboardWriteGate::kMaxTextBytes)}, {"runImmediately", true}});
   // Before the page's own scripts, in every document: the sound can be muted.
   Send(sessionId, "Page.addScriptToEvaluateOnNewDocument", PageAudio::DocumentScript());
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cef/CefWindowInfo.h"
+#include "cef/runtime/window/ClipboardWriteGate.h"
 #include "cef/runtime/window/EditMenu.h"
 #include "cef/runtime/window/PageChannel.h"
 
@@ -36,6 +37,23 @@ class BrowserWindow {
   virtual double Scale() const { return 1.0; }
   // A right-click the page left alone wants the edit menu at target's place.
   virtual void ShowEditMenu(const EditMenuTarget& target) { (void)target; }
+  // The page asks to put text, with HTML (UTF-8) beside it when not empty, on the system
+  // clipboard: written when the window's gate allows (ClipboardWriteGate).
+  virtual ClipboardWriteGate::Verdict WritePageClipboard(const std::wstring& text, const std::string& html) {
+    (void)text, (void)html;
+    return ClipboardWriteGate::Verdict::NoActivation;
+  }
+  // The player's own click or key came to this window within the activation time.
+  virtual bool HasUserActivation() const { return false; }
+  // The system clipboard's text, for a page the player let read it.
+  virtual std::wstring ReadClipboard() { return std::wstring(); }
+  // Asks the player whether site may read the clipboard; answer comes later on this
+  // window's thread (false when nobody can be asked).
+  typedef std::function<void(bool allowed)> PermissionReply;
+  virtual void AskClipboardRead(const std::wstring& site, PermissionReply answer) {
+    (void)site;
+    answer(false);
+  }
   // Where the page's caret is, in this window's client pixels, once the page has said;
   // none when it has no caret (or cannot say).
   typedef std::function<void(std::optional<RECT> caret)> CaretReply;

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cef/CefString.h"
+#include "cef/runtime/window/ClipboardText.h"
+#include "cef/runtime/window/JsDialog.h"
 #include "cef/runtime/window/ScopedWindowDc.h"
 #include "cef/RuntimeTrace.h"
 
@@ -22,6 +25,8 @@ constexpr UINT kVisibilityPeriodMs = 50;
 constexpr int kMessageLinePoints = 12;
 const char kOwnWorldName[] = "varnholt-window";
 
+// After the site's name: the question a page's clipboard read asks the player, once per site.
+const wchar_t kClipboardReadQuestion[] = L" 想要查看复制到剪贴板的文字";
 }  // namespace
 
 std::unique_ptr<BrowserWindow> BrowserWindow::Create(const CefWindowInfo& info,
@@ -37,6 +42,8 @@ PageWindow::PageWindow(PageChannel* channel)
       m_editMenu(
           m_life, [this](const PageRect& rect) { return CssRectToWindow(rect); },
           [this](EditMenu::Item item) {
+            // Choosing from the menu is the player's own input, as a click is.
+            m_clipboardGate.OnUserInput(static_cast<int64_t>(GetTickCount64()));
             if (m_pChannel) m_input.RunEditCommand(item);
           }),
       m_cursor(m_world, m_life) {
@@ -169,6 +176,46 @@ void PageWindow::MeasureCaret(CaretReply reply) {
   m_ime.MeasureCaret(std::move(reply));
 }
 
+ClipboardWriteGate::Verdict PageWindow::WritePageClipboard(const std::wstring& text, const std::string& html) {
+  VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::WritePageClipboard (its window's thread)");
+  const size_t bytes = std::max(CefString::WideToUtf8(text).size(), html.size());
+  ClipboardWriteGate::Verdict verdict = m_clipboardGate.Decide(static_cast<int64_t>(GetTickCount64()), bytes);
+  if (verdict == ClipboardWriteGate::Verdict::Write && (!m_hWnd || !ClipboardText::Write(m_hWnd, text, html)))
+    verdict = ClipboardWriteGate::Verdict::Unavailable;
+  return verdict;
+}
+
+bool PageWindow::HasUserActivation() const {
+  VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::HasUserActivation (its window's thread)");
+  return m_clipboardGate.IsActive(static_cast<int64_t>(GetTickCount64()));
+}
+
+std::wstring PageWindow::ReadClipboard() {
+  VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::ReadClipboard (its window's thread)");
+  return m_hWnd ? ClipboardText::Read(m_hWnd) : std::wstring();
+}
+
+void PageWindow::AskClipboardRead(const std::wstring& site, PermissionReply answer) {
+  VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::AskClipboardRead (its window's thread)");
+  if (!m_hWnd) {
+    answer(false);
+    return;
+  }
+  LifeToken::Watch alive = m_life.GetWatch();
+  ShowJsDialog(m_hWnd, JsDialogType::Confirm, site + kClipboardReadQuestion, std::wstring(), false,
+               [alive, answer](const JsDialogAnswer& reply) {
+                 if (alive) answer(reply.accepted);
+               });
+}
+
+void PageWindow::OnUserInput(UINT message, WPARAM wParam) {
+  const bool key = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+  if (key && wParam == VK_ESCAPE) return;
+  if (key || message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
+      message == WM_XBUTTONDOWN || message == WM_LBUTTONDBLCLK)
+    m_clipboardGate.OnUserInput(static_cast<int64_t>(GetTickCount64()));
+}
+
 void PageWindow::SetHandle(HWND hwnd) {
   m_hWnd = hwnd;
   m_input.SetWindow(hwnd);
@@ -263,10 +310,12 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_KEYDOWN:
     case WM_KEYUP:
+      OnUserInput(message, wParam);
       m_input.OnKey(message, wParam, lParam);
       return 0;
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
+      OnUserInput(message, wParam);
       m_input.OnKey(message, wParam, lParam);
       // Alt+F4 still closes the program's window; other Alt keys belong to the page.
       if (wParam == VK_F4) break;
@@ -302,6 +351,7 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     default:
       if (PageInput::IsMouseButtonMessage(message)) {
+        OnUserInput(message, wParam);
         m_input.OnMouse(message, wParam, lParam);
         if (message == WM_RBUTTONUP) m_editMenu.OnRightButtonUp();
         // X buttons: TRUE tells the system they were handled.

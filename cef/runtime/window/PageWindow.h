@@ -44,6 +44,10 @@ class PageWindow : public BrowserWindow {
   double Scale() const override;
   void ShowEditMenu(const EditMenuTarget& target) override;
   void MeasureCaret(CaretReply reply) override;
+  ClipboardWriteGate::Verdict WritePageClipboard(const std::wstring& text, const std::string& html) override;
+  bool HasUserActivation() const override;
+  std::wstring ReadClipboard() override;
+  void AskClipboardRead(const std::wstring& site, PermissionReply answer) override;
   void Detach() override;
 
   // A rectangle of the page (its CSS pixels) in this window's client pixels: the one
@@ -69,6 +73,8 @@ class PageWindow : public BrowserWindow {
   // Tells the channel when the window comes on or goes off screen.
   void CheckShown();
   void UpdateFrameLimits();
+  // The player's own click or key reached the window (not Escape, which asks nothing).
+  void OnUserInput(UINT message, WPARAM wParam);
 
   PageChannel* m_pChannel;
   HWND m_hWnd = nullptr;
@@ -89,4 +95,5 @@ class PageWindow : public BrowserWindow {
   PageIme m_ime;
   WindowEditMenu m_editMenu;
   WindowCursor m_cursor;
+  ClipboardWriteGate m_clipboardGate;
 };
