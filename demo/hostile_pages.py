@@ -24,6 +24,8 @@ PAGES = {
     "endless-loop": "runs script that never ends, after its first frame",
     "crash-loop": "crashes its renderer after its first frame (needs the engine's "
                   "--js-flags=--allow-natives-syntax)",
+    "clipboard-flood": "writes the clipboard every 50 ms and 5 MB at once, without a "
+                       "click; every click writes it 20 times in a row",
     "keys": "a field focused from the start; its title says what reached the page "
             "(the field's text, the focus, Escape, the window's focus events)",
 }

@@ -12,6 +12,8 @@
 #include <string>
 
 #include "ClientSession.h"
+#include "cef/runtime/window/ClipboardText.h"
+#include "cef/runtime/window/ClipboardWriteGate.h"
 #include "tests/support/ProcessWindows.h"
 #include "tests/support/WindowPixels.h"
 
@@ -275,6 +277,32 @@ void CrashLoopIsBoundedThenShowsTheErrorLine(ClientSession& client, HWND game, H
   EXPECT_GT(dark, 20) << "no text where the error line belongs";
 }
 
+// The page's writes without a click never reach the system clipboard; a click lets a few
+// of what follows through (its burst or the flood, whichever comes first), and nothing more.
+void ClipboardFloodLeavesTheClipboardToThePlayer(ClientSession& client, HWND game, HWND browser) {
+  (void)client, (void)game;
+  ASSERT_TRUE(ClipboardText::Write(nullptr, L"the player's own"));
+  auto refused = [&] {
+    std::wstring t = ClientSession::TextOf(browser);
+    size_t at = t.find(L"refused ");
+    return at == std::wstring::npos ? -1 : _wtoi(t.c_str() + at + 8);
+  };
+  ASSERT_TRUE(WaitUntil([&] { return refused() >= 20; }, 15000)) << ClientSession::TextOf(browser).c_str();
+  Sleep(kSettleMs);
+  EXPECT_EQ(ClipboardText::Read(nullptr), L"the player's own");
+  EXPECT_EQ(TitleNumber(browser), 0) << "a write without a click was let through";
+  RECT rc = RectOf(browser);
+  ClickAt((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+  const int allowed = ClipboardWriteGate::kWritesPerInput;
+  EXPECT_TRUE(WaitUntil([&] { return TitleNumber(browser) >= allowed; }, 10000)) << ClientSession::TextOf(browser).c_str();
+  // Past the click's few seconds the flood goes on, refused.
+  Sleep(static_cast<DWORD>(ClipboardWriteGate::kActivationMs) + 1000);
+  EXPECT_EQ(TitleNumber(browser), allowed) << "more writes than one input allows";
+  const std::wstring now = ClipboardText::Read(nullptr);
+  EXPECT_TRUE(now.rfind(L"CLICK ", 0) == 0 || now.rfind(L"FLOOD ", 0) == 0) << "not the page's text";
+  EXPECT_TRUE(KeepsPainting(browser));
+}
+
 const HostilePage kPages[] = {
     {"popup-loop", L"", PopupLoopOpensNothingAndThePageKeepsPainting},
     {"popup-clicks", L"", GesturePopupsOverTheLimitOpenOnlyTheLimit},
@@ -284,6 +312,7 @@ const HostilePage kPages[] = {
     {"dialog-huge", L"", HugeDialogIsDismissedAndThePageGoesOn},
     {"dialog-loop", L"", DialogLoopKeepsNoWindowFromClosing},
     {"endless-loop", L"", EndlessLoopLeavesTheWindowsInThePlayersHands},
+    {"clipboard-flood", L"", ClipboardFloodLeavesTheClipboardToThePlayer},
     // The page crashes itself with a V8 native that only this engine switch lets it call.
     {"crash-loop", L"--js-flags=--allow-natives-syntax", CrashLoopIsBoundedThenShowsTheErrorLine},
 };
