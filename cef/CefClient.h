@@ -2,6 +2,7 @@
 #include "cef/CefBase.h"
 #include "cef/CefBrowser.h"
 #include "cef/CefDisplayHandler.h"
+#include "cef/CefDownloadHandler.h"
 #include "cef/CefKeyboardHandler.h"
 #include "cef/CefLifeSpanHandler.h"
 #include "cef/CefLoadHandler.h"

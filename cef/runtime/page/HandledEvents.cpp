@@ -12,6 +12,8 @@ const std::unordered_set<std::string>& HandledEvents::Methods() {
       "Page.windowOpen", "Page.javascriptDialogOpening", "Inspector.targetCrashed", "Page.screencastFrame",
       // targets: the broker's on the browser's session, a page's frames on the page's
       "Target.attachedToTarget", "Target.detachedFromTarget", "Runtime.executionContextCreated",
+      // downloads, from the browser's session, routed to the page whose frame began them
+      "Browser.downloadWillBegin", "Browser.downloadProgress",
   };
   return methods;
 }

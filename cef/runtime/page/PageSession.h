@@ -11,6 +11,7 @@
 #include "cef/runtime/page/ChildSessions.h"
 #include "cef/runtime/page/ClipboardRequests.h"
 #include "cef/runtime/page/CrashReloads.h"
+#include "cef/runtime/page/PageDownloads.h"
 #include "cef/runtime/page/EditMenuRequests.h"
 #include "cef/runtime/page/ForwardedComposition.h"
 #include "cef/runtime/page/FrameImpl.h"
@@ -94,6 +95,7 @@ class PageSession : public PageChannel {
   PageFocus m_focus;
   EditMenuRequests m_editMenu;
   ClipboardRequests m_clipboard;
+  PageDownloads m_downloads;
   ForwardedComposition m_composition;
   std::string m_pendingUrl;  // where the page goes once it is attached
   std::string m_loadingUrl;  // where the main frame was last sent

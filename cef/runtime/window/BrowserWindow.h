@@ -11,6 +11,7 @@
 
 #include "cef/CefWindowInfo.h"
 #include "cef/runtime/window/ClipboardWriteGate.h"
+#include "cef/runtime/window/DownloadNotice.h"
 #include "cef/runtime/window/EditMenu.h"
 #include "cef/runtime/window/PageChannel.h"
 
@@ -53,6 +54,19 @@ class BrowserWindow {
   virtual void AskClipboardRead(const std::wstring& site, PermissionReply answer) {
     (void)site;
     answer(false);
+  }
+  // Asks the player where a download goes (the Save As dialog), path first shown; reply
+  // comes later on this window's thread, with an empty path when the player cancelled.
+  typedef std::function<void(const std::wstring& path)> PathReply;
+  virtual void AskSavePath(const std::wstring& path, PathReply reply) {
+    (void)path;
+    reply(std::wstring());
+  }
+  // Shows a download's notice (DownloadNotice); cancel is called when the player stops
+  // it; a click on a finished one shows savedPath in its folder.
+  virtual void ShowDownload(const DownloadNotice::State& state, const std::wstring& savedPath,
+                            std::function<void()> cancel) {
+    (void)state, (void)savedPath, (void)cancel;
   }
   // Where the page's caret is, in this window's client pixels, once the page has said;
   // none when it has no caret (or cannot say).

@@ -1,6 +1,7 @@
 #include "cef/runtime/window/PageWindow.h"
 
 #include <windowsx.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <cmath>
@@ -208,6 +209,31 @@ void PageWindow::AskClipboardRead(const std::wstring& site, PermissionReply answ
                });
 }
 
+void PageWindow::AskSavePath(const std::wstring& path, PathReply reply) {
+  VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::AskSavePath (its window's thread)");
+  if (!m_hWnd) {
+    reply(std::wstring());
+    return;
+  }
+  LifeToken::Watch alive = m_life.GetWatch();
+  SaveAsDialog::Ask(m_hWnd, path, [alive, reply](const std::wstring& chosen) {
+    if (alive) reply(chosen);
+  });
+}
+
+void PageWindow::ShowDownload(const DownloadNotice::State& state, const std::wstring& savedPath,
+                              std::function<void()> cancel) {
+  VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::ShowDownload (its window's thread)");
+  if (!m_hWnd) return;
+  // The folder is shown with the file selected; the file itself is never opened.
+  auto open = [savedPath] {
+    if (savedPath.empty()) return;
+    const std::wstring arguments = L"/select,\"" + savedPath + L"\"";
+    ShellExecuteW(nullptr, L"open", L"explorer.exe", arguments.c_str(), nullptr, SW_SHOWNORMAL);
+  };
+  m_downloadNotice.Show(m_hWnd, Scale(), state, std::move(cancel), open);
+}
+
 void PageWindow::OnUserInput(UINT message, WPARAM wParam) {
   const bool key = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
   if (key && wParam == VK_ESCAPE) return;
@@ -344,7 +370,11 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_IME_CHAR:
       m_ime.OnChar(wParam);
       return 0;
+    case SaveAsDialog::kAnsweredMessage:
+      SaveAsDialog::Deliver(lParam);
+      return 0;
     case WM_DESTROY:
+      m_downloadNotice.Hide();
       KillTimer(m_hWnd, kVisibilityTimerId);
       m_cursor.Stop();
       if (m_pChannel && m_bCreated) m_pChannel->OnViewDestroyed();

@@ -20,6 +20,7 @@
 #include "cef/runtime/window/PageIme.h"
 #include "cef/runtime/window/PageInput.h"
 #include "cef/runtime/window/PageRect.h"
+#include "cef/runtime/window/SaveAsDialog.h"
 #include "cef/runtime/window/ScopedGdiObject.h"
 #include "cef/runtime/window/VisibilityTracker.h"
 #include "cef/runtime/window/WindowCursor.h"
@@ -48,6 +49,9 @@ class PageWindow : public BrowserWindow {
   bool HasUserActivation() const override;
   std::wstring ReadClipboard() override;
   void AskClipboardRead(const std::wstring& site, PermissionReply answer) override;
+  void AskSavePath(const std::wstring& path, PathReply reply) override;
+  void ShowDownload(const DownloadNotice::State& state, const std::wstring& savedPath,
+                    std::function<void()> cancel) override;
   void Detach() override;
 
   // A rectangle of the page (its CSS pixels) in this window's client pixels: the one
@@ -96,4 +100,5 @@ class PageWindow : public BrowserWindow {
   WindowEditMenu m_editMenu;
   WindowCursor m_cursor;
   ClipboardWriteGate m_clipboardGate;
+  DownloadNotice m_downloadNotice;
 };
