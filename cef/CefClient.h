@@ -1,6 +1,7 @@
 #pragma once
 #include "cef/CefBase.h"
 #include "cef/CefBrowser.h"
+#include "cef/CefDialogHandler.h"
 #include "cef/CefDisplayHandler.h"
 #include "cef/CefDownloadHandler.h"
 #include "cef/CefKeyboardHandler.h"

@@ -26,6 +26,8 @@ PAGES = {
                   "--js-flags=--allow-natives-syntax)",
     "clipboard-flood": "writes the clipboard every 50 ms and 5 MB at once, without a "
                        "click; every click writes it 20 times in a row",
+    "download-loop": "starts a download every 100 ms without a click; every click "
+                     "starts ten at once",
     "keys": "a field focused from the start; its title says what reached the page "
             "(the field's text, the focus, Escape, the window's focus events)",
 }

@@ -5,6 +5,7 @@
 #include "cef/CefRuntime.h"
 #include "cef/runtime/base/ClientHandler.h"
 #include "cef/runtime/base/JsonFields.h"
+#include "cef/runtime/engine/WinePlatform.h"
 #include "cef/runtime/page/PageSession.h"
 #include "cef/ThreadCheck.h"
 
@@ -101,6 +102,10 @@ void Runtime::RegisterSession(const std::string& sessionId, PageSession* owner) 
 }
 
 void Runtime::UnregisterSession(const std::string& sessionId) { m_broker.UnregisterSession(sessionId); }
+
+std::wstring Runtime::EnginePath(const std::wstring& windowsPath) const {
+  return WinePlatform::IsWine() ? WinePlatform::ToUnixPath(windowsPath) : windowsPath;
+}
 
 void Runtime::OnEngineConnected(ProtocolSender* engine) {
   m_broker.Reset(engine);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "ClientSession.h"
+#include "cef/runtime/page/DownloadGate.h"
 #include "cef/runtime/window/ClipboardText.h"
 #include "cef/runtime/window/ClipboardWriteGate.h"
 #include "tests/support/ProcessWindows.h"
@@ -303,6 +304,36 @@ void ClipboardFloodLeavesTheClipboardToThePlayer(ClientSession& client, HWND gam
   EXPECT_TRUE(KeepsPainting(browser));
 }
 
+// The page's downloads without a click ask nothing; a click's ten ask for a burst only,
+// and the player's cancelling them saves nothing.
+void DownloadLoopAsksOnlyAfterAClickAndOnlyABurst(ClientSession& client, HWND game, HWND browser) {
+  (void)game;
+  auto questions = [&] { return ProcessWindows::Find(client.ProcessId(), {L"#32770", nullptr, true}); };
+  ASSERT_TRUE(WaitUntil([&] { return CountTrace(client, "download-no-gesture") >= 20; }, 15000))
+      << "the page's downloads were not refused: " << CountTrace(client, "download-no-gesture");
+  Sleep(kSettleMs);
+  EXPECT_TRUE(questions().empty()) << "a download without a click asked where to save";
+  RECT rc = RectOf(browser);
+  // A click that a busy machine lost on its way is given again.
+  for (int attempt = 0; attempt < 2 && questions().empty(); ++attempt) {
+    ClickAt((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    WaitUntil([&] { return !questions().empty(); }, 5000);
+  }
+  EXPECT_TRUE(WaitUntil([&] { return questions().size() >= static_cast<size_t>(DownloadGate::kBurst); }, 15000))
+      << questions().size() << " Save As dialogs";
+  Sleep(kSettleMs);
+  std::vector<HWND> shown = questions();
+  EXPECT_EQ(shown.size(), static_cast<size_t>(DownloadGate::kBurst)) << "more than a burst of downloads asked";
+  // The player cancels each, as a player would: its Cancel button.
+  for (HWND dialog : shown) {
+    SetForegroundWindow(dialog);
+    Sleep(200);
+    ClickControl(GetDlgItem(dialog, IDCANCEL));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 5000)) << "a dialog stayed";
+  }
+  EXPECT_TRUE(WaitUntil([&] { return questions().empty(); }, 10000));
+}
+
 const HostilePage kPages[] = {
     {"popup-loop", L"", PopupLoopOpensNothingAndThePageKeepsPainting},
     {"popup-clicks", L"", GesturePopupsOverTheLimitOpenOnlyTheLimit},
@@ -313,6 +344,7 @@ const HostilePage kPages[] = {
     {"dialog-loop", L"", DialogLoopKeepsNoWindowFromClosing},
     {"endless-loop", L"", EndlessLoopLeavesTheWindowsInThePlayersHands},
     {"clipboard-flood", L"", ClipboardFloodLeavesTheClipboardToThePlayer},
+    {"download-loop", L"", DownloadLoopAsksOnlyAfterAClickAndOnlyABurst},
     // The page crashes itself with a V8 native that only this engine switch lets it call.
     {"crash-loop", L"--js-flags=--allow-natives-syntax", CrashLoopIsBoundedThenShowsTheErrorLine},
 };

@@ -6,7 +6,7 @@
 #include "cef/RuntimeTrace.h"
 #include "cef/runtime/base/JsonFields.h"
 #include "cef/runtime/page/DownloadFileName.h"
-#include "cef/runtime/window/SaveAsDialog.h"
+#include "cef/runtime/window/FileDialog.h"
 
 using nlohmann::json;
 
@@ -81,7 +81,7 @@ std::wstring PageDownloads::EngineFile(const std::string& guid) const {
 }
 
 std::wstring PageDownloads::DefaultPath(const std::wstring& name) const {
-  const std::wstring folder = SaveAsDialog::DownloadsFolder();
+  const std::wstring folder = FileDialog::DownloadsFolder();
   return folder.empty() ? name : folder + L"\\" + name;
 }
 

@@ -13,6 +13,7 @@
 #include "cef/runtime/page/CrashReloads.h"
 #include "cef/runtime/page/PageDownloads.h"
 #include "cef/runtime/page/EditMenuRequests.h"
+#include "cef/runtime/page/FileChoosers.h"
 #include "cef/runtime/page/ForwardedComposition.h"
 #include "cef/runtime/page/FrameImpl.h"
 #include "cef/runtime/page/FrameTreeEvents.h"
@@ -96,6 +97,7 @@ class PageSession : public PageChannel {
   EditMenuRequests m_editMenu;
   ClipboardRequests m_clipboard;
   PageDownloads m_downloads;
+  FileChoosers m_choosers;
   ForwardedComposition m_composition;
   std::string m_pendingUrl;  // where the page goes once it is attached
   std::string m_loadingUrl;  // where the main frame was last sent

@@ -32,6 +32,8 @@ class PageSessionHost {
   // The folder (a Windows path) the engine saves downloads into, each under its id;
   // empty while no engine runs.
   virtual std::wstring DownloadFolder() const { return std::wstring(); }
+  // A file's path as the engine reads it (its Unix path under Wine); empty when it has none.
+  virtual std::wstring EnginePath(const std::wstring& windowsPath) const { return windowsPath; }
   // A pop-up the client let through: a top-level browser of its own.
   virtual void CreatePopupBrowser(const CefWindowInfo& info, CefRefPtr<CefClient> client,
                                   const std::wstring& url, const CefBrowserSettings& settings) = 0;

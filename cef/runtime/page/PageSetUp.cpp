@@ -144,6 +144,8 @@ void PageSetUp::Send(ProtocolSender* sender, const std::string& sessionId, bool 
   Send(sessionId, "Runtime.addBinding", {{"name", std::string(PageClipboardScript::kBinding)}});
   Send(sessionId, "Page.addScriptToEvaluateOnNewDocument",
        {{"source", PageClipboardScript::Source(ClipboardWriteGate::kMaxTextBytes)}, {"runImmediately", true}});
+  // The engine's own chooser would be cancelled at once: every frame's comes to us.
+  Send(sessionId, "Page.setInterceptFileChooserDialog", {{"enabled", true}});
   // Before the page's own scripts, in every document: the sound can be muted.
   Send(sessionId, "Page.addScriptToEvaluateOnNewDocument", PageAudio::DocumentScript());
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cef/CefWindowInfo.h"
 #include "cef/runtime/window/ClipboardWriteGate.h"
@@ -61,6 +62,14 @@ class BrowserWindow {
   virtual void AskSavePath(const std::wstring& path, PathReply reply) {
     (void)path;
     reply(std::wstring());
+  }
+  // Asks the player for files to give the page (the Open dialog) with filter
+  // (AcceptFilter::DialogFilter), several when multiple; reply comes later on this
+  // window's thread, with no paths when the player cancelled.
+  typedef std::function<void(const std::vector<std::wstring>& paths)> FilesReply;
+  virtual void AskOpenFiles(const std::wstring& filter, bool multiple, FilesReply reply) {
+    (void)filter, (void)multiple;
+    reply({});
   }
   // Shows a download's notice (DownloadNotice); cancel is called when the player stops
   // it; a click on a finished one shows savedPath in its folder.

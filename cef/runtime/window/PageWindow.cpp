@@ -19,6 +19,8 @@ constexpr UINT UM_FRAME_READY = WM_APP + 1;
 
 constexpr UINT_PTR kVisibilityTimerId = 1;
 static_assert(kVisibilityTimerId != WindowCursor::kTimerId, "the window's timers are told apart");
+static_assert(FileDialog::kAnsweredMessage != UM_FRAME_READY && FileDialog::kAnsweredMessage != PageIme::kSettledMessage,
+              "the window's own messages are told apart");
 // A child hears nothing when its parent is hidden or minimised: this often it looks.
 // Coming back is seen at once (the window is painted).
 constexpr UINT kVisibilityPeriodMs = 50;
@@ -216,7 +218,19 @@ void PageWindow::AskSavePath(const std::wstring& path, PathReply reply) {
     return;
   }
   LifeToken::Watch alive = m_life.GetWatch();
-  SaveAsDialog::Ask(m_hWnd, path, [alive, reply](const std::wstring& chosen) {
+  FileDialog::AskSave(m_hWnd, path, [alive, reply](const std::vector<std::wstring>& chosen) {
+    if (alive) reply(chosen.empty() ? std::wstring() : chosen.front());
+  });
+}
+
+void PageWindow::AskOpenFiles(const std::wstring& filter, bool multiple, FilesReply reply) {
+  VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::AskOpenFiles (its window's thread)");
+  if (!m_hWnd) {
+    reply({});
+    return;
+  }
+  LifeToken::Watch alive = m_life.GetWatch();
+  FileDialog::AskOpen(m_hWnd, filter, multiple, [alive, reply](const std::vector<std::wstring>& chosen) {
     if (alive) reply(chosen);
   });
 }
@@ -370,8 +384,8 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_IME_CHAR:
       m_ime.OnChar(wParam);
       return 0;
-    case SaveAsDialog::kAnsweredMessage:
-      SaveAsDialog::Deliver(lParam);
+    case FileDialog::kAnsweredMessage:
+      FileDialog::Deliver(lParam);
       return 0;
     case WM_DESTROY:
       m_downloadNotice.Hide();

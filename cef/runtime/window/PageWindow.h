@@ -20,7 +20,7 @@
 #include "cef/runtime/window/PageIme.h"
 #include "cef/runtime/window/PageInput.h"
 #include "cef/runtime/window/PageRect.h"
-#include "cef/runtime/window/SaveAsDialog.h"
+#include "cef/runtime/window/FileDialog.h"
 #include "cef/runtime/window/ScopedGdiObject.h"
 #include "cef/runtime/window/VisibilityTracker.h"
 #include "cef/runtime/window/WindowCursor.h"
@@ -50,6 +50,7 @@ class PageWindow : public BrowserWindow {
   std::wstring ReadClipboard() override;
   void AskClipboardRead(const std::wstring& site, PermissionReply answer) override;
   void AskSavePath(const std::wstring& path, PathReply reply) override;
+  void AskOpenFiles(const std::wstring& filter, bool multiple, FilesReply reply) override;
   void ShowDownload(const DownloadNotice::State& state, const std::wstring& savedPath,
                     std::function<void()> cancel) override;
   void Detach() override;
