@@ -334,6 +334,31 @@ void DownloadLoopAsksOnlyAfterAClickAndOnlyABurst(ClientSession& client, HWND ga
   EXPECT_TRUE(WaitUntil([&] { return questions().empty(); }, 10000));
 }
 
+// The page's choosers without a click open nothing; a click's ten open one Open dialog,
+// and once the player has cancelled it none comes back.
+void ChooserLoopOpensOneDialogForAClick(ClientSession& client, HWND game, HWND browser) {
+  (void)game;
+  auto dialogs = [&] { return ProcessWindows::Find(client.ProcessId(), {L"#32770", nullptr, true}); };
+  Sleep(kSettleMs);
+  EXPECT_TRUE(dialogs().empty()) << "a chooser without a click opened";
+  RECT rc = RectOf(browser);
+  for (int attempt = 0; attempt < 2 && dialogs().empty(); ++attempt) {
+    ClickAt((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    WaitUntil([&] { return !dialogs().empty(); }, 5000);
+  }
+  ASSERT_EQ(dialogs().size(), 1u) << "no Open dialog for the click";
+  Sleep(kSettleMs);
+  std::vector<HWND> shown = dialogs();
+  ASSERT_EQ(shown.size(), 1u) << "more than one chooser for one click";
+  SetForegroundWindow(shown[0]);
+  Sleep(200);
+  ClickControl(GetDlgItem(shown[0], IDCANCEL));
+  EXPECT_TRUE(WaitUntil([&] { return dialogs().empty(); }, 5000));
+  Sleep(kSettleMs);
+  EXPECT_TRUE(dialogs().empty()) << "a chooser came back without a click";
+  EXPECT_TRUE(KeepsPainting(browser));
+}
+
 const HostilePage kPages[] = {
     {"popup-loop", L"", PopupLoopOpensNothingAndThePageKeepsPainting},
     {"popup-clicks", L"", GesturePopupsOverTheLimitOpenOnlyTheLimit},
@@ -345,6 +370,7 @@ const HostilePage kPages[] = {
     {"endless-loop", L"", EndlessLoopLeavesTheWindowsInThePlayersHands},
     {"clipboard-flood", L"", ClipboardFloodLeavesTheClipboardToThePlayer},
     {"download-loop", L"", DownloadLoopAsksOnlyAfterAClickAndOnlyABurst},
+    {"chooser-loop", L"", ChooserLoopOpensOneDialogForAClick},
     // The page crashes itself with a V8 native that only this engine switch lets it call.
     {"crash-loop", L"--js-flags=--allow-natives-syntax", CrashLoopIsBoundedThenShowsTheErrorLine},
 };
