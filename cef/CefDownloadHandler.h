@@ -30,8 +30,8 @@ class CefDownloadHandler : public virtual CefBase {
     (void)browser, (void)url, (void)request_method;
     return true;
   }
-  // True: callback will be (or was) called, to continue or not at all to cancel (releasing
-  // it uncalled cancels). False: the runtime's default.
+  // True: callback will be (or was) called; a download it never continues waits, saved
+  // nowhere, and is cancelled when its page closes. False: the runtime's default.
   virtual bool OnBeforeDownload(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDownloadItem> download_item,
                                 const CefString& suggested_name, CefRefPtr<CefBeforeDownloadCallback> callback) = 0;
   // The download moved on, finished or was cancelled.
