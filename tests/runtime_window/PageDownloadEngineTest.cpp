@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <mutex>
 #include <string>
 
 #include "EngineEnvironment.h"
@@ -13,6 +14,7 @@
 #include "EngineTestSupport.h"
 #include "TestServer.h"
 #include "cef/CefBrowserHost.h"
+#include "cef/CefDownloadHandler.h"
 #include "cef/runtime/window/DownloadNotice.h"
 #include "tests/support/SystemInput.h"
 
@@ -56,6 +58,33 @@ std::string FileContents(const std::wstring& path) {
   return contents;
 }
 
+// A client that takes its downloads over once given a place: saved there, unasked, and
+// told of their end.
+class DownloadClient : public EngineTestClient, public CefDownloadHandler {
+ public:
+  CefRefPtr<CefDownloadHandler> GetDownloadHandler() override { return m_target.empty() ? nullptr : this; }
+  bool OnBeforeDownload(CefRefPtr<CefBrowser>, CefRefPtr<CefDownloadItem> item, const CefString& name,
+                        CefRefPtr<CefBeforeDownloadCallback> callback) override {
+    m_suggested = name;
+    m_itemValid = item->IsValid();
+    callback->Continue(m_target, false);
+    return true;
+  }
+  void OnDownloadUpdated(CefRefPtr<CefBrowser>, CefRefPtr<CefDownloadItem> item, CefRefPtr<CefDownloadItemCallback>) override {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (item->IsComplete()) m_completedAt = item->GetFullPath();
+  }
+  std::wstring CompletedAt() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_completedAt;
+  }
+  std::wstring m_target;
+  std::wstring m_suggested;
+  bool m_itemValid = false;
+  std::mutex m_lock;
+  std::wstring m_completedAt;  // under m_lock
+};
+
 class PageDownloadTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -77,7 +106,7 @@ class PageDownloadTest : public ::testing::Test {
     CreateDirectoryW(m_folder.c_str(), nullptr);
     m_parent = S::MakeParent(800, 600);
     SetForegroundWindow(m_parent);
-    m_client = new EngineTestClient;
+    m_client = new DownloadClient;
     CefWindowInfo info;
     info.style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
     info.x = 0, info.y = 0, info.width = 640, info.height = 480;
@@ -115,7 +144,7 @@ class PageDownloadTest : public ::testing::Test {
   std::string m_body;
   std::wstring m_folder;
   HWND m_parent = nullptr;
-  CefRefPtr<EngineTestClient> m_client;
+  CefRefPtr<DownloadClient> m_client;
   CefRefPtr<CefBrowser> m_browser;
   HWND m_hBrowser = nullptr;
 };
@@ -153,6 +182,20 @@ TEST_F(PageDownloadTest, AClickedDownloadIsSavedWhereTheSaveAsDialogSaidAndShows
   EXPECT_TRUE(S::WaitFor([&] { return TextOf(Notice()).find(L"\x5DF2\x53D6\x6D88") != std::wstring::npos; }, 5000))
       << TextOf(Notice()).size();
   EXPECT_EQ(GetFileAttributesW(other.c_str()), INVALID_FILE_ATTRIBUTES);
+  DeleteFileW(target.c_str());
+}
+
+TEST_F(PageDownloadTest, AClientsHandlerPlacesTheDownloadItselfAndIsToldItsEnd) {
+  const std::wstring target = m_folder + L"\\by-client.txt";
+  DeleteFileW(target.c_str());
+  m_client->m_target = target;
+  ClickLink();
+  ASSERT_TRUE(S::WaitFor([&] { return FileContents(target).size() == m_body.size(); }, 15000)) << "nothing saved there";
+  EXPECT_EQ(WaitForQuestion(kSettleMs), nullptr) << "the player was asked though the client answered";
+  EXPECT_EQ(m_client->m_suggested, L"report 2027.txt");
+  EXPECT_TRUE(m_client->m_itemValid);
+  EXPECT_TRUE(S::WaitFor([&] { return m_client->CompletedAt() == target; }, 5000)) << "the client was not told the end";
+  EXPECT_EQ(Notice() && IsWindowVisible(Notice()), false) << "the runtime's notice showed for the client's download";
   DeleteFileW(target.c_str());
 }
 

@@ -3,8 +3,10 @@
 #include <atomic>
 
 #include "cef/CefDialogHandler.h"
+#include "cef/CefRuntime.h"
 #include "cef/CefString.h"
 #include "cef/RuntimeTrace.h"
+#include "cef/ThreadCheck.h"
 #include "cef/runtime/base/JsonFields.h"
 #include "cef/runtime/window/AcceptFilter.h"
 
@@ -110,6 +112,7 @@ void FileChoosers::Ask(const std::string& mode, const std::string& accept) {
 }
 
 void FileChoosers::Answer(int chooser, const std::vector<std::wstring>& paths) {
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "FileChoosers::Answer (UI thread)");
   if (chooser == 0 || chooser != m_open.id) return;
   const Open open = m_open;
   m_open = Open();

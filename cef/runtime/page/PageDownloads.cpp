@@ -2,8 +2,10 @@
 
 #include <windows.h>
 
+#include "cef/CefRuntime.h"
 #include "cef/CefString.h"
 #include "cef/RuntimeTrace.h"
+#include "cef/ThreadCheck.h"
 #include "cef/runtime/base/JsonFields.h"
 #include "cef/runtime/page/DownloadFileName.h"
 #include "cef/runtime/window/FileDialog.h"
@@ -126,6 +128,7 @@ void PageDownloads::OnWillBegin(const json& params) {
 }
 
 void PageDownloads::Continue(const std::string& guid, const std::wstring& path, bool showDialog) {
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "PageDownloads::Continue (UI thread)");
   auto it = m_downloads.find(guid);
   if (it == m_downloads.end() || it->second.asked) return;
   std::wstring where = path.empty() ? DefaultPath(it->second.item.suggestedName) : path;
@@ -208,6 +211,7 @@ void PageDownloads::Place(const std::string& guid) {
 }
 
 void PageDownloads::Cancel(const std::string& guid) {
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "PageDownloads::Cancel (UI thread)");
   auto it = m_downloads.find(guid);
   if (it == m_downloads.end()) return;
   if (m_context.Sender()) m_context.Sender()->Send("", "Browser.cancelDownload", {{"guid", guid}});
