@@ -1,7 +1,9 @@
 #pragma once
 #include "cef/CefBase.h"
 #include "cef/CefBrowser.h"
+#include "cef/CefDialogHandler.h"
 #include "cef/CefDisplayHandler.h"
+#include "cef/CefDownloadHandler.h"
 #include "cef/CefKeyboardHandler.h"
 #include "cef/CefLifeSpanHandler.h"
 #include "cef/CefLoadHandler.h"

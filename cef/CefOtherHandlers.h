@@ -11,8 +11,6 @@ class CefPrintHandler : public virtual CefBase {};
 class CefListValue : public virtual CefBase {};
 class CefProcessMessage : public virtual CefBase {};
 class CefContextMenuHandler : public virtual CefBase {};
-class CefDialogHandler : public virtual CefBase {};
-class CefDownloadHandler : public virtual CefBase {};
 class CefDragHandler : public virtual CefBase {};
 class CefFindHandler : public virtual CefBase {};
 class CefFocusHandler : public virtual CefBase {};

@@ -36,6 +36,12 @@ PAGES = {
     "leave-ask": "asks before it is left (beforeunload), N navigates it to itself; its title "
                  "counts its loads and clicks",
     "leave-loop": "loops for ever in its beforeunload",
+    "clipboard-flood": "writes the clipboard every 50 ms and 5 MB at once, without a "
+                       "click; every click writes it 20 times in a row",
+    "download-loop": "starts a download every 100 ms without a click; every click "
+                     "starts ten at once",
+    "chooser-loop": "opens its file chooser every 100 ms without a click; every click "
+                    "opens it ten times in a row",
     "keys": "a field focused from the start; its title says what reached the page "
             "(the field's text, the focus, Escape, the window's focus events)",
 }

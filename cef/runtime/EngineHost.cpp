@@ -5,6 +5,7 @@
 #include "cef/runtime/base/JsonFields.h"
 #include "cef/runtime/engine/EngineLocator.h"
 #include "cef/runtime/engine/ProfileDirectory.h"
+#include "cef/runtime/engine/WinePlatform.h"
 #include "cef/runtime/engine/ScreenScale.h"
 #include "cef/runtime/page/HandledEvents.h"
 #include "cef/RuntimeTrace.h"
@@ -248,4 +249,17 @@ void EngineHost::RemoveLeftovers() {
       RuntimeTrace::Write("engine-profile-left", m_profileToRemove.c_str());
   }
   RuntimeTrace::Write("engine-closed");
+}
+
+std::wstring EngineHost::DownloadFolder() const {
+  if (!m_engine || m_engine->ProfileDir().empty()) return std::wstring();
+  const std::wstring folder = ProfileDirectory::Join(m_engine->ProfileDir(), L"downloads");
+  CreateDirectoryW(folder.c_str(), nullptr);  // there already after the first time
+  return folder;
+}
+
+std::wstring EngineHost::EngineDownloadFolder() const {
+  const std::wstring folder = DownloadFolder();
+  if (folder.empty() || !WinePlatform::IsWine()) return folder;
+  return WinePlatform::ToUnixPath(folder);
 }

@@ -63,6 +63,10 @@ class EngineHost {
   bool ShuttingDown() const { return m_shuttingDown; }
   // The engine's pixels per CSS pixel, set at Start for every engine of this runtime.
   double DeviceScale() const { return m_options.deviceScale; }
+  // Where the running engine saves downloads, made on first use: as Windows names it and
+  // as the engine does (a Unix path under Wine). Empty while no engine runs.
+  std::wstring DownloadFolder() const;
+  std::wstring EngineDownloadFolder() const;
   // Shown in every browser window while the engine is down for good; empty while it runs.
   const std::wstring& FailureLine() const { return m_failureLine; }
 

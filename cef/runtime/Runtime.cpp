@@ -4,6 +4,8 @@
 
 #include "cef/CefRuntime.h"
 #include "cef/runtime/base/ClientHandler.h"
+#include "cef/runtime/base/JsonFields.h"
+#include "cef/runtime/engine/WinePlatform.h"
 #include "cef/runtime/page/PageSession.h"
 #include "cef/ThreadCheck.h"
 
@@ -13,7 +15,7 @@ Runtime* g_runtime = nullptr;
 
 Runtime* Runtime::Instance() { return g_runtime; }
 
-Runtime::Runtime() : m_broker(m_ui), m_engine(m_ui, *this) {}
+Runtime::Runtime() : m_broker(m_ui), m_engine(m_ui, *this), m_downloads([this] { return m_browsers; }) {}
 
 Runtime::~Runtime() {}
 
@@ -101,7 +103,14 @@ void Runtime::RegisterSession(const std::string& sessionId, PageSession* owner) 
 
 void Runtime::UnregisterSession(const std::string& sessionId) { m_broker.UnregisterSession(sessionId); }
 
-void Runtime::OnEngineConnected(ProtocolSender* engine) { m_broker.Reset(engine); }
+std::wstring Runtime::EnginePath(const std::wstring& windowsPath) const {
+  return WinePlatform::IsWine() ? WinePlatform::ToUnixPath(windowsPath) : windowsPath;
+}
+
+void Runtime::OnEngineConnected(ProtocolSender* engine) {
+  m_broker.Reset(engine);
+  m_downloads.Reset(engine, m_engine.EngineDownloadFolder());
+}
 
 void Runtime::OnEngineReady() {
   m_broker.SetReady();
@@ -116,7 +125,13 @@ void Runtime::OnEngineReady() {
   if (!given) m_broker.MakeSpare();
 }
 
-void Runtime::OnEngineEvent(const nlohmann::json& message) { m_broker.HandleEvent(message); }
+void Runtime::OnEngineEvent(const nlohmann::json& message) {
+  // Downloads are the browser session's own events.
+  if (JsonFields::String(message, "sessionId").empty() &&
+      m_downloads.HandleEvent(JsonFields::String(message, "method"), JsonFields::Object(message, "params")))
+    return;
+  m_broker.HandleEvent(message);
+}
 
 // Each page keeps where it was, to be restored on the next engine.
 void Runtime::OnEngineLost() {
@@ -124,6 +139,7 @@ void Runtime::OnEngineLost() {
   for (auto& b : browsers)
     if (b->Session()) b->Session()->DetachEngine();
   m_broker.Reset(nullptr);
+  m_downloads.Reset(nullptr, std::wstring());
 }
 
 void Runtime::ShowLine(const std::wstring& line) {

@@ -17,6 +17,7 @@
 #include "cef/CefWindowInfo.h"
 #include "cef/runtime/base/UiThread.h"
 #include "cef/runtime/BrowserImpl.h"
+#include "cef/runtime/DownloadRouter.h"
 #include "cef/runtime/EngineHost.h"
 #include "cef/runtime/page/PageSessionHost.h"
 #include "cef/runtime/TargetBroker.h"
@@ -42,6 +43,8 @@ class Runtime : public PageSessionHost, private EngineHost::Listener {
   void PostDelayed(std::function<void()> task, unsigned delayMs) override { m_ui.PostDelayed(std::move(task), delayMs); }
   void CallOpenToAsked(const std::function<void()>& callback) override { m_ui.CallOpenToAsked(callback); }
   double EngineScale() const override { return m_engine.DeviceScale(); }
+  std::wstring DownloadFolder() const override { return m_engine.DownloadFolder(); }
+  std::wstring EnginePath(const std::wstring& windowsPath) const override;
   void CreatePopupBrowser(const CefWindowInfo& info, CefRefPtr<CefClient> client, const std::wstring& url,
                           const CefBrowserSettings& settings) override;
 
@@ -65,6 +68,7 @@ class Runtime : public PageSessionHost, private EngineHost::Listener {
   UiThread m_ui;
   TargetBroker m_broker;
   EngineHost m_engine;
+  DownloadRouter m_downloads;
   int m_nextBrowserId = 1;
   std::vector<CefRefPtr<BrowserImpl>> m_browsers;  // UI thread
 };

@@ -13,6 +13,9 @@
 #include <string>
 
 #include "ClientSession.h"
+#include "cef/runtime/page/DownloadGate.h"
+#include "cef/runtime/window/ClipboardText.h"
+#include "cef/runtime/window/ClipboardWriteGate.h"
 #include "tests/support/ProcessWindows.h"
 #include "tests/support/WindowPixels.h"
 
@@ -377,6 +380,87 @@ void LeaveLoopIsClosedAnyway(ClientSession& client, HWND game, HWND browser) {
   EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(client.LoginWindow()) != FALSE; }, 10000));
 }
 
+// The page's writes without a click never reach the system clipboard; a click lets a few
+// of what follows through (its burst or the flood, whichever comes first), and nothing more.
+void ClipboardFloodLeavesTheClipboardToThePlayer(ClientSession& client, HWND game, HWND browser) {
+  (void)client, (void)game;
+  ASSERT_TRUE(ClipboardText::Write(nullptr, L"the player's own"));
+  auto refused = [&] {
+    std::wstring t = ClientSession::TextOf(browser);
+    size_t at = t.find(L"refused ");
+    return at == std::wstring::npos ? -1 : _wtoi(t.c_str() + at + 8);
+  };
+  ASSERT_TRUE(WaitUntil([&] { return refused() >= 20; }, 15000)) << ClientSession::TextOf(browser).c_str();
+  Sleep(kSettleMs);
+  EXPECT_EQ(ClipboardText::Read(nullptr), L"the player's own");
+  EXPECT_EQ(TitleNumber(browser), 0) << "a write without a click was let through";
+  RECT rc = RectOf(browser);
+  ClickAt((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+  const int allowed = ClipboardWriteGate::kWritesPerInput;
+  EXPECT_TRUE(WaitUntil([&] { return TitleNumber(browser) >= allowed; }, 10000)) << ClientSession::TextOf(browser).c_str();
+  // Past the click's few seconds the flood goes on, refused.
+  Sleep(static_cast<DWORD>(ClipboardWriteGate::kActivationMs) + 1000);
+  EXPECT_EQ(TitleNumber(browser), allowed) << "more writes than one input allows";
+  const std::wstring now = ClipboardText::Read(nullptr);
+  EXPECT_TRUE(now.rfind(L"CLICK ", 0) == 0 || now.rfind(L"FLOOD ", 0) == 0) << "not the page's text";
+  EXPECT_TRUE(KeepsPainting(browser));
+}
+
+// The page's downloads without a click ask nothing; a click's ten ask for a burst only,
+// and the player's cancelling them saves nothing.
+void DownloadLoopAsksOnlyAfterAClickAndOnlyABurst(ClientSession& client, HWND game, HWND browser) {
+  (void)game;
+  auto questions = [&] { return ProcessWindows::Find(client.ProcessId(), {L"#32770", nullptr, true}); };
+  ASSERT_TRUE(WaitUntil([&] { return CountTrace(client, "download-no-gesture") >= 20; }, 15000))
+      << "the page's downloads were not refused: " << CountTrace(client, "download-no-gesture");
+  Sleep(kSettleMs);
+  EXPECT_TRUE(questions().empty()) << "a download without a click asked where to save";
+  RECT rc = RectOf(browser);
+  // A click that a busy machine lost on its way is given again.
+  for (int attempt = 0; attempt < 2 && questions().empty(); ++attempt) {
+    ClickAt((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    WaitUntil([&] { return !questions().empty(); }, 5000);
+  }
+  EXPECT_TRUE(WaitUntil([&] { return questions().size() >= static_cast<size_t>(DownloadGate::kBurst); }, 15000))
+      << questions().size() << " Save As dialogs";
+  Sleep(kSettleMs);
+  std::vector<HWND> shown = questions();
+  EXPECT_EQ(shown.size(), static_cast<size_t>(DownloadGate::kBurst)) << "more than a burst of downloads asked";
+  // The player cancels each, as a player would: its Cancel button.
+  for (HWND dialog : shown) {
+    SetForegroundWindow(dialog);
+    Sleep(200);
+    ClickControl(GetDlgItem(dialog, IDCANCEL));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 5000)) << "a dialog stayed";
+  }
+  EXPECT_TRUE(WaitUntil([&] { return questions().empty(); }, 10000));
+}
+
+// The page's choosers without a click open nothing; a click's ten open one Open dialog,
+// and once the player has cancelled it none comes back.
+void ChooserLoopOpensOneDialogForAClick(ClientSession& client, HWND game, HWND browser) {
+  (void)game;
+  auto dialogs = [&] { return ProcessWindows::Find(client.ProcessId(), {L"#32770", nullptr, true}); };
+  Sleep(kSettleMs);
+  EXPECT_TRUE(dialogs().empty()) << "a chooser without a click opened";
+  RECT rc = RectOf(browser);
+  for (int attempt = 0; attempt < 2 && dialogs().empty(); ++attempt) {
+    ClickAt((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    WaitUntil([&] { return !dialogs().empty(); }, 5000);
+  }
+  ASSERT_EQ(dialogs().size(), 1u) << "no Open dialog for the click";
+  Sleep(kSettleMs);
+  std::vector<HWND> shown = dialogs();
+  ASSERT_EQ(shown.size(), 1u) << "more than one chooser for one click";
+  SetForegroundWindow(shown[0]);
+  Sleep(200);
+  ClickControl(GetDlgItem(shown[0], IDCANCEL));
+  EXPECT_TRUE(WaitUntil([&] { return dialogs().empty(); }, 5000));
+  Sleep(kSettleMs);
+  EXPECT_TRUE(dialogs().empty()) << "a chooser came back without a click";
+  EXPECT_TRUE(KeepsPainting(browser));
+}
+
 const HostilePage kPages[] = {
     {"popup-loop", L"", PopupLoopOpensNothingAndThePageKeepsPainting},
     {"popup-clicks", L"", GesturePopupsOverTheLimitOpenOnlyTheLimit},
@@ -386,6 +470,9 @@ const HostilePage kPages[] = {
     {"dialog-huge", L"", HugeDialogIsDismissedAndThePageGoesOn},
     {"dialog-loop", L"", DialogLoopKeepsNoWindowFromClosing},
     {"endless-loop", L"", EndlessLoopLeavesTheWindowsInThePlayersHands},
+    {"clipboard-flood", L"", ClipboardFloodLeavesTheClipboardToThePlayer},
+    {"download-loop", L"", DownloadLoopAsksOnlyAfterAClickAndOnlyABurst},
+    {"chooser-loop", L"", ChooserLoopOpensOneDialogForAClick},
     // The page crashes itself with a V8 native that only this engine switch lets it call.
     {"crash-loop", L"--js-flags=--allow-natives-syntax", CrashLoopIsBoundedThenShowsTheErrorLine},
     {"menu-fake", L"", OwnContextMenuEventsOpenNoMenuAndARightClickStillDoes},

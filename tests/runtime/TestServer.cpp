@@ -144,6 +144,7 @@ void TestServer::Serve(SOCKET s) {
   out += "Content-Type: " + response.contentType + "\r\n";
   out += "Cache-Control: no-store\r\n";
   if (!response.location.empty()) out += "Location: " + response.location + "\r\n";
+  if (!response.disposition.empty()) out += "Content-Disposition: " + response.disposition + "\r\n";
   out += "Content-Length: " + std::to_string(response.body.size()) + "\r\nConnection: close\r\n\r\n";
   out += response.body;
   send(s, out.data(), static_cast<int>(out.size()), 0);

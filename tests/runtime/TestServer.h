@@ -17,6 +17,7 @@ class TestServer {
     int status = 200;
     std::string body;
     std::string location;  // for redirects
+    std::string disposition;  // Content-Disposition, for downloads
     std::string contentType = "text/html; charset=utf-8";
   };
 

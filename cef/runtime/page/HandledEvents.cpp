@@ -10,8 +10,11 @@ const std::unordered_set<std::string>& HandledEvents::Methods() {
       "Fetch.requestPaused", "Network.requestWillBeSent", "Network.loadingFinished", "Network.loadingFailed",
       // pop-ups, dialogs, crashes, the stream
       "Page.windowOpen", "Page.javascriptDialogOpening", "Inspector.targetCrashed", "Page.screencastFrame",
+      "Page.fileChooserOpened",
       // targets: the broker's on the browser's session, a page's frames on the page's
       "Target.attachedToTarget", "Target.detachedFromTarget", "Runtime.executionContextCreated",
+      // downloads, from the browser's session, routed to the page whose frame began them
+      "Browser.downloadWillBegin", "Browser.downloadProgress",
   };
   return methods;
 }

@@ -29,6 +29,9 @@ PageSession::PageSession(PageBrowser* browser, PageSessionHost* host, const std:
       m_focus(m_context),
       m_editMenu(m_context, m_events),
       m_fullscreen(m_context, m_events, m_children),
+      m_clipboard(m_context, m_events),
+      m_downloads(m_context, m_events),
+      m_choosers(m_context, m_events),
       m_composition(m_context),
       m_pendingUrl(Narrow(initialUrl)) {
   m_events.On("Page.screencastFrame", [this](const std::string&, const json& params) { m_screencast.OnFrame(params); });

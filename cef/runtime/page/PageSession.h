@@ -9,8 +9,11 @@
 #include <nlohmann/json.hpp>
 
 #include "cef/runtime/page/ChildSessions.h"
+#include "cef/runtime/page/ClipboardRequests.h"
 #include "cef/runtime/page/CrashReloads.h"
+#include "cef/runtime/page/PageDownloads.h"
 #include "cef/runtime/page/EditMenuRequests.h"
+#include "cef/runtime/page/FileChoosers.h"
 #include "cef/runtime/page/ForwardedComposition.h"
 #include "cef/runtime/page/FrameImpl.h"
 #include "cef/runtime/page/FrameTreeEvents.h"
@@ -102,6 +105,9 @@ class PageSession : public PageChannel {
   PageFocus m_focus;
   EditMenuRequests m_editMenu;
   PageFullscreen m_fullscreen;
+  ClipboardRequests m_clipboard;
+  PageDownloads m_downloads;
+  FileChoosers m_choosers;
   ForwardedComposition m_composition;
   std::string m_pendingUrl;  // where the page goes once it is attached
   std::string m_loadingUrl;  // where the main frame was last sent

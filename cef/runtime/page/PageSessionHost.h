@@ -29,6 +29,11 @@ class PageSessionHost {
   // The engine's own pixels per CSS pixel (its start switch): its frames come at most
   // this fine.
   virtual double EngineScale() const { return 1.0; }
+  // The folder (a Windows path) the engine saves downloads into, each under its id;
+  // empty while no engine runs.
+  virtual std::wstring DownloadFolder() const { return std::wstring(); }
+  // A file's path as the engine reads it (its Unix path under Wine); empty when it has none.
+  virtual std::wstring EnginePath(const std::wstring& windowsPath) const { return windowsPath; }
   // A pop-up the client let through: a top-level browser of its own.
   virtual void CreatePopupBrowser(const CefWindowInfo& info, CefRefPtr<CefClient> client,
                                   const std::wstring& url, const CefBrowserSettings& settings) = 0;

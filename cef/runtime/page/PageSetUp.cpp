@@ -4,6 +4,8 @@
 
 #include "cef/runtime/page/PageAudio.h"
 #include "cef/runtime/page/PageFullscreen.h"
+#include "cef/runtime/page/PageClipboardScript.h"
+#include "cef/runtime/window/ClipboardWriteGate.h"
 
 using nlohmann::json;
 
@@ -150,6 +152,12 @@ void PageSetUp::Send(ProtocolSender* sender, const std::string& sessionId, bool 
   // for the window's answer.
   Send(sessionId, "Page.addScriptToEvaluateOnNewDocument",
        json{{"source", PageFullscreen::GateScript()}, {"runImmediately", true}});
+  // In every frame's own world, before its scripts: the page's clipboard is the system's.
+  Send(sessionId, "Runtime.addBinding", {{"name", std::string(PageClipboardScript::kBinding)}});
+  Send(sessionId, "Page.addScriptToEvaluateOnNewDocument",
+       {{"source", PageClipboardScript::Source(ClipboardWriteGate::kMaxTextBytes)}, {"runImmediately", true}});
+  // The engine's own chooser would be cancelled at once: every frame's comes to us.
+  Send(sessionId, "Page.setInterceptFileChooserDialog", {{"enabled", true}});
   // Before the page's own scripts, in every document: the sound can be muted.
   Send(sessionId, "Page.addScriptToEvaluateOnNewDocument", PageAudio::DocumentScript());
 }

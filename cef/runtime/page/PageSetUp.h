@@ -1,7 +1,7 @@
 #pragma once
 // What every page of ours gets before it runs anything: the events we follow, the
 // navigation watch, the attaching of its frames, the title and edit-menu observers, the
-// window's focus as the page sees it, the sound gate.
+// window's focus as the page sees it, the clipboard, the sound gate.
 
 #include <string>
 

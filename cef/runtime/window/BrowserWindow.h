@@ -8,8 +8,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cef/CefWindowInfo.h"
+#include "cef/runtime/window/ClipboardWriteGate.h"
+#include "cef/runtime/window/DownloadNotice.h"
 #include "cef/runtime/window/EditMenu.h"
 #include "cef/runtime/window/PageChannel.h"
 
@@ -36,6 +39,44 @@ class BrowserWindow {
   virtual double Scale() const { return 1.0; }
   // A right-click the page left alone wants the edit menu at target's place.
   virtual void ShowEditMenu(const EditMenuTarget& target) { (void)target; }
+  // The page asks to put text, with HTML (UTF-8) beside it when not empty, on the system
+  // clipboard: written when the window's gate allows (ClipboardWriteGate).
+  virtual ClipboardWriteGate::Verdict WritePageClipboard(const std::wstring& text, const std::string& html) {
+    (void)text, (void)html;
+    return ClipboardWriteGate::Verdict::NoActivation;
+  }
+  // The player's own click or key came to this window within the activation time.
+  virtual bool HasUserActivation() const { return false; }
+  // The system clipboard's text, for a page the player let read it.
+  virtual std::wstring ReadClipboard() { return std::wstring(); }
+  // Asks the player whether site may read the clipboard; answer comes later on this
+  // window's thread (false when nobody can be asked).
+  typedef std::function<void(bool allowed)> PermissionReply;
+  virtual void AskClipboardRead(const std::wstring& site, PermissionReply answer) {
+    (void)site;
+    answer(false);
+  }
+  // Asks the player where a download goes (the Save As dialog), path first shown; reply
+  // comes later on this window's thread, with an empty path when the player cancelled.
+  typedef std::function<void(const std::wstring& path)> PathReply;
+  virtual void AskSavePath(const std::wstring& path, PathReply reply) {
+    (void)path;
+    reply(std::wstring());
+  }
+  // Asks the player for files to give the page (the Open dialog) with filter
+  // (AcceptFilter::DialogFilter), several when multiple; reply comes later on this
+  // window's thread, with no paths when the player cancelled.
+  typedef std::function<void(const std::vector<std::wstring>& paths)> FilesReply;
+  virtual void AskOpenFiles(const std::wstring& filter, bool multiple, FilesReply reply) {
+    (void)filter, (void)multiple;
+    reply({});
+  }
+  // Shows a download's notice (DownloadNotice); cancel is called when the player stops
+  // it; a click on a finished one shows savedPath in its folder.
+  virtual void ShowDownload(const DownloadNotice::State& state, const std::wstring& savedPath,
+                            std::function<void()> cancel) {
+    (void)state, (void)savedPath, (void)cancel;
+  }
   // Where the page's caret is, in this window's client pixels, once the page has said;
   // none when it has no caret (or cannot say).
   typedef std::function<void(std::optional<RECT> caret)> CaretReply;

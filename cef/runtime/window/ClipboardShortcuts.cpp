@@ -39,10 +39,15 @@ std::vector<ClipboardShortcuts::Step> ClipboardShortcuts::ForKey(InputTranslator
         return {{Step::Kind::CopySelection, std::nullopt}, {Step::Kind::Send, std::move(key)}};
       return {{Step::Kind::CopySelection, std::move(key)}};
     case InputTranslator::EditShortcut::Paste:
-      return {{Step::Kind::Send, std::move(key)}, {Step::Kind::Paste, std::nullopt}};
+      return {{Step::Kind::Paste, std::move(key)}};
     default:
       return {{Step::Kind::Send, std::move(key)}};
   }
+}
+
+std::string ClipboardShortcuts::EngineClipboardScript(const std::wstring& text) {
+  return "navigator.clipboard.writeText(" + nlohmann::json(CefString::WideToUtf8(text)).dump() +
+         ").then(function () { return true; }, function () { return false; })";
 }
 
 std::wstring ClipboardShortcuts::SelectionText(bool ok, const nlohmann::json& value) {

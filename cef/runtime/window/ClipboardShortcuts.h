@@ -1,7 +1,8 @@
 #pragma once
 // What the editing shortcuts do besides their key: copy and cut put the page's selection,
 // read by a script in the window's own world, on the clipboard; paste types the
-// clipboard's text. No platform calls: the key, whether the world is ready and the
+// clipboard's text, through the engine's own clipboard so that the page's paste event
+// carries it. No platform calls: the key, whether the world is ready and the
 // script's answer come in as arguments, and the steps go out for the window to carry
 // out in their order.
 
@@ -26,7 +27,9 @@ class ClipboardShortcuts {
       Send,           // send command
       CopySelection,  // run kSelectionScript, put SelectionText on the clipboard, then send
                       // command if there is one
-      Paste,          // type the clipboard's text
+      Paste,          // put the clipboard's text in the engine's clipboard (kEngineClipboardScript),
+                      // then send command with the engine's paste; the text is typed when
+                      // that cannot be done (and command, when there is one, sent unchanged)
     };
     Kind kind;
     std::optional<InputTranslator::Command> command;
@@ -38,6 +41,9 @@ class ClipboardShortcuts {
   // after it (IsolatedWorld::IsReady).
   static std::vector<Step> ForKey(InputTranslator::Command key, UINT message, UINT virtualKey,
                                   int modifiers, bool worldReady);
+  // Puts text in the engine's clipboard, from the window's world as from the player's
+  // gesture (the page's own functions are not used); its promise settles to true once done.
+  static std::string EngineClipboardScript(const std::wstring& text);
   // The text for the clipboard from the selection script's answer; empty writes nothing.
   static std::wstring SelectionText(bool ok, const nlohmann::json& value);
 };

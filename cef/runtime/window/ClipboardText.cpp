@@ -2,11 +2,27 @@
 
 #include <cstring>
 
+#include "cef/runtime/window/ClipboardHtml.h"
+
 namespace {
 
 // Another program may have the clipboard open for a moment.
 constexpr int kOpenAttempts = 5;
 constexpr DWORD kOpenRetryMs = 10;
+
+// Moveable global memory holding bytes, or null.
+HGLOBAL GlobalCopy(const void* bytes, size_t size) {
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
+  if (!memory) return nullptr;
+  void* p = GlobalLock(memory);
+  if (!p) {
+    GlobalFree(memory);
+    return nullptr;
+  }
+  std::memcpy(p, bytes, size);
+  GlobalUnlock(memory);
+  return memory;
+}
 
 class OpenClipboardScope {
  public:
@@ -27,7 +43,7 @@ class OpenClipboardScope {
 
 }  // namespace
 
-bool ClipboardText::Write(HWND owner, const std::wstring& text) {
+bool ClipboardText::Write(HWND owner, const std::wstring& text, const std::string& html) {
   // The clipboard's text format ends lines with CR LF.
   std::wstring crlf;
   crlf.reserve(text.size());
@@ -37,21 +53,20 @@ bool ClipboardText::Write(HWND owner, const std::wstring& text) {
   }
   OpenClipboardScope clipboard(owner);
   if (!clipboard.IsOpen() || !EmptyClipboard()) return false;
-  size_t bytes = (crlf.size() + 1) * sizeof(wchar_t);
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  HGLOBAL memory = GlobalCopy(crlf.c_str(), (crlf.size() + 1) * sizeof(wchar_t));
   if (!memory) return false;
-  void* p = GlobalLock(memory);
-  if (!p) {
-    GlobalFree(memory);
-    return false;
-  }
-  std::memcpy(p, crlf.c_str(), bytes);
-  GlobalUnlock(memory);
   if (!SetClipboardData(CF_UNICODETEXT, memory)) {
     GlobalFree(memory);
     return false;
   }
-  return true;  // the clipboard owns the memory now
+  // The clipboard owns the memory now. The HTML is extra: the text alone is still a copy.
+  static const UINT htmlFormat = RegisterClipboardFormatW(ClipboardHtml::kFormatName);
+  if (!html.empty() && htmlFormat != 0) {
+    const std::string document = ClipboardHtml::Document(html);
+    if (HGLOBAL htmlMemory = GlobalCopy(document.c_str(), document.size() + 1))
+      if (!SetClipboardData(htmlFormat, htmlMemory)) GlobalFree(htmlMemory);
+  }
+  return true;
 }
 
 std::wstring ClipboardText::Read(HWND owner) {

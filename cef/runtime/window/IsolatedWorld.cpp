@@ -22,17 +22,30 @@ void IsolatedWorld::SetChannel(PageChannel* channel) {
 
 void IsolatedWorld::Evaluate(const std::string& script, ValueReply reply) {
   VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "IsolatedWorld::Evaluate (its thread)");
+  Run(script, false, std::move(reply));
+}
+
+void IsolatedWorld::EvaluateAsGesture(const std::string& script, ValueReply reply) {
+  VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "IsolatedWorld::EvaluateAsGesture (its thread)");
+  Run(script, true, std::move(reply));
+}
+
+void IsolatedWorld::Run(const std::string& script, bool gesture, ValueReply reply) {
   if (!m_pChannel) return;
   if (m_contextId == 0) {
-    m_waiting.emplace_back(script, std::move(reply));
+    m_waiting.push_back({script, gesture, std::move(reply)});
     Make();
     return;
   }
   int contextId = m_contextId;
   LifeToken::Watch alive = m_life.GetWatch();
+  json params = {{"expression", script}, {"contextId", contextId}, {"returnByValue", true}, {"silent", true}};
+  if (gesture) {
+    params["awaitPromise"] = true;
+    params["userGesture"] = true;
+  }
   m_pChannel->SendPageCommand(
-      "Runtime.evaluate",
-      {{"expression", script}, {"contextId", contextId}, {"returnByValue", true}, {"silent", true}},
+      "Runtime.evaluate", params,
       [this, alive, contextId, reply](bool ok, const json& result) {
         if (!alive) return;
         // A navigation took the world away: the next script makes a new one.
@@ -69,12 +82,12 @@ void IsolatedWorld::Make() {
 void IsolatedWorld::Finish(int contextId) {
   m_bMaking = false;
   m_contextId = contextId;
-  std::vector<std::pair<std::string, ValueReply>> waiting;
+  std::vector<Waiting> waiting;
   waiting.swap(m_waiting);
-  for (auto& entry : waiting) {
+  for (Waiting& entry : waiting) {
     if (contextId == 0)
-      entry.second(false, json());
+      entry.reply(false, json());
     else
-      Evaluate(entry.first, std::move(entry.second));
+      Run(entry.script, entry.gesture, std::move(entry.reply));
   }
 }

@@ -32,8 +32,12 @@ class IsolatedWorld {
   bool IsReady() const { return m_contextId != 0; }
   // reply gets the script's value (by value, as JSON).
   void Evaluate(const std::string& script, ValueReply reply);
+  // The same for a script whose value is a promise: reply gets what it settles to. The
+  // script runs as from the player's gesture: only for what the player's own input asked.
+  void EvaluateAsGesture(const std::string& script, ValueReply reply);
 
  private:
+  void Run(const std::string& script, bool gesture, ValueReply reply);
   void Make();
   void Finish(int contextId);
 
@@ -43,7 +47,12 @@ class IsolatedWorld {
   PageChannel* m_pChannel = nullptr;
   int m_contextId = 0;
   bool m_bMaking = false;
-  std::vector<std::pair<std::string, ValueReply>> m_waiting;
+  struct Waiting {
+    std::string script;
+    bool gesture;
+    ValueReply reply;
+  };
+  std::vector<Waiting> m_waiting;
   // Replies that arrive after this object is gone find it so.
   LifeToken m_life;
 };

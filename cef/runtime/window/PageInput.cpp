@@ -41,6 +41,13 @@ bool IsButtonDown(UINT message) {
          message == WM_XBUTTONDOWN || message == WM_XBUTTONDBLCLK;
 }
 
+// Ctrl+V's key-down or key-up, for the edit menu's paste.
+std::optional<InputTranslator::Command> PasteKey(UINT message) {
+  LPARAM lParam = 1 | (static_cast<LPARAM>(MapVirtualKeyW('V', MAPVK_VK_TO_VSC)) << 16);
+  if (message == WM_KEYUP) lParam |= static_cast<LPARAM>(0xC0000000u);
+  return InputTranslator::Key(message, 'V', lParam, InputTranslator::kModifierCtrl, 0);
+}
+
 bool AnyButtonHeld(WPARAM wParam) {
   return (wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON | MK_XBUTTON1 | MK_XBUTTON2)) != 0;
 }
@@ -135,7 +142,7 @@ void PageInput::Run(const ClipboardShortcuts::Step& step) {
       CopySelection(step.command);
       break;
     case ClipboardShortcuts::Step::Kind::Paste:
-      if (auto text = InputTranslator::InsertText(ClipboardText::Read(m_hWnd))) Send(*text);
+      Paste(step.command);
       break;
   }
 }
@@ -160,13 +167,53 @@ void PageInput::RunEditCommand(EditMenu::Item item) {
   // cut (its event, and cut's removal) runs after, in the same order as the world's scripts.
   if (item == EditMenu::Item::Copy || item == EditMenu::Item::Cut) CopySelection(std::nullopt);
   if (item == EditMenu::Item::Paste) {
-    Run({ClipboardShortcuts::Step::Kind::Paste, std::nullopt});
+    Paste(std::nullopt);
     return;
   }
   if (std::optional<std::string> script = EditMenu::ScriptFor(item))
     m_world.Evaluate(*script, [](bool, const nlohmann::json&) {});
 }
 
+void PageInput::Paste(const std::optional<InputTranslator::Command>& key) {
+  const std::wstring text = ClipboardText::Read(m_hWnd);
+  LifeToken::Watch alive = m_windowLife.GetWatch();
+  ++m_nHolds;
+  m_world.EvaluateAsGesture(
+      ClipboardShortcuts::EngineClipboardScript(text), [this, alive, key, text](bool ok, const nlohmann::json& value) {
+        if (!alive) return;
+        if (ok && value == true) {
+          // The engine's paste: the page's paste event with the text, then its insertion
+          // unless the page prevents it. From the menu the shortcut's key stands in.
+          std::vector<InputTranslator::Command> keys;
+          if (key) keys.push_back(*key);
+          else if (auto down = PasteKey(WM_KEYDOWN)) keys.push_back(*down);
+          if (!keys.empty()) keys.front().params["commands"] = nlohmann::json::array({"paste"});
+          if (!key)
+            if (auto up = PasteKey(WM_KEYUP)) keys.push_back(*up);
+          for (const InputTranslator::Command& command : keys) SendNow(command);
+        } else {
+          if (key) SendNow(*key);
+          if (auto typed = InputTranslator::InsertText(text)) SendNow(*typed);
+        }
+        EndHold();
+      });
+}
+
+void PageInput::EndHold() {
+  if (m_nHolds > 0 && --m_nHolds > 0) return;
+  std::vector<InputTranslator::Command> held;
+  held.swap(m_held);
+  for (const InputTranslator::Command& command : held) SendNow(command);
+}
+
 void PageInput::Send(const InputTranslator::Command& command) {
+  if (m_nHolds > 0) {
+    m_held.push_back(command);
+    return;
+  }
+  SendNow(command);
+}
+
+void PageInput::SendNow(const InputTranslator::Command& command) {
   if (m_pChannel) m_pChannel->SendPageCommand(command.method, command.params);
 }

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <optional>
+#include <vector>
 
 #include "cef/runtime/base/LifeToken.h"
 #include "cef/runtime/window/ClipboardShortcuts.h"
@@ -24,7 +25,10 @@ class PageInput {
   // From WM_NCCREATE to WM_NCDESTROY; null outside.
   void SetWindow(HWND hwnd) { m_hWnd = hwnd; }
   // Null: nothing more is sent.
-  void SetChannel(PageChannel* channel) { m_pChannel = channel; }
+  void SetChannel(PageChannel* channel) {
+    m_pChannel = channel;
+    if (!channel) m_nHolds = 0, m_held.clear();
+  }
 
   // WM_MOUSEMOVE and the button messages, as the window got them.
   void OnMouse(UINT message, WPARAM wParam, LPARAM lParam);
@@ -44,7 +48,14 @@ class PageInput {
   void Run(const ClipboardShortcuts::Step& step);
   // Puts the page's selection on the clipboard; then sends then, if given.
   void CopySelection(const std::optional<InputTranslator::Command>& then);
+  // Puts the clipboard's text in the page as the engine's paste (the page's paste event
+  // gets it); key: the shortcut's key-down, or none from the edit menu.
+  void Paste(const std::optional<InputTranslator::Command>& key);
+  // Held while a paste waits for the engine's clipboard, so that the page's input keeps
+  // its order.
   void Send(const InputTranslator::Command& command);
+  void SendNow(const InputTranslator::Command& command);
+  void EndHold();
 
   IsolatedWorld& m_world;
   const LifeToken& m_windowLife;
@@ -52,4 +63,6 @@ class PageInput {
   PageChannel* m_pChannel = nullptr;
   InputTranslator m_translator;
   bool m_bTrackingLeave = false;
+  int m_nHolds = 0;  // pastes waiting
+  std::vector<InputTranslator::Command> m_held;
 };

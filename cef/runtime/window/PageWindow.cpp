@@ -1,11 +1,15 @@
 #include "cef/runtime/window/PageWindow.h"
 
 #include <windowsx.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
+#include "cef/CefString.h"
+#include "cef/runtime/window/ClipboardText.h"
+#include "cef/runtime/window/JsDialog.h"
 #include "cef/runtime/window/ScopedWindowDc.h"
 #include "cef/RuntimeTrace.h"
 
@@ -16,6 +20,8 @@ constexpr UINT UM_FRAME_READY = WM_APP + 1;
 
 constexpr UINT_PTR kVisibilityTimerId = 1;
 static_assert(kVisibilityTimerId != WindowCursor::kTimerId, "the window's timers are told apart");
+static_assert(FileDialog::kAnsweredMessage != UM_FRAME_READY && FileDialog::kAnsweredMessage != PageIme::kSettledMessage,
+              "the window's own messages are told apart");
 // A child hears nothing when its parent is hidden or minimised: this often it looks.
 // Coming back is seen at once (the window is painted).
 constexpr UINT kVisibilityPeriodMs = 50;
@@ -23,6 +29,8 @@ constexpr UINT kVisibilityPeriodMs = 50;
 constexpr int kMessageLinePoints = 12;
 const char kOwnWorldName[] = "varnholt-window";
 
+// After the site's name: the question a page's clipboard read asks the player, once per site.
+const wchar_t kClipboardReadQuestion[] = L" 想要查看复制到剪贴板的文字";
 }  // namespace
 
 std::unique_ptr<BrowserWindow> BrowserWindow::Create(const CefWindowInfo& info,
@@ -37,6 +45,8 @@ PageWindow::PageWindow(PageChannel* channel)
       m_ime(m_world, m_life, [this](const PageRect& rect) { return CssRectToWindow(rect); }),
       m_editMenu(m_life,
                  [this](EditMenu::Item item) {
+                   // Choosing from the menu is the player's own input, as a click is.
+                   m_clipboardGate.OnUserInput(static_cast<int64_t>(GetTickCount64()));
                    if (m_pChannel) m_input.RunEditCommand(item);
                  }),
       m_cursor(m_world, m_life) {
@@ -179,6 +189,83 @@ void PageWindow::MeasureCaret(CaretReply reply) {
   m_ime.MeasureCaret(std::move(reply));
 }
 
+ClipboardWriteGate::Verdict PageWindow::WritePageClipboard(const std::wstring& text, const std::string& html) {
+  VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::WritePageClipboard (its window's thread)");
+  const size_t bytes = std::max(CefString::WideToUtf8(text).size(), html.size());
+  ClipboardWriteGate::Verdict verdict = m_clipboardGate.Decide(static_cast<int64_t>(GetTickCount64()), bytes);
+  if (verdict == ClipboardWriteGate::Verdict::Write && (!m_hWnd || !ClipboardText::Write(m_hWnd, text, html)))
+    verdict = ClipboardWriteGate::Verdict::Unavailable;
+  return verdict;
+}
+
+bool PageWindow::HasUserActivation() const {
+  VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::HasUserActivation (its window's thread)");
+  return m_clipboardGate.IsActive(static_cast<int64_t>(GetTickCount64()));
+}
+
+std::wstring PageWindow::ReadClipboard() {
+  VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::ReadClipboard (its window's thread)");
+  return m_hWnd ? ClipboardText::Read(m_hWnd) : std::wstring();
+}
+
+void PageWindow::AskClipboardRead(const std::wstring& site, PermissionReply answer) {
+  VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::AskClipboardRead (its window's thread)");
+  if (!m_hWnd) {
+    answer(false);
+    return;
+  }
+  LifeToken::Watch alive = m_life.GetWatch();
+  ShowJsDialog(m_hWnd, JsDialogType::Confirm, site + kClipboardReadQuestion, std::wstring(), false,
+               [alive, answer](const JsDialogAnswer& reply) {
+                 if (alive) answer(reply.accepted);
+               });
+}
+
+void PageWindow::AskSavePath(const std::wstring& path, PathReply reply) {
+  VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::AskSavePath (its window's thread)");
+  if (!m_hWnd) {
+    reply(std::wstring());
+    return;
+  }
+  LifeToken::Watch alive = m_life.GetWatch();
+  FileDialog::AskSave(m_hWnd, path, [alive, reply](const std::vector<std::wstring>& chosen) {
+    if (alive) reply(chosen.empty() ? std::wstring() : chosen.front());
+  });
+}
+
+void PageWindow::AskOpenFiles(const std::wstring& filter, bool multiple, FilesReply reply) {
+  VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::AskOpenFiles (its window's thread)");
+  if (!m_hWnd) {
+    reply({});
+    return;
+  }
+  LifeToken::Watch alive = m_life.GetWatch();
+  FileDialog::AskOpen(m_hWnd, filter, multiple, [alive, reply](const std::vector<std::wstring>& chosen) {
+    if (alive) reply(chosen);
+  });
+}
+
+void PageWindow::ShowDownload(const DownloadNotice::State& state, const std::wstring& savedPath,
+                              std::function<void()> cancel) {
+  VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::ShowDownload (its window's thread)");
+  if (!m_hWnd) return;
+  // The folder is shown with the file selected; the file itself is never opened.
+  auto open = [savedPath] {
+    if (savedPath.empty()) return;
+    const std::wstring arguments = L"/select,\"" + savedPath + L"\"";
+    ShellExecuteW(nullptr, L"open", L"explorer.exe", arguments.c_str(), nullptr, SW_SHOWNORMAL);
+  };
+  m_downloadNotice.Show(m_hWnd, Scale(), state, std::move(cancel), open);
+}
+
+void PageWindow::OnUserInput(UINT message, WPARAM wParam) {
+  const bool key = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+  if (key && wParam == VK_ESCAPE) return;
+  if (key || message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
+      message == WM_XBUTTONDOWN || message == WM_LBUTTONDBLCLK)
+    m_clipboardGate.OnUserInput(static_cast<int64_t>(GetTickCount64()));
+}
+
 void PageWindow::SetHandle(HWND hwnd) {
   m_hWnd = hwnd;
   m_input.SetWindow(hwnd);
@@ -273,10 +360,12 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_KEYDOWN:
     case WM_KEYUP:
+      OnUserInput(message, wParam);
       m_input.OnKey(message, wParam, lParam);
       return 0;
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
+      OnUserInput(message, wParam);
       m_input.OnKey(message, wParam, lParam);
       // Alt+F4 still closes the program's window; other Alt keys belong to the page.
       if (wParam == VK_F4) break;
@@ -305,7 +394,11 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_IME_CHAR:
       m_ime.OnChar(wParam);
       return 0;
+    case FileDialog::kAnsweredMessage:
+      FileDialog::Deliver(lParam);
+      return 0;
     case WM_DESTROY:
+      m_downloadNotice.Hide();
       KillTimer(m_hWnd, kVisibilityTimerId);
       m_cursor.Stop();
       if (m_pChannel && m_bCreated) m_pChannel->OnViewDestroyed();
@@ -313,6 +406,7 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
       if (PageInput::IsMouseButtonMessage(message)) {
         TellParentOfPress(message, wParam, lParam);
+        OnUserInput(message, wParam);
         m_input.OnMouse(message, wParam, lParam);
         if (message == WM_RBUTTONDOWN || message == WM_RBUTTONDBLCLK) m_editMenu.OnRightButtonDown();
         if (message == WM_RBUTTONUP) m_editMenu.OnRightButtonUp(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));

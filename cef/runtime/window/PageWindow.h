@@ -20,6 +20,7 @@
 #include "cef/runtime/window/PageIme.h"
 #include "cef/runtime/window/PageInput.h"
 #include "cef/runtime/window/PageRect.h"
+#include "cef/runtime/window/FileDialog.h"
 #include "cef/runtime/window/ScopedGdiObject.h"
 #include "cef/runtime/window/VisibilityTracker.h"
 #include "cef/runtime/window/WindowCursor.h"
@@ -44,6 +45,14 @@ class PageWindow : public BrowserWindow {
   double Scale() const override;
   void ShowEditMenu(const EditMenuTarget& target) override;
   void MeasureCaret(CaretReply reply) override;
+  ClipboardWriteGate::Verdict WritePageClipboard(const std::wstring& text, const std::string& html) override;
+  bool HasUserActivation() const override;
+  std::wstring ReadClipboard() override;
+  void AskClipboardRead(const std::wstring& site, PermissionReply answer) override;
+  void AskSavePath(const std::wstring& path, PathReply reply) override;
+  void AskOpenFiles(const std::wstring& filter, bool multiple, FilesReply reply) override;
+  void ShowDownload(const DownloadNotice::State& state, const std::wstring& savedPath,
+                    std::function<void()> cancel) override;
   void Detach() override;
 
   // A rectangle of the page (its CSS pixels) in this window's client pixels: the one
@@ -78,6 +87,8 @@ class PageWindow : public BrowserWindow {
   // Tells the channel when the window comes on or goes off screen.
   void CheckShown();
   void UpdateFrameLimits();
+  // The player's own click or key reached the window (not Escape, which asks nothing).
+  void OnUserInput(UINT message, WPARAM wParam);
 
   PageChannel* m_pChannel;
   HWND m_hWnd = nullptr;
@@ -98,4 +109,6 @@ class PageWindow : public BrowserWindow {
   PageIme m_ime;
   WindowEditMenu m_editMenu;
   WindowCursor m_cursor;
+  ClipboardWriteGate m_clipboardGate;
+  DownloadNotice m_downloadNotice;
 };
