@@ -122,10 +122,21 @@ size_t HostEnd(const std::wstring& line, size_t pos) {
   return pos;
 }
 
+// Whether the rest of the token at pos holds a query, fragment or parameters with
+// something in them. quietEnd keeps where a token found without any ends, so that a
+// long token is read once, not once for each place in it that is asked about.
+bool QueryTextFollows(const std::wstring& line, size_t pos, size_t* quietEnd) {
+  if (pos < *quietEnd) return false;
+  const size_t end = TokenEnd(line, pos);
+  if (HasQueryText(line.substr(pos, end - pos))) return true;
+  *quietEnd = end;
+  return false;
+}
+
 // Whether a scheme-less address begins with the host at pos: "www.host", a dotted or
 // IPv6 host followed by its path, query, fragment or port, or a host without a dot
 // ("gamesrv") followed by a path whose query or fragment holds something.
-bool HostAddressAt(const std::wstring& line, size_t pos) {
+bool HostAddressAt(const std::wstring& line, size_t pos, size_t* quietEnd) {
   const size_t hostEnd = HostEnd(line, pos);
   if (hostEnd == pos) return false;
   const std::wstring host = Lower(line.substr(pos, hostEnd - pos));
@@ -134,7 +145,7 @@ bool HostAddressAt(const std::wstring& line, size_t pos) {
   const bool followed = IsSlash(after) || after == L'?' || after == L'#' ||
                         (after == L':' && hostEnd + 1 < line.size() && IsDigit(line[hostEnd + 1]));
   if (host[0] == L'[' || host.find(L'.') != std::wstring::npos) return followed;
-  return IsSlash(after) && HasQueryText(line.substr(hostEnd, TokenEnd(line, hostEnd) - hostEnd));
+  return IsSlash(after) && QueryTextFollows(line, hostEnd, quietEnd);
 }
 
 size_t LeadingSlashes(const std::wstring& text, size_t from) {
@@ -147,8 +158,8 @@ enum class Form { None, Scheme, Host };
 
 // Whether an address of the line begins at pos, and where it ends. schemeRunEnd keeps
 // where the last run of scheme characters ended, so that a long run ("a1a1a1...") is
-// read once, not once for each of its letters.
-Form AddressAt(const std::wstring& line, size_t pos, size_t* schemeRunEnd, size_t* end) {
+// read once, not once for each of its letters; quietEnd is QueryTextFollows'.
+Form AddressAt(const std::wstring& line, size_t pos, size_t* schemeRunEnd, size_t* quietEnd, size_t* end) {
   const wchar_t c = line[pos];
   const wchar_t prev = pos > 0 ? line[pos - 1] : L' ';
   // "scheme:", also glued to what comes before ("1https:", "url=https:").
@@ -191,16 +202,15 @@ Form AddressAt(const std::wstring& line, size_t pos, size_t* schemeRunEnd, size_
     }
     // "/login?ticket=...": a reference to the page's own host, when a query follows.
     if (begins && pos + 1 < line.size() && !IsSlash(line[pos + 1])) {
-      const size_t tokenEnd = TokenEnd(line, pos);
-      if (HasQueryText(line.substr(pos, tokenEnd - pos))) {
-        *end = tokenEnd;
+      if (QueryTextFollows(line, pos, quietEnd)) {
+        *end = TokenEnd(line, pos);
         return Form::Scheme;
       }
     }
     return Form::None;
   }
   if (IsHostChar(prev) || prev == L'@' || prev == L'[' || prev == L']' || (!IsHostChar(c) && c != L'[')) return Form::None;
-  if (HostAddressAt(line, pos)) {
+  if (HostAddressAt(line, pos, quietEnd)) {
     *end = TokenEnd(line, pos);
     return Form::Host;
   }
@@ -208,7 +218,7 @@ Form AddressAt(const std::wstring& line, size_t pos, size_t* schemeRunEnd, size_
   if (c != L'[') {
     size_t userEnd = pos;
     while (userEnd < line.size() && IsHostChar(line[userEnd])) ++userEnd;
-    if (userEnd + 1 < line.size() && line[userEnd] == L'@' && HostAddressAt(line, userEnd + 1)) {
+    if (userEnd + 1 < line.size() && line[userEnd] == L'@' && HostAddressAt(line, userEnd + 1, quietEnd)) {
       *end = TokenEnd(line, pos);
       return Form::Host;
     }
@@ -254,9 +264,10 @@ std::wstring AddressRedactor::RedactLine(const std::wstring& line) {
   size_t copied = 0;
   size_t pos = 0;
   size_t schemeRunEnd = 0;
+  size_t quietEnd = 0;
   while (pos < line.size()) {
     size_t end = pos;
-    const Form form = AddressAt(line, pos, &schemeRunEnd, &end);
+    const Form form = AddressAt(line, pos, &schemeRunEnd, &quietEnd, &end);
     if (form == Form::None) {
       ++pos;
       continue;

@@ -162,10 +162,13 @@ TEST(AddressRedactor, ALongAddressIsCutAndMarkedAndRedactingAgainChangesNothing)
     EXPECT_EQ(once.substr(once.size() - 9), L"\u2026 refused");
     EXPECT_EQ(AddressRedactor::RedactLine(once), once);
   }
-  // No address, and read once however long its runs of letters and digits are.
-  std::wstring noAddress;
+  // No address, and read once however long its runs of letters and digits are, or its
+  // run of paths and words that might begin one.
+  std::wstring noAddress, slashes;
   for (int i = 0; i < 50 * 1024; ++i) noAddress += L"a1";
+  for (int i = 0; i < 25 * 1024; ++i) slashes += L"(/(a/";
   EXPECT_EQ(AddressRedactor::RedactLine(noAddress), noAddress);
+  EXPECT_EQ(AddressRedactor::RedactLine(slashes), slashes);
   const std::wstring cut = AddressRedactor::RedactAddress(longPath);
   EXPECT_EQ(cut, longPath.substr(0, AddressRedactor::kMaxAddressChars) + AddressRedactor::kElided);
   EXPECT_EQ(AddressRedactor::RedactAddress(cut), cut);
