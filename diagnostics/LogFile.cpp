@@ -106,9 +106,15 @@ void LogFile::Append(const std::vector<std::string>& lines, std::vector<bool>& w
   written.assign(lines.size(), false);
   bool held = false;
   if (m_hMutex) {
+    const bool tryOnly = GetTickCount64() < m_uTryOnlyUntil;
     // Abandoned: a client ended while it wrote; the file is ours now, as it is.
-    const DWORD wait = WaitForSingleObject(m_hMutex, kMutexWaitMs);
+    const DWORD wait = WaitForSingleObject(m_hMutex, tryOnly ? 0 : kMutexWaitMs);
     held = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
+    if (held) {
+      m_uTryOnlyUntil = 0;
+    } else if (!tryOnly) {
+      m_uTryOnlyUntil = GetTickCount64() + kHeldElsewhereMs;
+    }
   }
   for (size_t i = 0; i < lines.size(); ++i) written[i] = AppendOne(lines[i], held);
   if (held) ReleaseMutex(m_hMutex);

@@ -9,7 +9,9 @@
 // The mutex's name can be computed by anyone. A client that cannot have it within
 // kMutexWaitMs (another program holds the name, or a client is stuck on the disk)
 // appends without it, but only lines that fit the current file: rotation is only ever
-// done under the mutex, so it stays once for all clients.
+// done under the mutex, so it stays once for all clients. For kHeldElsewhereMs after
+// such a wait the mutex is only tried, not waited for, so that a holder that never lets
+// go costs each batch of lines no more wait.
 
 #include <windows.h>
 
@@ -22,6 +24,7 @@
 class LogFile : public LogAppender {
  public:
   static constexpr DWORD kMutexWaitMs = 2000;
+  static constexpr ULONGLONG kHeldElsewhereMs = 30000;
 
   // path: the current file; the previous one is PreviousPath(path). Nothing is opened
   // until the first line.
@@ -49,4 +52,6 @@ class LogFile : public LogAppender {
   const std::wstring m_strPath;
   const uint64_t m_uSizeLimit;
   HANDLE m_hMutex = nullptr;
+  // Until when the mutex is only tried (GetTickCount64); 0 when it is waited for.
+  ULONGLONG m_uTryOnlyUntil = 0;
 };

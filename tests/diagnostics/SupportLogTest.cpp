@@ -317,11 +317,18 @@ TEST(SupportLog, TwoProcessesWritingAndRotatingAtOnceKeepBothFilesWhole) {
   constexpr int kLines = 400;
   constexpr uint64_t kLimit = 4000;  // some 70 lines a file: many rotations
   const std::wstring writer = L"\"" + ProgramFolder() + L"\\log_writer.exe\" \"" + path + L"\" ";
+  const std::wstring startName = L"Local\\varnholt-log-writers-" + std::to_wstring(GetCurrentProcessId());
+  HANDLE start = CreateEventW(nullptr, TRUE, FALSE, startName.c_str());
+  ASSERT_NE(start, nullptr);
   Program a, b;
-  ASSERT_TRUE(a.Start(writer + L"A " + std::to_wstring(kLines) + L" " + std::to_wstring(kLimit)));
-  ASSERT_TRUE(b.Start(writer + L"B " + std::to_wstring(kLines) + L" " + std::to_wstring(kLimit)));
-  ASSERT_EQ(a.WaitExit(60000), 0u);
-  ASSERT_EQ(b.WaitExit(60000), 0u);
+  const std::wstring rest = std::to_wstring(kLines) + L" " + std::to_wstring(kLimit) + L" " + startName;
+  ASSERT_TRUE(a.Start(writer + L"A " + rest));
+  ASSERT_TRUE(b.Start(writer + L"B " + rest));
+  SetEvent(start);
+  const DWORD exitA = a.WaitExit(60000), exitB = b.WaitExit(60000);
+  CloseHandle(start);  // open until both have seen it
+  ASSERT_EQ(exitA, 0u);
+  ASSERT_EQ(exitB, 0u);
 
   const std::wstring previous = SupportLog::PreviousPath(path);
   EXPECT_EQ(FilesIn(folder).size(), 2u);
