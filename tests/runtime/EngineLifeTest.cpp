@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -185,6 +186,27 @@ TEST(EngineLife, SecondStartOnTheSameCacheRunsOnAProfileOfItsOwn) {
 
   first.Kill();
   EXPECT_TRUE(EngineEnds(firstPid, 15000));
+  ProfileDirectory::RemoveTree(cache);
+}
+
+// A process whose runtime has shut down lets the profile go at once, not at its exit: the
+// next start of the same account runs on the profile itself (and its sign-in) even while
+// the first process is still ending.
+TEST(EngineLife, AShutDownRuntimeLetsItsProfileGoBeforeItsProcessEnds) {
+  std::wstring cache = TempFolder(L"runtime-life-handover-");
+  Child first(L"ending", {L"--runtime-child=shutdown-hold", L"--child-cache=" + cache});
+  ASSERT_TRUE(first.Started());
+  ASSERT_TRUE(S::WaitFor([&]() {
+    const std::vector<std::string> trace = first.Trace();
+    return std::find(trace.begin(), trace.end(), "engine-closed") != trace.end();
+  }, kChildTimeoutMs)) << testing::PrintToString(first.Trace());
+  ASSERT_EQ(CefString(first.Value("engine")).ToWString(), cache);
+
+  Child next(L"next", {L"--runtime-child=shutdown", L"--child-cache=" + cache});
+  ASSERT_TRUE(next.Started());
+  EXPECT_EQ(next.Wait(), 0);
+  EXPECT_EQ(CefString(next.Value("engine")).ToWString(), cache) << "the next start ran on a profile of its own";
+  first.Kill();
   ProfileDirectory::RemoveTree(cache);
 }
 
