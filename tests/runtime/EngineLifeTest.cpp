@@ -1,6 +1,6 @@
 // The engine's life around the program's: shut down with it, ended by its own pipe
-// when the program is killed, reachable by no port, absent with a clear reason, and
-// shared by no second start.
+// when the program is killed, reachable by no port, absent with a clear reason, shared
+// by no second start, and its profile let go as soon as it has ended.
 // Each case runs the runtime in a child process of its own (RuntimeChild).
 #include <gtest/gtest.h>
 
