@@ -31,15 +31,34 @@ SlotRequest AccountSlots::FromProcess() {
   return Parse(commandLine->HasSwitch(kSwitchName), commandLine->GetSwitchValue(kSwitchName).ToWString());
 }
 
-SlotChoice AccountSlots::Choose(const SlotRequest& request, const std::function<bool(int)>& tryClaim) {
+SlotChoice AccountSlots::Choose(const SlotRequest& request, const Probes& probes) {
+  // Claimed, or the holder runs (true), or the wait ran out (false).
+  const auto waitFor = [&](int slot, bool* claimed) {
+    *claimed = false;
+    for (;;) {
+      if (probes.tryClaim(slot)) {
+        *claimed = true;
+        return true;
+      }
+      if (probes.holderShows(slot)) return true;
+      if (!probes.waitAgain()) return false;
+    }
+  };
   SlotChoice choice;
+  bool claimed = false;
   if (request.kind == SlotRequest::Kind::Slot) {
     choice.slot = request.slot;
-    choice.kind = tryClaim(request.slot) ? SlotChoice::Kind::Claimed : SlotChoice::Kind::HeldElsewhere;
+    waitFor(request.slot, &claimed);
+    choice.kind = claimed ? SlotChoice::Kind::Claimed : SlotChoice::Kind::HeldElsewhere;
     return choice;
   }
   for (int slot = kFirst; slot <= kLast; ++slot) {
-    if (tryClaim(slot)) {
+    if (slot == kFirst) {
+      waitFor(slot, &claimed);
+    } else {
+      claimed = probes.tryClaim(slot);
+    }
+    if (claimed) {
       choice.kind = SlotChoice::Kind::Claimed;
       choice.slot = slot;
       return choice;

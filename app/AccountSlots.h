@@ -5,6 +5,12 @@
 // slots 2 and up are numbered folders (CachePath's SlotCachePath). A start takes the slot
 // that "--profile=N" names, or else the first free one. What a start asks for and which
 // slot it gets, in plain values.
+//
+// A slot whose holder shows no window is starting or ending. A start of that slot, or a
+// plain start finding slot 1 so, waits: it tries the claim again until it gets it (the
+// holder has ended: this start runs on the slot, with its sign-in) or the holder's window
+// shows (it runs: the named start hands over to it, the plain one takes the next free
+// slot), as long as the wait allows.
 
 #include <functional>
 #include <string>
@@ -40,9 +46,18 @@ class AccountSlots {
   static SlotRequest Parse(bool present, const std::wstring& value);
   // The process's own command line.
   static SlotRequest FromProcess();
-  // tryClaim(n) is true when this process now holds slot n. A named slot is tried alone;
-  // without one (or with an invalid one) the slots are tried from kFirst up.
-  static SlotChoice Choose(const SlotRequest& request, const std::function<bool(int)>& tryClaim);
+  // What Choose asks of the system.
+  struct Probes {
+    // True when this process now holds slot n.
+    std::function<bool(int)> tryClaim;
+    // True when slot n's holder shows its window: it runs, and is neither starting nor ending.
+    std::function<bool(int)> holderShows;
+    // Waits a moment before the next try; false once the start has waited long enough.
+    std::function<bool()> waitAgain;
+  };
+  // A named slot is tried alone; without one (or with an invalid one) the slots are tried
+  // from kFirst up, slot 1 waited for as above.
+  static SlotChoice Choose(const SlotRequest& request, const Probes& probes);
   // For the start line of the support log: "slot 2", "slot 2, open in another client",
   // "no free slot".
   static std::wstring Describe(const SlotChoice& choice);

@@ -28,9 +28,15 @@ constexpr DWORD kLoginWindowExStyle = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;    // 
 #define VARNHOLT_WIDEN_(text) L##text
 #define VARNHOLT_WIDEN(text) VARNHOLT_WIDEN_(text)
 constexpr const wchar_t* kVersionText = VARNHOLT_WIDEN(VARNHOLT_VERSION_TEXT);
-// How long a start whose slot is held waits for the holder's login window: a holder that
-// is starting too shows it as soon as its runtime is initialised.
-constexpr DWORD kHandoverWaitMs = 30000;
+// How long a start whose slot is held, and whose holder shows no window, waits for one or
+// for the slot: a holder that is starting shows its window as soon as its runtime is
+// initialised; one that is ending lets the slot go once its engine has ended (the runtime
+// waits for that some 20 seconds at most).
+constexpr DWORD kSlotWaitMs = 60000;
+constexpr DWORD kLookAgainMs = 100;
+
+// The slot's holder's login window; only a window of the holder's own process counts.
+HWND HolderWindow(int slot) { return SlotHandover::FindLoginWindow(slot, AccountSlotClaim::Holder(slot)); }
 
 void LogSlotChoice(const SlotRequest& request, const SlotChoice& choice) {
   if (request.kind == SlotRequest::Kind::Invalid) {
@@ -67,13 +73,22 @@ int APIENTRY wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int) {
   // The one place where the program reads its command line itself.
   const SlotRequest request = AccountSlots::FromProcess();
   AccountSlotClaim slotClaim;
-  const SlotChoice slot = AccountSlots::Choose(request, [&](int n) { return slotClaim.Take(n); });
+  const ULONGLONG waitEnds = GetTickCount64() + kSlotWaitMs;
+  AccountSlots::Probes probes;
+  probes.tryClaim = [&](int n) { return slotClaim.Take(n); };
+  probes.holderShows = [](int n) { return HolderWindow(n) != nullptr; };
+  probes.waitAgain = [&] {
+    if (GetTickCount64() >= waitEnds) return false;
+    Sleep(kLookAgainMs);
+    return true;
+  };
+  const SlotChoice slot = AccountSlots::Choose(request, probes);
   ProgramDiagnostics diagnostics(GetSupportFolder());
   diagnostics.Start(kVersionText, AccountSlots::Describe(slot), enteredAfter);
   LogSlotChoice(request, slot);
   // The slot's own client comes to the front instead; this start opens nothing.
   if (slot.kind == SlotChoice::Kind::HeldElsewhere) {
-    if (!SlotHandover::BringToFront(slot.slot, kHandoverWaitMs))
+    if (!SlotHandover::BringToFront(HolderWindow(slot.slot)))
       DebugOutput::Write(L"Varnholt: the client of this slot showed no window to bring to the front\n");
     diagnostics.Stop(0);
     return 0;
@@ -101,6 +116,9 @@ int APIENTRY wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int) {
     delete pLoginWnd;
     CoUninitialize();
     CefShutdown();
+    // The engine has ended and the runtime has let its profile go: nothing of the slot is
+    // in use, and a start of it that waits may run on it now, not after this exit.
+    slotClaim.Release();
   }  // the settings go after the runtime, the application object last
   diagnostics.Stop(0);
   return 0;

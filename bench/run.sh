@@ -39,6 +39,9 @@ echo "== the same at 150 % (144 dots per inch, a 2560 x 1440 desktop that the sc
 run_in "$state/wine-150" "$build/bench/engine/bench_engine_frames.exe" 10 "${switches[@]}"
 "$root/tests/harness/wine-env.sh" stop "$state/wine-150" >/dev/null 2>&1
 echo
+echo "== a support log line's cost to its writer, the log's mutex free and held by another program (bench/log)"
+run "$build/bench/log/bench_log.exe" 200
+echo
 echo "== start-up and sign-in against the engine's own times (bench/startup)"
 run "$build/bench/startup/bench_startup.exe" "${1:-3}" "${switches[@]}"
 echo

@@ -46,9 +46,38 @@ size_t TokenEnd(const std::wstring& line, size_t from) {
   return from;
 }
 
-// Cuts text at the first '?' (query), '#' (fragment) or ';' (path parameters such as
-// jsessionid).
-std::wstring WithoutQuery(const std::wstring& text) { return text.substr(0, text.find_first_of(L"?#;")); }
+bool IsHexDigit(wchar_t c) { return IsDigit(c) || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F'); }
+
+// Where the query ('?'), fragment ('#') or path parameters (';', such as jsessionid)
+// begin, also when JSON text writes the mark as an escape ("\u003f"); npos when none.
+size_t QueryStart(const std::wstring& text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const wchar_t c = text[i];
+    if (c == L'?' || c == L'#' || c == L';') return i;
+    if (c == L'\\' && i + 5 < text.size() && (text[i + 1] == L'u' || text[i + 1] == L'U') && text[i + 2] == L'0' &&
+        text[i + 3] == L'0') {
+      const std::wstring code = Lower(text.substr(i + 4, 2));
+      if (code == L"3f" || code == L"23" || code == L"3b") return i;
+    }
+  }
+  return std::wstring::npos;
+}
+
+std::wstring WithoutQuery(const std::wstring& text) { return text.substr(0, QueryStart(text)); }
+
+// Whether text holds a query, fragment or parameters with something in them.
+bool HasQueryText(const std::wstring& text) {
+  const size_t start = QueryStart(text);
+  if (start == std::wstring::npos) return false;
+  const size_t markLength = text[start] == L'\\' ? 6 : 1;
+  return start + markLength < text.size();
+}
+
+bool IsPort(const std::wstring& text) {
+  for (wchar_t c : text)
+    if (!IsDigit(c)) return false;
+  return true;
+}
 
 // "host/path..." (what follows "//", or a scheme-less address): the host without the
 // credentials before its last '@', then the path, both without query.
@@ -57,8 +86,66 @@ std::wstring AuthorityAndPath(const std::wstring& text) {
   if (authorityEnd == std::wstring::npos) authorityEnd = text.size();
   std::wstring authority = text.substr(0, authorityEnd);
   const size_t at = authority.rfind(L'@');
-  if (at != std::wstring::npos) authority.erase(0, at + 1);
+  if (at != std::wstring::npos) {
+    authority.erase(0, at + 1);
+  } else if (!authority.empty() && authority[0] != L'[') {
+    // A password holding '/', '?', '#' or '\\' ends the authority early: "user:pa/ss@host".
+    // A ':' not followed by a port, and an '@' further on, mark it; the host follows
+    // the last '@' (one of the path is taken for it rather than a password kept).
+    const size_t colon = authority.find(L':');
+    const size_t later = text.rfind(L'@');
+    if (colon != std::wstring::npos && later != std::wstring::npos && later > authorityEnd &&
+        !IsPort(authority.substr(colon + 1)))
+      return AuthorityAndPath(text.substr(later + 1));
+  }
   return WithoutQuery(authority) + WithoutQuery(text.substr(authorityEnd));
+}
+
+// The end of a host that begins at pos: a run of host characters, or an IPv6 address in
+// brackets ("[::1]"); pos when there is none.
+size_t HostEnd(const std::wstring& line, size_t pos) {
+  if (line[pos] != L'[') {
+    size_t end = pos;
+    while (end < line.size() && IsHostChar(line[end])) ++end;
+    return end;
+  }
+  bool colon = false;
+  for (size_t i = pos + 1; i < line.size(); ++i) {
+    const wchar_t c = line[i];
+    if (c == L']') return colon ? i + 1 : pos;
+    if (c == L':') {
+      colon = true;
+    } else if (!IsHexDigit(c) && c != L'.' && c != L'%') {
+      return pos;
+    }
+  }
+  return pos;
+}
+
+// Whether the rest of the token at pos holds a query, fragment or parameters with
+// something in them. quietEnd keeps where a token found without any ends, so that a
+// long token is read once, not once for each place in it that is asked about.
+bool QueryTextFollows(const std::wstring& line, size_t pos, size_t* quietEnd) {
+  if (pos < *quietEnd) return false;
+  const size_t end = TokenEnd(line, pos);
+  if (HasQueryText(line.substr(pos, end - pos))) return true;
+  *quietEnd = end;
+  return false;
+}
+
+// Whether a scheme-less address begins with the host at pos: "www.host", a dotted or
+// IPv6 host followed by its path, query, fragment or port, or a host without a dot
+// ("gamesrv") followed by a path whose query or fragment holds something.
+bool HostAddressAt(const std::wstring& line, size_t pos, size_t* quietEnd) {
+  const size_t hostEnd = HostEnd(line, pos);
+  if (hostEnd == pos) return false;
+  const std::wstring host = Lower(line.substr(pos, hostEnd - pos));
+  if (host.compare(0, 4, L"www.") == 0 && host.size() > 4) return true;
+  const wchar_t after = hostEnd < line.size() ? line[hostEnd] : L' ';
+  const bool followed = IsSlash(after) || after == L'?' || after == L'#' ||
+                        (after == L':' && hostEnd + 1 < line.size() && IsDigit(line[hostEnd + 1]));
+  if (host[0] == L'[' || host.find(L'.') != std::wstring::npos) return followed;
+  return IsSlash(after) && QueryTextFollows(line, hostEnd, quietEnd);
 }
 
 size_t LeadingSlashes(const std::wstring& text, size_t from) {
@@ -71,8 +158,8 @@ enum class Form { None, Scheme, Host };
 
 // Whether an address of the line begins at pos, and where it ends. schemeRunEnd keeps
 // where the last run of scheme characters ended, so that a long run ("a1a1a1...") is
-// read once, not once for each of its letters.
-Form AddressAt(const std::wstring& line, size_t pos, size_t* schemeRunEnd, size_t* end) {
+// read once, not once for each of its letters; quietEnd is QueryTextFollows'.
+Form AddressAt(const std::wstring& line, size_t pos, size_t* schemeRunEnd, size_t* quietEnd, size_t* end) {
   const wchar_t c = line[pos];
   const wchar_t prev = pos > 0 ? line[pos - 1] : L' ';
   // "scheme:", also glued to what comes before ("1https:", "url=https:").
@@ -106,23 +193,35 @@ Form AddressAt(const std::wstring& line, size_t pos, size_t* schemeRunEnd, size_
     return Form::Scheme;
   }
   if (IsSlash(prev)) return Form::None;
-  // "//host/..." without a scheme.
-  if (c == L'/' && pos + 2 < line.size() && line[pos + 1] == L'/' && IsHostChar(line[pos + 2])) {
-    *end = TokenEnd(line, pos);
-    return Form::Scheme;
+  if (c == L'/') {
+    const bool begins = !IsHostChar(prev) && prev != L'@' && prev != L'[' && prev != L']';
+    // "//host/..." without a scheme.
+    if (pos + 2 < line.size() && line[pos + 1] == L'/' && IsHostChar(line[pos + 2])) {
+      *end = TokenEnd(line, pos);
+      return Form::Scheme;
+    }
+    // "/login?ticket=...": a reference to the page's own host, when a query follows.
+    if (begins && pos + 1 < line.size() && !IsSlash(line[pos + 1])) {
+      if (QueryTextFollows(line, pos, quietEnd)) {
+        *end = TokenEnd(line, pos);
+        return Form::Scheme;
+      }
+    }
+    return Form::None;
   }
-  if (IsHostChar(prev) || prev == L'@' || !IsHostChar(c)) return Form::None;
-  // "www.host..." or a dotted host followed by its path, query, fragment or port.
-  size_t hostEnd = pos;
-  while (hostEnd < line.size() && IsHostChar(line[hostEnd])) ++hostEnd;
-  const std::wstring host = Lower(line.substr(pos, hostEnd - pos));
-  const bool www = host.compare(0, 4, L"www.") == 0 && host.size() > 4;
-  const wchar_t after = hostEnd < line.size() ? line[hostEnd] : L' ';
-  const bool followed = IsSlash(after) || after == L'?' || after == L'#' ||
-                        (after == L':' && hostEnd + 1 < line.size() && IsDigit(line[hostEnd + 1]));
-  if (www || (host.find(L'.') != std::wstring::npos && followed)) {
+  if (IsHostChar(prev) || prev == L'@' || prev == L'[' || prev == L']' || (!IsHostChar(c) && c != L'[')) return Form::None;
+  if (HostAddressAt(line, pos, quietEnd)) {
     *end = TokenEnd(line, pos);
     return Form::Host;
+  }
+  // "user@host/...": credentials before a scheme-less host.
+  if (c != L'[') {
+    size_t userEnd = pos;
+    while (userEnd < line.size() && IsHostChar(line[userEnd])) ++userEnd;
+    if (userEnd + 1 < line.size() && line[userEnd] == L'@' && HostAddressAt(line, userEnd + 1, quietEnd)) {
+      *end = TokenEnd(line, pos);
+      return Form::Host;
+    }
   }
   return Form::None;
 }
@@ -148,7 +247,10 @@ std::wstring AddressRedactor::RedactAddress(const std::wstring& address) {
   const std::wstring scheme = Lower(address.substr(0, schemeLength));
   const size_t rest = schemeLength + 1;
   const size_t slashes = LeadingSlashes(address, rest);
-  if (slashes < 2 && !IsSpecialScheme(scheme)) {
+  if (IsContentScheme(scheme)) {
+    // "javascript://host/%0a..." runs as script all the same.
+    out = address.substr(0, rest) + kElided;
+  } else if (slashes < 2 && !IsSpecialScheme(scheme)) {
     out = scheme == L"about" ? WithoutQuery(address) : address.substr(0, rest) + kElided;
   } else {
     out = address.substr(0, rest + slashes) + AuthorityAndPath(address.substr(rest + slashes));
@@ -162,9 +264,10 @@ std::wstring AddressRedactor::RedactLine(const std::wstring& line) {
   size_t copied = 0;
   size_t pos = 0;
   size_t schemeRunEnd = 0;
+  size_t quietEnd = 0;
   while (pos < line.size()) {
     size_t end = pos;
-    const Form form = AddressAt(line, pos, &schemeRunEnd, &end);
+    const Form form = AddressAt(line, pos, &schemeRunEnd, &quietEnd, &end);
     if (form == Form::None) {
       ++pos;
       continue;

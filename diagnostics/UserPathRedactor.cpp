@@ -33,11 +33,23 @@ size_t SkipSeparators(const std::wstring& line, size_t pos) {
   return pos;
 }
 
+// The most of a user's folder name read across blanks ("Li Wei"): a user name has at
+// most 20 characters, its folder a suffix (".DOMAIN", ".000") more.
+constexpr size_t kMaxNameWithBlanks = 64;
+
 // The end of the user's folder name that begins at pos; pos when there is none or
-// when it is a profile every user shares.
+// when it is a profile every user shares. A name holds blanks when a separator follows
+// its last word directly ("Li Wei\..."); else it ends at the first blank.
 size_t UserNameEnd(const std::wstring& line, size_t pos) {
   size_t end = pos;
   while (end < line.size() && !EndsName(line[end])) ++end;
+  if (end < line.size() && line[end] == L' ') {
+    size_t further = end;
+    while (further < line.size() && further - pos < kMaxNameWithBlanks &&
+           (line[further] == L' ' || !EndsName(line[further])))
+      ++further;
+    if (further < line.size() && IsSeparator(line[further]) && line[further - 1] != L' ') end = further;
+  }
   std::wstring name;
   for (size_t i = pos; i < end; ++i) name += Folded(line[i]);
   if (name == L"public" || name == L"default" || name == L"default user" || name == L"all users") return pos;

@@ -3,18 +3,21 @@
 namespace {
 constexpr const wchar_t* kSlotProperty = L"Varnholt.AccountSlot";
 constexpr const wchar_t* kMessageName = L"Varnholt.BringAccountToFront";
-constexpr DWORD kLookAgainMs = 100;
 // The holder answers at once; a hung one is not waited for.
 constexpr UINT kAnswerTimeoutMs = 5000;
 
 struct Search {
   int slot;
+  DWORD holder;
   HWND found;
 };
 
 BOOL CALLBACK Match(HWND hWnd, LPARAM lParam) {
   Search* search = reinterpret_cast<Search*>(lParam);
   if (reinterpret_cast<INT_PTR>(GetPropW(hWnd, kSlotProperty)) != search->slot) return TRUE;
+  DWORD process = 0;
+  GetWindowThreadProcessId(hWnd, &process);
+  if (process != search->holder) return TRUE;
   search->found = hWnd;
   return FALSE;
 }
@@ -26,9 +29,9 @@ void SlotHandover::Mark(HWND hLoginWnd, int slot) {
 
 void SlotHandover::Unmark(HWND hLoginWnd) { RemovePropW(hLoginWnd, kSlotProperty); }
 
-HWND SlotHandover::FindLoginWindow(int slot) {
-  if (slot <= 0) return nullptr;
-  Search search{slot, nullptr};
+HWND SlotHandover::FindLoginWindow(int slot, DWORD holder) {
+  if (slot <= 0 || holder == 0) return nullptr;
+  Search search{slot, holder, nullptr};
   EnumWindows(Match, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
@@ -38,13 +41,7 @@ UINT SlotHandover::Message() {
   return uMsg;
 }
 
-bool SlotHandover::BringToFront(int slot, DWORD waitMs) {
-  const ULONGLONG deadline = GetTickCount64() + waitMs;
-  HWND hLoginWnd = FindLoginWindow(slot);
-  while (!hLoginWnd && GetTickCount64() < deadline) {
-    Sleep(kLookAgainMs);
-    hLoginWnd = FindLoginWindow(slot);
-  }
+bool SlotHandover::BringToFront(HWND hLoginWnd) {
   if (!hLoginWnd || Message() == 0) return false;
   DWORD pid = 0;
   GetWindowThreadProcessId(hLoginWnd, &pid);

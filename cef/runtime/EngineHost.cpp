@@ -248,6 +248,9 @@ void EngineHost::RemoveLeftovers() {
     else
       RuntimeTrace::Write("engine-profile-left", m_profileToRemove.c_str());
   }
+  // Nothing uses the profile any more: another start of ours may have it now rather than
+  // at this process's exit. An engine that may still run keeps it claimed until then.
+  if (engineGone && m_engine && m_engine->Claim()) m_engine->Claim()->Release();
   RuntimeTrace::Write("engine-closed");
 }
 

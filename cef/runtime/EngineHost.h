@@ -55,8 +55,8 @@ class EngineHost {
   // The main thread, the UI thread still running: closes the browsers, asks the engine
   // to end and waits for it, then ends it if it did not.
   void Stop();
-  // The main thread, once the UI thread has stopped: waits for the engine's process and
-  // removes a temporary profile.
+  // The main thread, once the UI thread has stopped: waits for the engine's process,
+  // removes a temporary profile and, the engine gone, lets the profile's claim go.
   void RemoveLeftovers();
 
   // UI thread.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -63,41 +65,68 @@ TEST(AccountSlots, TheSwitchNeverReachesTheEngine) {
   for (const std::wstring& arg : EngineArguments::Build(in)) EXPECT_NE(EngineArguments::SwitchName(arg), name);
 }
 
-TEST(AccountSlots, AStartTakesTheNamedSlotOrTheFirstFreeOne) {
+TEST(AccountSlots, AStartTakesTheNamedSlotOrTheFirstFreeOneAndWaitsForAnEndingHolder) {
   const SlotRequest none = AccountSlots::Parse(false, L"");
   const SlotRequest two = AccountSlots::Parse(true, L"2");
   const SlotRequest bad = AccountSlots::Parse(true, L"x");
-  std::set<int> all;
-  for (int n = AccountSlots::kFirst; n <= AccountSlots::kLast; ++n) all.insert(n);
   using C = SlotChoice::Kind;
+  // Each slot other clients hold, by the waits after which its holder has ended (the
+  // claim succeeds) or shows its window; kNever for neither.
+  constexpr int kNever = 1000;
+  struct Holder {
+    int endsAfter;
+    int showsAfter;
+  };
+  const Holder running{kNever, 0}, ending{3, kNever}, starting{kNever, 2}, silent{kNever, kNever};
+  constexpr int kWaits = 5;  // the start's patience
+  std::map<int, Holder> all;
+  for (int n = AccountSlots::kFirst; n <= AccountSlots::kLast; ++n) all[n] = running;
   struct Row {
     const char* name;
     SlotRequest request;
-    std::set<int> held;  // by other clients
+    std::map<int, Holder> held;
     C kind;
     int slot;
-    std::set<int> tried;
+    int waits;
   } rows[] = {
-      {"the first client", none, {}, C::Claimed, 1, {1}},
-      {"a second client", none, {1}, C::Claimed, 2, {1, 2}},
-      {"a third, slot 2 free again", none, {1, 3}, C::Claimed, 2, {1, 2}},
-      {"slot 1 free while 2 runs", none, {2}, C::Claimed, 1, {1}},
-      {"every slot held", none, all, C::NoneFree, 0, all},
-      {"--profile=2, free", two, {1}, C::Claimed, 2, {2}},
-      {"--profile=2, slot 1 free too", two, {}, C::Claimed, 2, {2}},
-      {"--profile=2, held", two, {1, 2}, C::HeldElsewhere, 2, {2}},
-      {"an invalid value is as none", bad, {1}, C::Claimed, 2, {1, 2}},
+      {"the first client", none, {}, C::Claimed, 1, 0},
+      {"a second client", none, {{1, running}}, C::Claimed, 2, 0},
+      {"a third, slot 2 free again", none, {{1, running}, {3, running}}, C::Claimed, 2, 0},
+      {"slot 1 free while 2 runs", none, {{2, running}}, C::Claimed, 1, 0},
+      {"every slot held", none, all, C::NoneFree, 0, 0},
+      {"slot 1 ending", none, {{1, ending}}, C::Claimed, 1, 3},
+      {"slot 1 starting", none, {{1, starting}}, C::Claimed, 2, 2},
+      {"slot 1's holder silent: the wait runs out", none, {{1, silent}}, C::Claimed, 2, kWaits},
+      {"only slot 1 is waited for", none, {{1, running}, {2, ending}}, C::Claimed, 3, 0},
+      {"--profile=2, free", two, {{1, running}}, C::Claimed, 2, 0},
+      {"--profile=2, slot 1 free too", two, {}, C::Claimed, 2, 0},
+      {"--profile=2, running", two, {{1, running}, {2, running}}, C::HeldElsewhere, 2, 0},
+      {"--profile=2, ending", two, {{2, ending}}, C::Claimed, 2, 3},
+      {"--profile=2, starting", two, {{2, starting}}, C::HeldElsewhere, 2, 2},
+      {"--profile=2, silent", two, {{2, silent}}, C::HeldElsewhere, 2, kWaits},
+      {"an invalid value is as none", bad, {{1, running}}, C::Claimed, 2, 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    std::set<int> tried;
-    const SlotChoice choice = AccountSlots::Choose(row.request, [&](int n) {
-      tried.insert(n);
-      return row.held.count(n) == 0;
-    });
+    int waits = 0, holding = 0;
+    AccountSlots::Probes probes;
+    probes.tryClaim = [&](int n) {
+      const auto it = row.held.find(n);
+      if (it != row.held.end() && waits < it->second.endsAfter) return false;
+      EXPECT_EQ(holding, 0) << "slot " << n << " claimed while " << holding << " was held";
+      holding = n;
+      return true;
+    };
+    probes.holderShows = [&](int n) {
+      const auto it = row.held.find(n);
+      return it != row.held.end() && waits >= it->second.showsAfter;
+    };
+    probes.waitAgain = [&] { return ++waits <= kWaits; };
+    const SlotChoice choice = AccountSlots::Choose(row.request, probes);
     EXPECT_EQ(choice.kind, row.kind);
     EXPECT_EQ(choice.slot, row.slot);
-    EXPECT_EQ(tried, row.tried) << "a slot was claimed that the start does not run on";
+    EXPECT_EQ(holding, choice.kind == C::Claimed ? choice.slot : 0) << "a slot was claimed that the start does not run on";
+    EXPECT_EQ(std::min(waits, kWaits), row.waits);
   }
 }
 
@@ -143,6 +172,20 @@ TEST(AccountSlotClaim, OneHolderPerSlotUntilItLetsGo) {
   EXPECT_TRUE(third.Take(other)) << "the slot stayed held after its holder moved on";
   EXPECT_FALSE(third.Take(slot));
   EXPECT_NE(AccountSlotClaim::ObjectName(1), AccountSlotClaim::ObjectName(11));
+}
+
+// A new start trusts a window for a slot only when its process is the one holding it.
+TEST(AccountSlotClaim, TheSlotNamesItsHolderUntilItIsLetGo) {
+  const int slot = 903;
+  EXPECT_EQ(AccountSlotClaim::Holder(slot), 0u);
+  AccountSlotClaim claim;
+  ASSERT_TRUE(claim.Take(slot));
+  EXPECT_EQ(AccountSlotClaim::Holder(slot), GetCurrentProcessId());
+  claim.Release();
+  EXPECT_EQ(claim.Slot(), 0);
+  EXPECT_EQ(AccountSlotClaim::Holder(slot), 0u);
+  AccountSlotClaim next;
+  EXPECT_TRUE(next.Take(slot)) << "the slot stayed held after its release";
 }
 
 }  // namespace

@@ -49,6 +49,22 @@ TEST(AddressRedactor, AddressesLoseCredentialsQueriesAndFragments) {
       {L"blob:https://host/uuid", L"blob:\u2026"},
       {L"/relative/path?x=1", L"/relative/path"},
       {L"", L""},
+      // Script after "//" is still script.
+      {L"javascript://host/%0aalert(document.cookie)", L"javascript:\u2026"},
+      {L"DATA://x,page text", L"DATA:\u2026"},
+      // A password holding '/', '?', '#' or '\\' ends the authority early; its '@' still ends it.
+      {L"https://bob:pa/ss@host/p?t=1", L"https://host/p"},
+      {L"https://bob:pa?ss@host/p", L"https://host/p"},
+      {L"https://bob:pa#ss@host/p", L"https://host/p"},
+      {L"https://bob:pa\\ss@host/p", L"https://host/p"},
+      // A port, or an '@' of the path, is no password.
+      {L"https://host:8443/a@b", L"https://host:8443/a@b"},
+      {L"https://host/users/@bob?x=1", L"https://host/users/@bob"},
+      {L"https://[::1]/a@b", L"https://[::1]/a@b"},
+      // A query written as JSON writes '?', '#' and ';' inside a string.
+      {L"https://host/p\\u003fticket=SECRET", L"https://host/p"},
+      {L"https://host\\u003Fticket=SECRET", L"https://host"},
+      {L"https://host/p\\u0023t=SECRET", L"https://host/p"},
   };
   ExpectRows(rows, sizeof(rows) / sizeof(rows[0]), &AddressRedactor::RedactAddress);
 }
@@ -112,6 +128,24 @@ TEST(AddressRedactor, EveryFormOfAddressInALineLosesWhatItCarries) {
       {L"C:\\Program Files\\Varnholt\\varnholt.exe", L"C:\\Program Files\\Varnholt\\varnholt.exe"},
       {L"at 09:12:30.5 version 1.2.3 file skin\\FormGame.xml", L"at 09:12:30.5 version 1.2.3 file skin\\FormGame.xml"},
       {L"/usr/lib/x86_64-linux-gnu/chromium/chrome?", L"/usr/lib/x86_64-linux-gnu/chromium/chrome?"},
+      // A reference relative to the page's host.
+      {L"load /login?ticket=SECRET done", L"load /login done"},
+      {L"href=/vrhd/game/#t=SECRET", L"href=/vrhd/game/"},
+      // Credentials before a scheme-less host.
+      {L"player@games.example.com/?t=SECRET", L"games.example.com/"},
+      {L"bob@gamesrv/?t=SECRET", L"gamesrv/"},
+      // An IPv6 host, and a host without a dot, when a query follows its path.
+      {L"at [::1]:8443/?t=SECRET", L"at [::1]:8443/"},
+      {L"[fe80::1]/login#t=SECRET", L"[fe80::1]/login"},
+      {L"gamesrv/?t=SECRET and gamesrv/vrhd/login;jsessionid=SECRET", L"gamesrv/ and gamesrv/vrhd/login"},
+      // Script after "//", and credentials whose password ends the authority early.
+      {L"not a web address: javascript://x/%0afetch('/?c='+document.cookie)", L"not a web address: javascript:\u2026"},
+      {L"https://bob:pa/ss@host/?t=SECRET now", L"https://host/ now"},
+      // An address inside JSON, its query escaped.
+      {L"{\"url\":\"https://host/p\\u003fticket=SECRET\"}", L"{\"url\":\"https://host/p\"}"},
+      // Still text: thread ids, words with a slash, a path and a question.
+      {L"[1234] and/or skin/FormGame.xml [5203:5292:0104/053652.867362:ERROR", L"[1234] and/or skin/FormGame.xml [5203:5292:0104/053652.867362:ERROR"},
+      {L"is /tmp/x ready?", L"is /tmp/x ready?"},
   };
   ExpectRows(rows, sizeof(rows) / sizeof(rows[0]), &AddressRedactor::RedactLine);
 }
@@ -128,10 +162,13 @@ TEST(AddressRedactor, ALongAddressIsCutAndMarkedAndRedactingAgainChangesNothing)
     EXPECT_EQ(once.substr(once.size() - 9), L"\u2026 refused");
     EXPECT_EQ(AddressRedactor::RedactLine(once), once);
   }
-  // No address, and read once however long its runs of letters and digits are.
-  std::wstring noAddress;
+  // No address, and read once however long its runs of letters and digits are, or its
+  // run of paths and words that might begin one.
+  std::wstring noAddress, slashes;
   for (int i = 0; i < 50 * 1024; ++i) noAddress += L"a1";
+  for (int i = 0; i < 25 * 1024; ++i) slashes += L"(/(a/";
   EXPECT_EQ(AddressRedactor::RedactLine(noAddress), noAddress);
+  EXPECT_EQ(AddressRedactor::RedactLine(slashes), slashes);
   const std::wstring cut = AddressRedactor::RedactAddress(longPath);
   EXPECT_EQ(cut, longPath.substr(0, AddressRedactor::kMaxAddressChars) + AddressRedactor::kElided);
   EXPECT_EQ(AddressRedactor::RedactAddress(cut), cut);

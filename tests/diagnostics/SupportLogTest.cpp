@@ -104,6 +104,27 @@ void ToLog(const wchar_t* line, void* log) { static_cast<SupportLog*>(log)->Writ
 
 constexpr LogBudget::Limits kNoBudget = {1000000, 1000000, 1000000000, 1000000000};
 
+HANDLE NewEvent() { return CreateEventW(nullptr, TRUE, FALSE, nullptr); }
+
+// A file that does not answer: its first write is held until the test releases it, as
+// behind a scanner, a slow disk or another client stuck in WriteFile.
+class HeldAppender : public LogAppender {
+ public:
+  HANDLE entered = NewEvent();
+  HANDLE release = NewEvent();
+  ~HeldAppender() override {
+    CloseHandle(entered);
+    CloseHandle(release);
+  }
+  void Append(const std::vector<std::string>& lines, std::vector<bool>& written) override {
+    SetEvent(entered);
+    WaitForSingleObject(release, INFINITE);
+    for (const std::string& line : lines) text += line;
+    written.assign(lines.size(), true);
+  }
+  std::string text;  // the writer thread's; read once it is flushed
+};
+
 }  // namespace
 
 TEST(SupportLog, ALineHasTheTimeTheThreadAndTheRedactedTextInUtf8) {
@@ -135,6 +156,7 @@ TEST(SupportLog, AtItsLimitTheFileBecomesThePreviousOneAndAtMostTwoStay) {
   SupportLog log(path, kLimit);
   // About 70 bytes a line: three rotations' worth.
   for (int i = 0; i < 100; ++i) log.Write(L"line " + std::to_wstring(i) + L" of the rotation test");
+  ASSERT_TRUE(log.Flush());
 
   std::vector<std::wstring> files = FilesIn(folder);
   EXPECT_EQ(files.size(), 2u);
@@ -182,6 +204,7 @@ TEST(SupportLog, AnOverlongLineIsCutAndLinesFromManyThreadsStayWhole) {
 TEST(SupportLog, AFolderThatCannotBeWrittenLosesTheLinesButNothingElse) {
   SupportLog log(ScratchFolder(L"missing") + L"\\no such folder\\varnholt.log");
   log.Write(L"dropped");
+  ASSERT_TRUE(log.Flush());
   EXPECT_FALSE(log.Mentions(L"dropped"));
 }
 
@@ -213,6 +236,7 @@ TEST(SupportLog, HostileLinesFromTheDebuggerLinesLeaveNoSecretAndOneLineEach) {
   for (const Row& row : rows) {
     const std::string before = TextFile::ReadAll(path);
     DebugOutput::Write((row.line + L"\n").c_str());
+    ASSERT_TRUE(log.Flush());
     const std::string after = TextFile::ReadAll(path);
     EXPECT_EQ(CountOf(after, '\n'), CountOf(before, '\n') + 1) << row.what;
     EXPECT_LT(after.size() - before.size(), 4096u + 64u) << row.what;
@@ -238,6 +262,7 @@ TEST(SupportLog, LinesPastTheBudgetAreCountedInOneLine) {
     {
       SupportLog log(path, SupportLog::kDefaultSizeLimit, c.budget);
       for (int i = 0; i < 20; ++i) log.Write(c.line);
+      ASSERT_TRUE(log.Flush());
       EXPECT_EQ(Lines(path).size(), c.written) << c.what;
       // The rest is counted; the log's end writes the count.
     }
@@ -253,6 +278,7 @@ TEST(SupportLog, LinesPastTheBudgetAreCountedInOneLine) {
   Sleep(200);  // four lines' worth
   log.Write(L"after");
   log.Write(L"and after");
+  ASSERT_TRUE(log.Flush());
   const std::vector<std::string> lines = Lines(path);
   ASSERT_EQ(lines.size(), 5u) << TextFile::ReadAll(path);
   EXPECT_NE(lines[2].find("] support log: 8 lines not written"), std::string::npos) << lines[2];
@@ -270,11 +296,13 @@ TEST(SupportLog, WhenThePreviousFileIsHeldOpenLinesAreDroppedAndTheFileStaysWith
   HANDLE held = CreateFileW(previous.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   for (int i = 0; i < 100; ++i) log.Write(L"line " + std::to_wstring(i) + L" of the held test");
+  ASSERT_TRUE(log.Flush());
   EXPECT_LE(SizeOf(path), kLimit);
   EXPECT_GT(SizeOf(path), kLimit / 2);
   CloseHandle(held);
   EXPECT_EQ(TextFile::ReadAll(previous), "an older file\n");
   log.Write(L"line 100 of the held test");
+  ASSERT_TRUE(log.Flush());
   // The rename went through: the new file begins with the count of the dropped lines.
   const std::vector<std::string> current = Lines(path);
   ASSERT_EQ(current.size(), 2u) << TextFile::ReadAll(path);
@@ -289,11 +317,18 @@ TEST(SupportLog, TwoProcessesWritingAndRotatingAtOnceKeepBothFilesWhole) {
   constexpr int kLines = 400;
   constexpr uint64_t kLimit = 4000;  // some 70 lines a file: many rotations
   const std::wstring writer = L"\"" + ProgramFolder() + L"\\log_writer.exe\" \"" + path + L"\" ";
+  const std::wstring startName = L"Local\\varnholt-log-writers-" + std::to_wstring(GetCurrentProcessId());
+  HANDLE start = CreateEventW(nullptr, TRUE, FALSE, startName.c_str());
+  ASSERT_NE(start, nullptr);
   Program a, b;
-  ASSERT_TRUE(a.Start(writer + L"A " + std::to_wstring(kLines) + L" " + std::to_wstring(kLimit)));
-  ASSERT_TRUE(b.Start(writer + L"B " + std::to_wstring(kLines) + L" " + std::to_wstring(kLimit)));
-  ASSERT_EQ(a.WaitExit(60000), 0u);
-  ASSERT_EQ(b.WaitExit(60000), 0u);
+  const std::wstring rest = std::to_wstring(kLines) + L" " + std::to_wstring(kLimit) + L" " + startName;
+  ASSERT_TRUE(a.Start(writer + L"A " + rest));
+  ASSERT_TRUE(b.Start(writer + L"B " + rest));
+  SetEvent(start);
+  const DWORD exitA = a.WaitExit(60000), exitB = b.WaitExit(60000);
+  CloseHandle(start);  // open until both have seen it
+  ASSERT_EQ(exitA, 0u);
+  ASSERT_EQ(exitB, 0u);
 
   const std::wstring previous = SupportLog::PreviousPath(path);
   EXPECT_EQ(FilesIn(folder).size(), 2u);
@@ -317,4 +352,94 @@ TEST(SupportLog, TwoProcessesWritingAndRotatingAtOnceKeepBothFilesWhole) {
     EXPECT_EQ(n.back(), kLines - 1) << writerLines.first;
     for (size_t i = 1; i < n.size(); ++i) EXPECT_EQ(n[i], n[i - 1] + 1) << writerLines.first << " at " << i;
   }
+}
+
+TEST(SupportLog, AWriterHeldOnItsFileHoldsUpNoThreadThatWritesAndCountsWhatItCouldNotKeep) {
+  HeldAppender* held = new HeldAppender;
+  SupportLog log(std::unique_ptr<LogAppender>(held), kNoBudget);
+  DebugOutput::SetSink(&ToLog, &log);
+  DebugOutput::Write(L"first\n");
+  ASSERT_EQ(WaitForSingleObject(held->entered, 30000), WAIT_OBJECT_0);
+
+  // While the writer is held: two threads write, through the debugger lines' lock as in
+  // the program, more than the queue keeps (400 lines of about a kilobyte).
+  constexpr int kEach = 200;
+  const std::wstring filler(1000, L'b');
+  HANDLE returned = NewEvent();
+  std::thread writers([&] {
+    auto write = [&filler](const wchar_t* who) {
+      for (int i = 0; i < kEach; ++i)
+        DebugOutput::Write((std::wstring(who) + L" " + std::to_wstring(i) + L" " + filler + L"\n").c_str());
+    };
+    std::thread other([&] { write(L"other"); });
+    write(L"windows");
+    other.join();
+    SetEvent(returned);
+  });
+  EXPECT_EQ(WaitForSingleObject(returned, 30000), WAIT_OBJECT_0) << "a writing thread waited for the file";
+  SetEvent(held->release);
+  writers.join();
+  CloseHandle(returned);
+  DebugOutput::Write(L"after\n");
+  ASSERT_TRUE(log.Flush());
+  DebugOutput::SetSink(nullptr, nullptr);
+
+  std::istringstream in(held->text);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_NE(lines.front().find("] first\r"), std::string::npos) << lines.front();
+  const std::regex kept(R"(^.{23} \[\d+\] (windows|other) \d+ b+\r$)");
+  int keptLines = 0;
+  for (size_t i = 1; i + 2 < lines.size(); ++i) {
+    EXPECT_TRUE(std::regex_match(lines[i], kept)) << lines[i].substr(0, 80);
+    ++keptLines;
+  }
+  EXPECT_GT(keptLines, 0);
+  // The queue's overflow is counted, exactly, before the next line.
+  EXPECT_LT(keptLines, 2 * kEach) << "the queue kept " << keptLines << " lines of a kilobyte";
+  EXPECT_NE(lines[lines.size() - 2].find("] support log: " + std::to_string(2 * kEach - keptLines) + " lines not written"),
+            std::string::npos)
+      << lines[lines.size() - 2];
+  EXPECT_NE(lines.back().find("] after\r"), std::string::npos) << lines.back();
+}
+
+TEST(SupportLog, AProgramHoldingTheLogsMutexDelaysItsLinesButNeverStopsThemAndNothingRotatesWithoutIt) {
+  const std::wstring folder = ScratchFolder(L"squatted");
+  const std::wstring path = folder + L"\\varnholt.log";
+  // The mutex's name can be computed: a program takes it first and never lets go.
+  HANDLE owned = NewEvent(), letGo = NewEvent();
+  std::thread squatter([&] {
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, SupportLog::MutexName(path).c_str());
+    WaitForSingleObject(mutex, INFINITE);
+    SetEvent(owned);
+    WaitForSingleObject(letGo, INFINITE);
+    ReleaseMutex(mutex);
+    CloseHandle(mutex);
+  });
+  ASSERT_EQ(WaitForSingleObject(owned, 30000), WAIT_OBJECT_0);
+  constexpr uint64_t kLimit = 2000;
+  SupportLog log(path, kLimit, kNoBudget);
+  for (int i = 0; i < 100; ++i) log.Write(L"line " + std::to_wstring(i) + L" of the squatted test");
+  const bool flushed = log.Flush();
+  // Written as far as the file holds, and not rotated: that takes the mutex.
+  EXPECT_EQ(FilesIn(folder).size(), 1u);
+  EXPECT_LE(SizeOf(path), kLimit);
+  EXPECT_GT(SizeOf(path), kLimit / 2);
+  EXPECT_TRUE(log.Mentions(L"line 0 of"));
+  SetEvent(letGo);
+  squatter.join();
+  CloseHandle(owned);
+  CloseHandle(letGo);
+  ASSERT_TRUE(flushed);
+
+  log.Write(L"line 100 of the squatted test");
+  ASSERT_TRUE(log.Flush());
+  // With the mutex free the file rotates, and the new one begins with the count.
+  EXPECT_EQ(FilesIn(folder).size(), 2u);
+  const std::vector<std::string> current = Lines(path);
+  ASSERT_EQ(current.size(), 2u) << TextFile::ReadAll(path);
+  EXPECT_NE(current[0].find(" lines not written"), std::string::npos) << current[0];
+  EXPECT_NE(current[1].find("line 100 of"), std::string::npos) << current[1];
+  EXPECT_NE(TextFile::ReadAll(SupportLog::PreviousPath(path)).find("line 0 of"), std::string::npos);
 }

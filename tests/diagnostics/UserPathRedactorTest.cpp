@@ -18,6 +18,12 @@ TEST(UserPathRedactor, TheUsersFolderIsWrittenAsTheVariableInEverySpelling) {
       // Another user's folder, and the older Windows folder, without the profile given.
       {L"C:\\Users\\alice\\x and C:\\Documents and Settings\\carol\\y", L"", L"%USERPROFILE%\\x and %USERPROFILE%\\y"},
       {L"at C:\\Users\\bob", L"", L"at %USERPROFILE%"},
+      // Another user's name with blanks in it, in each form; a name ends where a blank
+      // does when no separator follows its last word.
+      {L"C:\\Users\\Li Wei\\AppData and /home/Ma Lin/x", L"", L"%USERPROFILE%\\AppData and %USERPROFILE%/x"},
+      {L"in /home/me/.wine/drive_c/users/Zhang San Feng/Temp", L"", L"in %USERPROFILE%/Temp"},
+      {L"at C:\\Users\\bob and then", L"", L"at %USERPROFILE% and then"},
+      {L"C:\\Users\\bob and /tmp/x", L"", L"%USERPROFILE% and /tmp/x"},
       // Only the whole name: "bob2" is not "bob", but is a user's folder of its own.
       {L"C:\\Users\\bob2\\x", L"C:\\Users\\bob", L"%USERPROFILE%\\x"},
       {L"file:///C:/Users/bob/page.html", L"", L"file:///%USERPROFILE%/page.html"},

@@ -1,7 +1,8 @@
 // Several accounts at once, as a player plays them: each client on an account slot of its
-// own keeps its own sign-in across restarts, a third client takes a third slot, and a
+// own keeps its own sign-in across restarts, a third client takes a third slot, a
 // shortcut for an account that is already running brings that client to the front
-// instead of starting another.
+// instead of starting another, and a restart while the account's client still ends
+// waits for it and opens that account.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -87,6 +88,29 @@ int SupportLogLinesWith(const std::string& text) {
   for (std::string line; std::getline(in, line);) n += line.find(text) != std::string::npos ? 1 : 0;
   return n;
 }
+
+// Holds a client's end back: its engine is stopped (as a slow disk or a busy machine may
+// hold it), so the client, closed, waits for the engine to end. Let go, the engine reads
+// the close it was sent and ends.
+class HeldEngine {
+ public:
+  explicit HeldEngine(unsigned pid) : m_pid(pid) { m_held = pid != 0 && Signal("STOP"); }
+  ~HeldEngine() { LetGo(); }
+  bool Held() const { return m_held; }
+  void LetGo() {
+    if (m_held) Signal("CONT");
+    m_held = false;
+  }
+
+ private:
+  bool Signal(const char* name) const {
+    std::string out;
+    return LinuxCommand::Run("kill -" + std::string(name) + " " + std::to_string(m_pid) + " && echo sent", &out) &&
+           out.find("sent") != std::string::npos;
+  }
+  unsigned m_pid;
+  bool m_held = false;
+};
 
 }  // namespace
 
@@ -177,3 +201,43 @@ TEST(SeveralAccounts, AShortcutForARunningAccountBringsItsClientToTheFront) {
   EXPECT_EQ(SupportLogLinesWith(said), before + 1);
 }
 
+
+// Closed and started again at once, while the first client still waits for its engine to
+// end: the new start neither gives up nor takes another slot; it waits for the slot and
+// opens the same account. For a shortcut's slot and for a plain start's slot 1.
+TEST(SeveralAccounts, AStartWhileItsAccountsClientStillEndsWaitsAndOpensThatAccount) {
+  struct Row {
+    const wchar_t* args;
+    int slot;
+  } rows[] = {{L"--profile=2", 2}, {L"", 1}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE("slot " + std::to_string(row.slot));
+    const std::wstring account = Account(L"restart");
+    ClientSession first;
+    ASSERT_TRUE(StartAndWaitForLogin(first, row.args));
+    ASSERT_TRUE(IsSlot(first, row.slot)) << first.EngineProfile();
+    ASSERT_NE(SignInOnTop(first, account), nullptr) << "no game";
+    ASSERT_TRUE(WaitUntil([&] { return RememberedAccount(LoginBrowser(first)) == account; }, 10000));
+
+    HeldEngine held(first.EnginePid());
+    ASSERT_TRUE(held.Held()) << "engine " << first.EnginePid() << " could not be stopped";
+    PostMessageW(first.LoginWindow(), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return first.LoginWindow() == nullptr; }, 30000)) << "the first client kept its window";
+    ClientSession again;
+    ASSERT_TRUE(again.Start(row.args));
+    // Long enough for a start that gives up, or takes the next slot, to show it.
+    Sleep(3000);
+    ASSERT_EQ(first.WaitExit(0), static_cast<DWORD>(STILL_ACTIVE)) << "the first client's end was not held back";
+    EXPECT_EQ(again.WaitExit(0), static_cast<DWORD>(STILL_ACTIVE)) << "the new start gave up";
+    EXPECT_EQ(again.LoginWindow(), nullptr) << "the new start opened on " << again.EngineProfile();
+
+    held.LetGo();
+    EXPECT_EQ(first.WaitExit(30000), 0u);
+    ASSERT_TRUE(WaitUntil([&] { return ShowsLoginPage(LoginBrowser(again)); })) << "the new start opened nothing";
+    EXPECT_TRUE(IsSlot(again, row.slot)) << again.EngineProfile();
+    EXPECT_TRUE(WaitUntil([&] { return RememberedAccount(LoginBrowser(again)) == account; }, 10000))
+        << "the account's sign-in is not there: " << Narrow(RememberedAccount(LoginBrowser(again)));
+    PostMessageW(again.LoginWindow(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(again.WaitExit(30000), 0u);
+  }
+}

@@ -1,11 +1,12 @@
 // The engine's life around the program's: shut down with it, ended by its own pipe
-// when the program is killed, reachable by no port, absent with a clear reason, and
-// shared by no second start.
+// when the program is killed, reachable by no port, absent with a clear reason, shared
+// by no second start, and its profile let go as soon as it has ended.
 // Each case runs the runtime in a child process of its own (RuntimeChild).
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -185,6 +186,27 @@ TEST(EngineLife, SecondStartOnTheSameCacheRunsOnAProfileOfItsOwn) {
 
   first.Kill();
   EXPECT_TRUE(EngineEnds(firstPid, 15000));
+  ProfileDirectory::RemoveTree(cache);
+}
+
+// A process whose runtime has shut down lets the profile go at once, not at its exit: the
+// next start of the same account runs on the profile itself (and its sign-in) even while
+// the first process is still ending.
+TEST(EngineLife, AShutDownRuntimeLetsItsProfileGoBeforeItsProcessEnds) {
+  std::wstring cache = TempFolder(L"runtime-life-handover-");
+  Child first(L"ending", {L"--runtime-child=shutdown-hold", L"--child-cache=" + cache});
+  ASSERT_TRUE(first.Started());
+  ASSERT_TRUE(S::WaitFor([&]() {
+    const std::vector<std::string> trace = first.Trace();
+    return std::find(trace.begin(), trace.end(), "engine-closed") != trace.end();
+  }, kChildTimeoutMs)) << testing::PrintToString(first.Trace());
+  ASSERT_EQ(CefString(first.Value("engine")).ToWString(), cache);
+
+  Child next(L"next", {L"--runtime-child=shutdown", L"--child-cache=" + cache});
+  ASSERT_TRUE(next.Started());
+  EXPECT_EQ(next.Wait(), 0);
+  EXPECT_EQ(CefString(next.Value("engine")).ToWString(), cache) << "the next start ran on a profile of its own";
+  first.Kill();
   ProfileDirectory::RemoveTree(cache);
 }
 

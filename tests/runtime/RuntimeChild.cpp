@@ -10,7 +10,8 @@
 #include "cef/CefSettings.h"
 
 namespace {
-const wchar_t kChildSwitch[] = L"runtime-child";  // shutdown | hold
+// shutdown | hold | shutdown-hold (shut down, then live on until the test kills it)
+const wchar_t kChildSwitch[] = L"runtime-child";
 const wchar_t kCacheSwitch[] = L"child-cache";
 const wchar_t kUrlSwitch[] = L"child-url";
 const DWORD kHoldMs = 60000;
@@ -42,5 +43,6 @@ int RuntimeChild::RunIfChild() {
   if (then == L"hold") EngineTestSupport::Pump(kHoldMs);  // until the test kills it
   DestroyWindow(parent);
   CefShutdown();
+  if (then == L"shutdown-hold") Sleep(kHoldMs);
   return 0;
 }

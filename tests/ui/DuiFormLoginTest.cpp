@@ -289,10 +289,14 @@ TEST(LoginWindowAccountSlot, ShowsItsNumberFromSlotTwoUpAndCarriesItsMark) {
     wchar_t text[32] = {};
     GetWindowTextW(hLogin, text, 32);
     EXPECT_STREQ(text, L"Varnholt");
-    EXPECT_EQ(SlotHandover::FindLoginWindow(row.slot), row.slot > 0 ? hLogin : nullptr);
+    EXPECT_EQ(SlotHandover::FindLoginWindow(row.slot, GetCurrentProcessId()), row.slot > 0 ? hLogin : nullptr);
+    // The mark alone is not trusted: the window must be the slot's holder's.
+    EXPECT_EQ(SlotHandover::FindLoginWindow(row.slot, GetCurrentProcessId() + 4), nullptr)
+        << "a window of another process than the slot's holder was trusted";
+    EXPECT_EQ(SlotHandover::FindLoginWindow(row.slot, 0), nullptr);
     DestroyWindow(hLogin);
     Pump(50);
-    EXPECT_EQ(SlotHandover::FindLoginWindow(row.slot), nullptr) << "the mark outlived its window";
+    EXPECT_EQ(SlotHandover::FindLoginWindow(row.slot, GetCurrentProcessId()), nullptr) << "the mark outlived its window";
     delete pLogin;
   }
 }
