@@ -11,6 +11,7 @@
 #include "cef/runtime/page/ChildSessions.h"
 #include "cef/runtime/page/CrashReloads.h"
 #include "cef/runtime/page/EditMenuRequests.h"
+#include "cef/runtime/page/PointerReports.h"
 #include "cef/runtime/page/ForwardedComposition.h"
 #include "cef/runtime/page/FrameImpl.h"
 #include "cef/runtime/page/FrameTreeEvents.h"
@@ -92,6 +93,7 @@ class PageSession : public PageChannel {
   ViewMetrics m_metrics;
   PageFocus m_focus;
   EditMenuRequests m_editMenu;
+  PointerReports m_pointer;
   ForwardedComposition m_composition;
   std::string m_pendingUrl;  // where the page goes once it is attached
   std::string m_loadingUrl;  // where the main frame was last sent

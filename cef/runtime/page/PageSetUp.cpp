@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cef/runtime/page/PageAudio.h"
+#include "cef/runtime/page/PointerReports.h"
 
 using nlohmann::json;
 
@@ -138,6 +139,10 @@ void PageSetUp::Send(ProtocolSender* sender, const std::string& sessionId, bool 
     // A headless page is never focused on its own: carets and focus events need it.
     Send(sessionId, "Emulation.setFocusEmulationEnabled", {{"enabled", true}});
   }
+  // Every frame, cross-site ones in their own sessions: the cursor and the tip under the pointer.
+  Send(sessionId, "Runtime.addBinding", json{{"name", std::string(PointerReports::kBinding)}, {"executionContextName", kObserverWorld}});
+  Send(sessionId, "Page.addScriptToEvaluateOnNewDocument",
+       json{{"source", PointerReports::Script()}, {"worldName", kObserverWorld}, {"runImmediately", true}});
   // Before the page's own scripts, in every document: the sound can be muted.
   Send(sessionId, "Page.addScriptToEvaluateOnNewDocument", PageAudio::DocumentScript());
 }

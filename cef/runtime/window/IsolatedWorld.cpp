@@ -20,19 +20,20 @@ void IsolatedWorld::SetChannel(PageChannel* channel) {
   }
 }
 
-void IsolatedWorld::Evaluate(const std::string& script, ValueReply reply) {
+void IsolatedWorld::Evaluate(const std::string& script, ValueReply reply, bool awaitPromise) {
   VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "IsolatedWorld::Evaluate (its thread)");
   if (!m_pChannel) return;
   if (m_contextId == 0) {
-    m_waiting.emplace_back(script, std::move(reply));
+    m_waiting.push_back({script, std::move(reply), awaitPromise});
     Make();
     return;
   }
   int contextId = m_contextId;
   LifeToken::Watch alive = m_life.GetWatch();
+  json params = {{"expression", script}, {"contextId", contextId}, {"returnByValue", true}, {"silent", true}};
+  if (awaitPromise) params["awaitPromise"] = true;
   m_pChannel->SendPageCommand(
-      "Runtime.evaluate",
-      {{"expression", script}, {"contextId", contextId}, {"returnByValue", true}, {"silent", true}},
+      "Runtime.evaluate", params,
       [this, alive, contextId, reply](bool ok, const json& result) {
         if (!alive) return;
         // A navigation took the world away: the next script makes a new one.
@@ -69,12 +70,12 @@ void IsolatedWorld::Make() {
 void IsolatedWorld::Finish(int contextId) {
   m_bMaking = false;
   m_contextId = contextId;
-  std::vector<std::pair<std::string, ValueReply>> waiting;
+  std::vector<Waiting> waiting;
   waiting.swap(m_waiting);
   for (auto& entry : waiting) {
     if (contextId == 0)
-      entry.second(false, json());
+      entry.reply(false, json());
     else
-      Evaluate(entry.first, std::move(entry.second));
+      Evaluate(entry.script, std::move(entry.reply), entry.awaitPromise);
   }
 }

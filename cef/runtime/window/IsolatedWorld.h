@@ -30,8 +30,9 @@ class IsolatedWorld {
   void SetChannel(PageChannel* channel);
   // The world is there: a script sent now runs before any page command sent after it.
   bool IsReady() const { return m_contextId != 0; }
-  // reply gets the script's value (by value, as JSON).
-  void Evaluate(const std::string& script, ValueReply reply);
+  // reply gets the script's value (by value, as JSON); with awaitPromise, the value a
+  // promise the script gives settles to.
+  void Evaluate(const std::string& script, ValueReply reply, bool awaitPromise = false);
 
  private:
   void Make();
@@ -43,7 +44,12 @@ class IsolatedWorld {
   PageChannel* m_pChannel = nullptr;
   int m_contextId = 0;
   bool m_bMaking = false;
-  std::vector<std::pair<std::string, ValueReply>> m_waiting;
+  struct Waiting {
+    std::string script;
+    ValueReply reply;
+    bool awaitPromise;
+  };
+  std::vector<Waiting> m_waiting;
   // Replies that arrive after this object is gone find it so.
   LifeToken m_life;
 };

@@ -24,6 +24,7 @@
 #include "cef/runtime/window/VisibilityTracker.h"
 #include "cef/runtime/window/WindowCursor.h"
 #include "cef/runtime/window/WindowEditMenu.h"
+#include "cef/runtime/window/WindowTip.h"
 #include "cef/ThreadCheck.h"
 
 class PageWindow : public BrowserWindow {
@@ -43,6 +44,7 @@ class PageWindow : public BrowserWindow {
   void SetPageScale(double cssScale, double paintScale) override;
   double Scale() const override;
   void ShowEditMenu(const EditMenuTarget& target) override;
+  void ShowPagePointer(const std::string& cssCursor, const std::string& tip) override;
   void MeasureCaret(CaretReply reply) override;
   void Detach() override;
 
@@ -89,4 +91,5 @@ class PageWindow : public BrowserWindow {
   PageIme m_ime;
   WindowEditMenu m_editMenu;
   WindowCursor m_cursor;
+  WindowTip m_tip;
 };
