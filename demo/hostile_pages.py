@@ -6,6 +6,7 @@ account test-NAME goes to page NAME."""
 from pathlib import Path
 
 import pages
+import test_images
 
 TEST_PREFIX = "/vrhd/test/"
 ACCOUNT_PREFIX = "test-"
@@ -24,6 +25,11 @@ PAGES = {
     "endless-loop": "runs script that never ends, after its first frame",
     "crash-loop": "crashes its renderer after its first frame (needs the engine's "
                   "--js-flags=--allow-natives-syntax)",
+    "cursor": "boxes with cursor images (PNG, CUR, SVG, too large, large), tips, a canvas that "
+              "changes its cursor on every move, and a same-site and a cross-site frame",
+    "cursor-frame": "the cursor page's frame: an SVG cursor and a tip of its own",
+    "cursor-loop": "changes its cursor to a new 128 px image every few milliseconds and its "
+                   "tip to 100 000 characters",
     "keys": "a field focused from the start; its title says what reached the page "
             "(the field's text, the focus, Escape, the window's focus events)",
 }
@@ -43,6 +49,15 @@ def load_scripts():
     """Each page's script, read once, by the address it is served at."""
     names = ["animate", *PAGES]
     return {f"{TEST_PREFIX}{name}.js": (SCRIPT_DIR / f"{name}.js").read_bytes() for name in names}
+
+
+# Pages another site may frame (the cursor page frames one from its other name).
+FRAMED = {"cursor-frame"}
+
+
+def test_file(name, cookies):
+    """(bytes, media type) of a test page's image, or None."""
+    return test_images.image(name, cookies)
 
 
 def test_page(name):

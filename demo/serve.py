@@ -312,10 +312,17 @@ class Handler(BaseHTTPRequestHandler):
 
     def send_hostile_page(self, name):
         script = self.server.hostile_scripts.get(hostile_pages.TEST_PREFIX + name)
+        image = hostile_pages.test_file(name, self.headers.get("Cookie", ""))
         if script is not None:
             self.send_body(HTTPStatus.OK, script, "text/javascript; charset=utf-8")
+        elif image is not None:
+            self.send_body(HTTPStatus.OK, image[0], image[1])
+        elif name in hostile_pages.FRAMED:
+            self.send_page(HTTPStatus.OK, hostile_pages.test_page(name),
+                           csp=CSP.replace("frame-ancestors 'none'", "frame-ancestors https://127.0.0.1:*"))
         elif name in hostile_pages.PAGES:
-            self.send_page(HTTPStatus.OK, hostile_pages.test_page(name))
+            csp = CSP + "; " + test_pages.FRAME_SRC if name == "cursor" else CSP
+            self.send_page(HTTPStatus.OK, hostile_pages.test_page(name), csp=csp)
         else:
             self.send_error(HTTPStatus.NOT_FOUND)
 

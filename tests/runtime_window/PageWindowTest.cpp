@@ -483,7 +483,11 @@ TEST_F(PageWindowTest, ThePointerTakesThePagesCursorAndItsImages) {
     }
     return std::nullopt;
   });
-  auto show = [&](const std::string& css) { m_ui->Run([&] { m_window->ShowPagePointer(css, ""); }); };
+  auto show = [&](const std::string& css) {
+    PagePointer pointer;
+    pointer.cssCursor = css;
+    m_ui->Run([&] { m_window->ShowPagePointer(pointer); });
+  };
   MoveMouseTo(m_child, 100, 100);
   show("pointer");
   ASSERT_TRUE(PumpUntil([&] { return WindowCursor() == LoadCursorW(nullptr, IDC_HAND); }, 5000));

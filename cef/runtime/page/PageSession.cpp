@@ -164,6 +164,12 @@ void PageSession::SendPageCommand(const std::string& method, const json& params,
   m_context.Send(m_context.SessionId(), method, m_metrics.ToPage(method, params), reply);
 }
 
+void PageSession::SendFrameCommand(const std::string& sessionId, const std::string& method, const json& params,
+                                   Reply reply) {
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "PageSession::SendFrameCommand (UI thread)");
+  m_context.Send(sessionId.empty() ? m_context.SessionId() : sessionId, method, params, reply);
+}
+
 void PageSession::OnViewResized(int width, int height) {
   VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "PageSession::OnViewResized (UI thread)");
   m_metrics.OnViewResized(width, height);

@@ -65,6 +65,8 @@ class PageSession : public PageChannel {
 
   // PageChannel
   void SendPageCommand(const std::string& method, const nlohmann::json& params, Reply reply = nullptr) override;
+  void SendFrameCommand(const std::string& sessionId, const std::string& method, const nlohmann::json& params,
+                        Reply reply = nullptr) override;
   void OnViewResized(int width, int height) override;
   // Also when the client's screen info changed (CefBrowserHost::NotifyScreenInfoChanged).
   void OnViewScaleChanged() override;

@@ -14,9 +14,9 @@ const char kObserver[] = R"JS((function () {
   if (window.__varnholtPointer) return;
   window.__varnholtPointer = true;
   var report = varnholtPointer;
-  var kMaxCursor = 1500 * 1024, kMaxTip = 1024, kRestMs = 250;
+  var kMaxCursor = 1500 * 1024, kMaxTip = 1024, kMaxAddress = 8192, kRestMs = 250, kAgainMs = 200;
   var fields = ['text', 'search', 'email', 'url', 'tel', 'password', 'number'];
-  var last = null, x = -1, y = -1, inside = false, queued = false, resting = 0;
+  var last = null, sentAt = 0, x = -1, y = -1, inside = false, queued = false, moving = false, resting = 0, again = 0;
   function deepest(px, py) {
     var e = document.elementFromPoint(px, py);
     while (e && e.shadowRoot) {
@@ -61,7 +61,8 @@ const char kObserver[] = R"JS((function () {
     return '';
   }
   function check() {
-    queued = false;
+    var moved = moving;
+    queued = moving = false;
     if (!inside) return;
     var e = deepest(x, y);
     if (!e) return;
@@ -70,9 +71,18 @@ const char kObserver[] = R"JS((function () {
       return;
     }
     var tip = tipOf(e).slice(0, kMaxTip);
-    var state = JSON.stringify({cursor: cursorOf(e), tip: tip});
-    if (state === last) return;
+    var state = JSON.stringify({cursor: cursorOf(e), tip: tip, frame: location.href.slice(0, kMaxAddress)});
+    // The same again only on a move, now and then: another frame (a cross-site one, whose
+    // pointer this frame never hears leave) may have spoken since.
+    var now = Date.now();
+    if (state === last && !moved) return;
+    if (state === last && now - sentAt < kAgainMs) {
+      // Said once more after the moves end, so the frame moved in last speaks last.
+      if (!again) again = setTimeout(function () { again = 0; moving = true; check(); }, kAgainMs - (now - sentAt));
+      return;
+    }
     last = state;
+    sentAt = now;
     report(state);
   }
   function soon() {
@@ -88,6 +98,7 @@ const char kObserver[] = R"JS((function () {
     if (!event.isTrusted) return;
     x = event.clientX; y = event.clientY;
     if (!inside) { inside = true; rest(); }
+    moving = true;
     soon();
   }
   ['mousemove', 'mousedown', 'mouseup', 'mouseover'].forEach(function (type) {
@@ -96,8 +107,12 @@ const char kObserver[] = R"JS((function () {
   window.addEventListener('wheel', function (event) {
     if (event.isTrusted) setTimeout(soon, 50);
   }, true);
+  // Out of the view, or into a sub-frame (whose moves this frame no longer sees).
   document.addEventListener('mouseout', function (event) {
-    if (event.isTrusted && !event.relatedTarget) { inside = false; last = null; }
+    var to = event.relatedTarget;
+    if (!event.isTrusted || (to && to.tagName !== 'IFRAME' && to.tagName !== 'FRAME')) return;
+    inside = false;
+    last = null;
   }, true);
 })();)JS";
 
@@ -106,17 +121,23 @@ const char kObserver[] = R"JS((function () {
 const char* PointerReports::Script() { return kObserver; }
 
 PointerReports::PointerReports(PageContext& context, PageEvents& events) : m_context(context) {
-  events.OnBinding(kBinding, [this](const std::string&, const nlohmann::json& params) { OnReported(params); });
+  events.OnBinding(kBinding, [this](const std::string& sessionId, const nlohmann::json& params) {
+    OnReported(sessionId, params);
+  });
 }
 
-void PointerReports::OnReported(const nlohmann::json& params) {
+void PointerReports::OnReported(const std::string& sessionId, const nlohmann::json& params) {
   const std::string payload = JsonFields::String(params, "payload");
-  if (payload.size() > kMaxCursorChars + kMaxTipChars * 6 + 64) return;
+  if (payload.size() > kMaxCursorChars + kMaxTipChars * 6 + kMaxAddressChars + 64) return;
   const nlohmann::json report = nlohmann::json::parse(payload, nullptr, false);
   if (!report.is_object()) return;
-  std::string cursor = JsonFields::String(report, "cursor");
-  std::string tip = JsonFields::String(report, "tip");
-  if (cursor.size() > kMaxCursorChars) return;
+  PagePointer pointer;
+  pointer.cssCursor = JsonFields::String(report, "cursor");
+  pointer.tip = JsonFields::String(report, "tip");
+  pointer.frameUrl = JsonFields::String(report, "frame");
+  // The page's own session is the window's own; a frame's session is named.
+  if (sessionId != m_context.SessionId()) pointer.sessionId = sessionId;
+  if (pointer.cssCursor.size() > kMaxCursorChars || pointer.frameUrl.size() > kMaxAddressChars) return;
   BrowserWindow* window = m_context.Browser() ? m_context.Browser()->Window() : nullptr;
-  if (window) window->ShowPagePointer(cursor, tip);
+  if (window) window->ShowPagePointer(pointer);
 }

@@ -15,11 +15,12 @@
 
 class PointerReports {
  public:
-  // The binding, in the observer's world: JSON text {cursor, tip}.
+  // The binding, in the observer's world: JSON text {cursor, tip, frame (its address)}.
   static const char kBinding[];
   // Longer reports are not the page's cursor and tip (the script keeps within them).
   static constexpr size_t kMaxCursorChars = 1500 * 1024;
   static constexpr size_t kMaxTipChars = 1024;
+  static constexpr size_t kMaxAddressChars = 8192;
 
   // The observer, for Page.addScriptToEvaluateOnNewDocument in the observer's world.
   static const char* Script();
@@ -27,7 +28,7 @@ class PointerReports {
   PointerReports(PageContext& context, PageEvents& events);
 
  private:
-  void OnReported(const nlohmann::json& params);
+  void OnReported(const std::string& sessionId, const nlohmann::json& params);
 
   PageContext& m_context;
 };

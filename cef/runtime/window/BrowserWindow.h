@@ -12,6 +12,7 @@
 #include "cef/CefWindowInfo.h"
 #include "cef/runtime/window/EditMenu.h"
 #include "cef/runtime/window/PageChannel.h"
+#include "cef/runtime/window/PagePointer.h"
 
 class BrowserWindow {
  public:
@@ -36,9 +37,8 @@ class BrowserWindow {
   virtual double Scale() const { return 1.0; }
   // A right-click the page left alone wants the edit menu at target's place.
   virtual void ShowEditMenu(const EditMenuTarget& target) { (void)target; }
-  // What the page shows under the pointer changed: its computed CSS cursor and its tip
-  // (the title there; empty for none).
-  virtual void ShowPagePointer(const std::string& cssCursor, const std::string& tip) { (void)cssCursor, (void)tip; }
+  // What the page shows under the pointer changed.
+  virtual void ShowPagePointer(const PagePointer& pointer) { (void)pointer; }
   // Where the page's caret is, in this window's client pixels, once the page has said;
   // none when it has no caret (or cannot say).
   typedef std::function<void(std::optional<RECT> caret)> CaretReply;

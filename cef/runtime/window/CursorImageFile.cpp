@@ -86,22 +86,35 @@ bool CursorImageFile::DataUrlBytes(const std::string& url, std::vector<uint8_t>&
   return bytes.size() <= kMaxBytes;
 }
 
-std::string CursorImageFile::DrawScript(const std::vector<uint8_t>& bytes, double scale, int maxCss) {
-  const std::string url = "data:" + MediaType(bytes) + ";base64," + Base64::Encode(std::string(bytes.begin(), bytes.end()));
-  // A data: image never taints the canvas, and decodes as the page's cursor would.
-  return "(async function (url, scale, maxCss) {"
-         " var image = new Image(); image.src = url; await image.decode();"
-         " var w = image.naturalWidth, h = image.naturalHeight;"
+std::string CursorImageFile::DrawScript(const std::vector<uint8_t>& bytes, const std::string& url, double scale,
+                                        int maxCss) {
+  // Raster images decode from their bytes, which no content security policy stops and
+  // which never taint the canvas. SVG needs an image element: its bytes as a data: or blob:
+  // address, or where the page's rules forbid both, its own address (which they allow).
+  return "(async function (data, type, url, scale, maxCss) {"
+         " var bytes = Uint8Array.from(atob(data), function (c) { return c.charCodeAt(0); });"
+         " var blob = new Blob([bytes], {type: type}), source = null;"
+         " if (type !== 'image/svg+xml') { source = await createImageBitmap(blob); }"
+         " else {"
+         "  var local = URL.createObjectURL(blob), tries = ['data:' + type + ';base64,' + data, local];"
+         "  if (/^https?:/.test(url)) tries.push(url);"
+         "  for (var t = 0; t < tries.length && !source; t++) {"
+         "   try { var image = new Image(); image.src = tries[t]; await image.decode(); source = image; } catch (e) {} }"
+         "  URL.revokeObjectURL(local);"
+         "  if (!source) return null; }"
+         " var w = source.naturalWidth || source.width, h = source.naturalHeight || source.height;"
          " if (!w || !h) return null;"
          " if (w > maxCss || h > maxCss) return {width: w, height: h};"
          " var pw = Math.max(1, Math.round(w * scale)), ph = Math.max(1, Math.round(h * scale));"
          " var canvas = document.createElement('canvas'); canvas.width = pw; canvas.height = ph;"
          " var g = canvas.getContext('2d'); g.imageSmoothingQuality = 'high';"
-         " g.drawImage(image, 0, 0, pw, ph);"
-         " var data = g.getImageData(0, 0, pw, ph).data, text = '';"
-         " for (var i = 0; i < data.length; i += 0x8000)"
-         "  text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));"
+         " g.drawImage(source, 0, 0, pw, ph);"
+         " var pixels = g.getImageData(0, 0, pw, ph).data, text = '';"
+         " for (var i = 0; i < pixels.length; i += 0x8000)"
+         "  text += String.fromCharCode.apply(null, pixels.subarray(i, i + 0x8000));"
          " return {width: w, height: h, pixelWidth: pw, pixelHeight: ph, rgba: btoa(text)};"
          "})(" +
-         nlohmann::json(url).dump() + ", " + std::to_string(scale) + ", " + std::to_string(maxCss) + ")";
+         nlohmann::json(Base64::Encode(std::string(bytes.begin(), bytes.end()))).dump() + ", " +
+         nlohmann::json(MediaType(bytes)).dump() + ", " + nlohmann::json(url).dump() + ", " + std::to_string(scale) +
+         ", " + std::to_string(maxCss) + ")";
 }

@@ -25,8 +25,8 @@ class CursorImageFile {
   // The bytes of a data: address (base64 or percent-encoded); false when it is none or
   // holds more than kMaxBytes.
   static bool DataUrlBytes(const std::string& url, std::vector<uint8_t>& bytes);
-  // A script for the page's world: the image drawn scale times its CSS size, answered as
-  // {width, height} in CSS pixels and, when no side is over maxCss, {pixelWidth,
-  // pixelHeight, rgba} (base64, rows top first, alpha not premultiplied).
-  static std::string DrawScript(const std::vector<uint8_t>& bytes, double scale, int maxCss);
+  // A script for the page's world: the image (from url) drawn scale times its CSS size,
+  // answered as {width, height} in CSS pixels and, when no side is over maxCss,
+  // {pixelWidth, pixelHeight, rgba} (base64, rows top first, alpha not premultiplied).
+  static std::string DrawScript(const std::vector<uint8_t>& bytes, const std::string& url, double scale, int maxCss);
 };

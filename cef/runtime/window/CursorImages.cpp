@@ -62,6 +62,21 @@ std::string KeyOf(const PageCursor::Image& image, double scale) {
   return key;
 }
 
+// The frame of the session's tree at frameUrl (the first there), else the tree's own.
+std::string FrameIdFor(const json& tree, const std::string& frameUrl) {
+  std::vector<const json*> pending = {&tree};
+  while (!pending.empty()) {
+    const json* node = pending.back();
+    pending.pop_back();
+    const json& frame = JsonFields::Object(*node, "frame");
+    if (JsonFields::String(frame, "url") == frameUrl) return JsonFields::String(frame, "id");
+    const json& children = JsonFields::Field(*node, "childFrames");
+    if (children.is_array())
+      for (const json& child : children) pending.push_back(&child);
+  }
+  return JsonFields::String(JsonFields::Object(tree, "frame"), "id");
+}
+
 bool IsWeb(const std::string& url) {
   return url.compare(0, 8, "https://") == 0 || url.compare(0, 7, "http://") == 0;
 }
@@ -77,7 +92,7 @@ CursorImages::~CursorImages() {
     if (entry.second.cursor.cursor) DestroyCursor(entry.second.cursor.cursor);
 }
 
-const CursorImages::Cursor* CursorImages::Find(const PageCursor::Image& image, double scale) {
+const CursorImages::Cursor* CursorImages::Find(const PageCursor::Image& image, double scale, const Source& source) {
   const std::string key = KeyOf(image, scale);
   auto found = m_entries.find(key);
   if (found != m_entries.end()) {
@@ -90,7 +105,7 @@ const CursorImages::Cursor* CursorImages::Find(const PageCursor::Image& image, d
   m_order.push_front(key);
   ++m_loading;
   Evict();
-  Fetch(key, image, scale);
+  Fetch(key, image, scale, source);
   return nullptr;
 }
 
@@ -118,7 +133,7 @@ void CursorImages::Evict() {
   }
 }
 
-void CursorImages::Fetch(const std::string& key, const PageCursor::Image& image, double scale) {
+void CursorImages::Fetch(const std::string& key, const PageCursor::Image& image, double scale, const Source& source) {
   std::vector<uint8_t> bytes;
   if (CursorImageFile::DataUrlBytes(image.url, bytes)) {
     Draw(key, image, scale, std::move(bytes));
@@ -129,38 +144,42 @@ void CursorImages::Fetch(const std::string& key, const PageCursor::Image& image,
     return;
   }
   LifeToken::Watch alive = m_life.GetWatch();
-  m_pChannel->SendPageCommand("Page.getFrameTree", json::object(), [this, alive, key, image, scale](bool ok, const json& tree) {
+  const std::string session = source.sessionId;
+  const std::string frameUrl = source.frameUrl;
+  m_pChannel->SendFrameCommand(session, "Page.getFrameTree", json::object(),
+                               [this, alive, key, image, scale, session, frameUrl](bool ok, const json& tree) {
     if (!alive) return;
-    const std::string frameId =
-        ok ? JsonFields::String(JsonFields::Object(JsonFields::Object(tree, "frameTree"), "frame"), "id") : std::string();
+    const std::string frameId = ok ? FrameIdFor(JsonFields::Object(tree, "frameTree"), frameUrl) : std::string();
     if (frameId.empty() || !m_pChannel) {
       Fail(key);
       return;
     }
-    // The engine loads it for the page's frame: the page's cookies, its origin, its cache.
-    m_pChannel->SendPageCommand(
-        "Network.loadNetworkResource",
+    // The engine loads it for the frame that shows it: its cookies, its origin and its
+    // rules (its content security policy), its cache.
+    m_pChannel->SendFrameCommand(
+        session, "Network.loadNetworkResource",
         {{"frameId", frameId}, {"url", image.url}, {"options", {{"disableCache", false}, {"includeCredentials", true}}}},
-        [this, alive, key, image, scale](bool loaded, const json& result) {
+        [this, alive, key, image, scale, session](bool loaded, const json& result) {
           if (!alive) return;
           const json& resource = JsonFields::Object(result, "resource");
           const std::string stream = JsonFields::String(resource, "stream");
           if (!loaded || !JsonFields::Bool(resource, "success") || stream.empty() || !m_pChannel) {
-            if (!stream.empty() && m_pChannel) m_pChannel->SendPageCommand("IO.close", {{"handle", stream}});
+            if (!stream.empty() && m_pChannel) m_pChannel->SendFrameCommand(session, "IO.close", {{"handle", stream}});
             Fail(key);
             return;
           }
-          ReadStream(key, image, scale, stream, std::make_shared<std::vector<uint8_t>>());
+          ReadStream(key, image, scale, session, stream, std::make_shared<std::vector<uint8_t>>());
         });
   });
 }
 
 void CursorImages::ReadStream(const std::string& key, const PageCursor::Image& image, double scale,
-                              const std::string& handle, std::shared_ptr<std::vector<uint8_t>> bytes) {
+                              const std::string& session, const std::string& handle,
+                              std::shared_ptr<std::vector<uint8_t>> bytes) {
   LifeToken::Watch alive = m_life.GetWatch();
-  m_pChannel->SendPageCommand(
-      "IO.read", {{"handle", handle}, {"size", kReadChunk}},
-      [this, alive, key, image, scale, handle, bytes](bool ok, const json& result) {
+  m_pChannel->SendFrameCommand(
+      session, "IO.read", {{"handle", handle}, {"size", kReadChunk}},
+      [this, alive, key, image, scale, session, handle, bytes](bool ok, const json& result) {
         if (!alive) return;
         if (!m_pChannel) {
           Fail(key);
@@ -177,10 +196,10 @@ void CursorImages::ReadStream(const std::string& key, const PageCursor::Image& i
         }
         const bool done = !good || bytes->size() > CursorImageFile::kMaxBytes || JsonFields::Bool(result, "eof", true);
         if (!done) {
-          ReadStream(key, image, scale, handle, bytes);
+          ReadStream(key, image, scale, session, handle, bytes);
           return;
         }
-        m_pChannel->SendPageCommand("IO.close", {{"handle", handle}});
+        m_pChannel->SendFrameCommand(session, "IO.close", {{"handle", handle}});
         if (!good || bytes->size() > CursorImageFile::kMaxBytes) {
           Fail(key);
           return;
@@ -197,7 +216,7 @@ void CursorImages::Draw(const std::string& key, const PageCursor::Image& image, 
   LifeToken::Watch alive = m_life.GetWatch();
   auto file = std::make_shared<std::vector<uint8_t>>(std::move(bytes));
   m_world.Evaluate(
-      CursorImageFile::DrawScript(*file, scale, PageCursor::kMaxImageCss),
+      CursorImageFile::DrawScript(*file, image.url, scale, PageCursor::kMaxImageCss),
       [this, alive, key, image, file](bool ok, const json& drawn) {
         if (alive) Finish(key, image, *file, ok, drawn);
       },

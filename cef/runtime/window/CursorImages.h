@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -28,6 +29,11 @@ class CursorImages {
   static constexpr int kMaxLoading = 4;
   static constexpr int kMaxStartsPerSecond = 10;
 
+  // The frame that shows the image: its session and address.
+  struct Source {
+    std::string sessionId;
+    std::string frameUrl;
+  };
   struct Cursor {
     int width = 0;   // CSS pixels
     int height = 0;
@@ -44,7 +50,7 @@ class CursorImages {
   void SetChannel(PageChannel* channel) { m_pChannel = channel; }
   // The image drawn at scale (window pixels per CSS pixel), or null while it loads, when
   // it cannot be had, or when it is not asked for now (the bounds); a miss starts a load.
-  const Cursor* Find(const PageCursor::Image& image, double scale);
+  const Cursor* Find(const PageCursor::Image& image, double scale, const Source& source);
 
  private:
   enum class State { Loading, Ready, Failed };
@@ -54,9 +60,9 @@ class CursorImages {
   };
 
   bool MayStart();
-  void Fetch(const std::string& key, const PageCursor::Image& image, double scale);
-  void ReadStream(const std::string& key, const PageCursor::Image& image, double scale, const std::string& handle,
-                  std::shared_ptr<std::vector<uint8_t>> bytes);
+  void Fetch(const std::string& key, const PageCursor::Image& image, double scale, const Source& source);
+  void ReadStream(const std::string& key, const PageCursor::Image& image, double scale, const std::string& sessionId,
+                  const std::string& handle, std::shared_ptr<std::vector<uint8_t>> bytes);
   void Draw(const std::string& key, const PageCursor::Image& image, double scale, std::vector<uint8_t> bytes);
   void Finish(const std::string& key, const PageCursor::Image& image, const std::vector<uint8_t>& file,
               bool ok, const nlohmann::json& drawn);

@@ -164,11 +164,11 @@ void PageWindow::ShowEditMenu(const EditMenuTarget& target) {
   if (m_hWnd && m_pChannel) m_editMenu.Show(target);
 }
 
-void PageWindow::ShowPagePointer(const std::string& cssCursor, const std::string& tip) {
+void PageWindow::ShowPagePointer(const PagePointer& pointer) {
   VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::ShowPagePointer (its window's thread)");
   if (!m_hWnd || !m_pChannel) return;
-  m_cursor.OnPageCursor(cssCursor);
-  m_tip.OnPageTip(tip);
+  m_cursor.OnPageCursor(pointer);
+  m_tip.OnPageTip(pointer.tip);
 }
 
 void PageWindow::MeasureCaret(CaretReply reply) {

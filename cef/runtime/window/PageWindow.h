@@ -44,7 +44,7 @@ class PageWindow : public BrowserWindow {
   void SetPageScale(double cssScale, double paintScale) override;
   double Scale() const override;
   void ShowEditMenu(const EditMenuTarget& target) override;
-  void ShowPagePointer(const std::string& cssCursor, const std::string& tip) override;
+  void ShowPagePointer(const PagePointer& pointer) override;
   void MeasureCaret(CaretReply reply) override;
   void Detach() override;
 

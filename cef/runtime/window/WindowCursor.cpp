@@ -5,8 +5,9 @@ WindowCursor::WindowCursor(IsolatedWorld& world)
   m_value.keyword = "auto";
 }
 
-void WindowCursor::OnPageCursor(const std::string& cssCursor) {
-  m_value = PageCursor::Parse(cssCursor);
+void WindowCursor::OnPageCursor(const PagePointer& pointer) {
+  m_value = PageCursor::Parse(pointer.cssCursor);
+  m_source = {pointer.sessionId, pointer.frameUrl};
   Choose();
 }
 
@@ -28,7 +29,7 @@ void WindowCursor::Choose() {
   RECT client = {};
   if (m_hWnd) GetClientRect(m_hWnd, &client);
   for (const PageCursor::Image& image : m_value.images) {
-    const CursorImages::Cursor* cursor = m_images.Find(image, scale);
+    const CursorImages::Cursor* cursor = m_images.Find(image, scale, m_source);
     if (!cursor || !cursor->cursor) continue;
     if (!PageCursor::Allowed(cursor->width, cursor->height, cursor->hotSpot, m_pointer.x / scale, m_pointer.y / scale,
                              client.right / scale, client.bottom / scale))

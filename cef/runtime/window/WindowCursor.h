@@ -12,6 +12,7 @@
 #include "cef/runtime/window/CursorImages.h"
 #include "cef/runtime/window/IsolatedWorld.h"
 #include "cef/runtime/window/PageCursor.h"
+#include "cef/runtime/window/PagePointer.h"
 
 class WindowCursor {
  public:
@@ -22,7 +23,7 @@ class WindowCursor {
   // Null: the page is gone, nothing more is loaded.
   void SetChannel(PageChannel* channel) { m_images.SetChannel(channel); }
   // The page's computed cursor under the pointer changed.
-  void OnPageCursor(const std::string& cssCursor);
+  void OnPageCursor(const PagePointer& pointer);
   // The pointer moved to the window's point (x, y): a large image may fit here or not.
   void OnMove(int x, int y);
   // What WM_SETCURSOR sets over the page (null: the page hides the pointer).
@@ -35,6 +36,7 @@ class WindowCursor {
   HWND m_hWnd = nullptr;
   CursorImages m_images;
   PageCursor::Value m_value;
+  CursorImages::Source m_source;
   POINT m_pointer = {0, 0};
   HCURSOR m_hCursor;
 };
