@@ -10,6 +10,7 @@
 
 #include "ClientSession.h"
 #include "ScreenCursor.h"
+#include "tests/support/ProcessWindows.h"
 #include "tests/support/SystemInput.h"
 
 namespace {
@@ -26,25 +27,13 @@ struct Tip {
 
 // The client's tooltip on screen, if one shows.
 Tip ShownTip(DWORD processId) {
-  struct Search {
-    DWORD pid;
-    Tip tip;
-  } search = {processId, {}};
-  EnumWindows(
-      [](HWND hwnd, LPARAM lParam) -> BOOL {
-        Search* s = reinterpret_cast<Search*>(lParam);
-        DWORD pid = 0;
-        GetWindowThreadProcessId(hwnd, &pid);
-        wchar_t cls[64] = {};
-        GetClassNameW(hwnd, cls, 64);
-        if (pid != s->pid || lstrcmpiW(cls, L"tooltips_class32") != 0 || !IsWindowVisible(hwnd)) return TRUE;
-        s->tip.hwnd = hwnd;
-        s->tip.text = ClientSession::TextOf(hwnd);
-        GetWindowRect(hwnd, &s->tip.rect);
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.tip;
+  Tip tip;
+  tip.hwnd = ProcessWindows::First(processId, {L"tooltips_class32", nullptr, true});
+  if (tip.hwnd) {
+    tip.text = ClientSession::TextOf(tip.hwnd);
+    GetWindowRect(tip.hwnd, &tip.rect);
+  }
+  return tip;
 }
 
 class CursorPage : public ::testing::Test {

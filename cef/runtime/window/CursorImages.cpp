@@ -7,6 +7,7 @@
 #include "cef/runtime/base/Base64.h"
 #include "cef/runtime/base/JsonFields.h"
 #include "cef/runtime/window/CursorImageFile.h"
+#include "cef/RuntimeTrace.h"
 
 using nlohmann::json;
 
@@ -104,6 +105,8 @@ const CursorImages::Cursor* CursorImages::Find(const PageCursor::Image& image, d
   m_entries[key] = Entry();
   m_order.push_front(key);
   ++m_loading;
+  // Tests from outside count the loads a page made.
+  RuntimeTrace::Write("cursor-image-load");
   Evict();
   Fetch(key, image, scale, source);
   return nullptr;
@@ -126,7 +129,9 @@ void CursorImages::Evict() {
   for (auto it = m_order.end(); m_entries.size() > kMaxKept && it != m_order.begin();) {
     --it;
     auto entry = m_entries.find(*it);
-    if (entry == m_entries.end() || entry->second.state == State::Loading) continue;
+    if (entry == m_entries.end() || entry->second.state == State::Loading ||
+        (m_shown && entry->second.cursor.cursor == m_shown))
+      continue;
     if (entry->second.cursor.cursor) DestroyCursor(entry->second.cursor.cursor);
     m_entries.erase(entry);
     it = m_order.erase(it);

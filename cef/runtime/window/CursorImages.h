@@ -51,6 +51,8 @@ class CursorImages {
   // The image drawn at scale (window pixels per CSS pixel), or null while it loads, when
   // it cannot be had, or when it is not asked for now (the bounds); a miss starts a load.
   const Cursor* Find(const PageCursor::Image& image, double scale, const Source& source);
+  // The cursor the window shows now: never destroyed while it does.
+  void SetShown(HCURSOR cursor) { m_shown = cursor; }
 
  private:
   enum class State { Loading, Ready, Failed };
@@ -75,6 +77,7 @@ class CursorImages {
   std::list<std::string> m_order;  // most recently used first
   std::unordered_map<std::string, Entry> m_entries;
   int m_loading = 0;
+  HCURSOR m_shown = nullptr;
   DWORD m_windowStartMs = 0;
   int m_startsInWindow = 0;
   LifeToken m_life;

@@ -44,6 +44,7 @@ void WindowCursor::Choose() {
   }
   if (chosen == m_hCursor) return;
   m_hCursor = chosen;
+  m_images.SetShown(chosen);
   if (!m_hWnd) return;
   POINT point;
   if (GetCapture() == m_hWnd || (GetCursorPos(&point) && WindowFromPoint(point) == m_hWnd)) SetCursor(m_hCursor);
