@@ -218,7 +218,7 @@ int wmain(int argc, wchar_t** argv) {
   std::printf("a canvas game that sets its cursor on every move:\n");
   Report("move to the Windows cursor, image (from the cache)", moveToImage);
   Report("move to the Windows cursor, keyword", moveToKeyword);
-  std::printf("  %-58s %6.1f ms\n", "move to the Windows cursor, image, first (loaded, drawn)", firstMove * 1000);
+  std::printf("  %-58s %6.1f ms\n", "move to the Windows cursor, image, the new page's first", firstMove * 1000);
   std::printf("  a frame at 60 Hz lasts 16.7 ms; the move's median is %.2f frames\n", Median(moveToImage) / (1.0 / 60));
   return 0;
 }
