@@ -55,6 +55,6 @@
     document.getElementById(id).addEventListener("mousemove", function () { last = id; });
   });
   setInterval(function () {
-    document.title = "test cursor " + JSON.stringify({last: last, changes: changes});
+    document.title = "test cursor " + JSON.stringify({last: last, changes: changes, width: innerWidth});
   }, 100);
 })();

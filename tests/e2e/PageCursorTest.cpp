@@ -1,8 +1,10 @@
 // The page's cursor and tips as a player meets them, end to end: the real client and
 // engine on the demo site's cursor page, the pointer moved through the system, the
-// screen's cursor read back from the X display and the tips from the client's windows.
+// screen's cursor read back from the X display and the tips from the client's windows;
+// at 100 % and, in the environment made for it, at 150 %.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -47,14 +49,25 @@ class CursorPage : public ::testing::Test {
       browser = ClientSession::BrowserOf(game);
       return browser && ClientSession::TextOf(browser).find(kCursorPage) == 0;
     }, kPageWaitMs)) << "the cursor page never loaded";
+    ASSERT_TRUE(WaitUntil([&] { return ClientSession::TextOf(browser).find(L"\"width\":") != std::wstring::npos; }, 5000));
     SetForegroundWindow(game);
   }
 
-  // The page's CSS point (x, y) on the screen (the game window at 100 %).
+  // The page's CSS point (x, y) on the screen: the window's pixels per CSS pixel are its
+  // width over the page's (which the page's title tells).
   POINT At(int x, int y) const {
     RECT rc = RectOf(browser);
-    return {rc.left + x, rc.top + y};
+    return {rc.left + static_cast<LONG>(x * CssScale()), rc.top + static_cast<LONG>(y * CssScale())};
   }
+  double CssScale() const {
+    const std::wstring title = ClientSession::TextOf(browser);
+    const size_t at = title.find(L"\"width\":");
+    const int width = at == std::wstring::npos ? 0 : _wtoi(title.c_str() + at + 8);
+    return width > 0 ? static_cast<double>(RectOf(browser).right - RectOf(browser).left) / width : 1.0;
+  }
+  // The window's own scale: cursors are drawn at it.
+  static double Scale() { return GetDpiForSystem() / 96.0; }
+  int CssWidth() const { return static_cast<int>((RectOf(browser).right - RectOf(browser).left) / CssScale()); }
   void MoveTo(int x, int y) const {
     POINT p = At(x, y);
     SystemInput::MoveTo(p.x, p.y);
@@ -89,20 +102,26 @@ TEST_F(CursorPage, ImagesBecomeTheScreensCursorWithTheirHotSpots) {
       {"a same-site frame", 480, 310, 24, 24, 2, 2, 0x00FF00},
       {"a cross-site frame", 700, 310, 24, 24, 2, 2, 0x00FF00},
   };
+  // Drawn at the window's scale, the hot spot on the same point of the image.
+  const double scale = Scale();
   for (const Row& row : rows) {
     SCOPED_TRACE(row.where);
+    const int width = static_cast<int>(std::lround(row.width * scale));
+    const int height = static_cast<int>(std::lround(row.height * scale));
+    const int hotX = row.hotX * width / row.width, hotY = row.hotY * height / row.height;
     ScreenCursor seen;
     EXPECT_TRUE(CursorThere(row.x, row.y, [&](const ScreenCursor& c) {
-      return c.width == row.width && c.height == row.height && c.hotX == row.hotX && c.hotY == row.hotY &&
-             c.MostlyColoured(row.rgb);
-    }, &seen)) << "the screen shows " << seen.Describe();
+      return c.width == width && c.height == height && c.hotX == hotX && c.hotY == hotY && c.MostlyColoured(row.rgb);
+    }, &seen)) << "the screen shows " << seen.Describe() << ", expected " << width << "x" << height << " hot " << hotX
+               << "," << hotY;
   }
   // The sword's clear corner stays clear: the image's alpha is the cursor's shape.
   ScreenCursor sword;
-  ASSERT_TRUE(CursorThere(100, 70, [](const ScreenCursor& c) { return c.width == 32 && c.MostlyColoured(0xFF0000); },
-                          &sword)) << sword.Describe();
-  EXPECT_EQ(0, ScreenCursor::Alpha(sword.At(2, 2)));
-  EXPECT_EQ(255, ScreenCursor::Alpha(sword.At(20, 20)));
+  ASSERT_TRUE(CursorThere(100, 70, [&](const ScreenCursor& c) {
+    return c.width == static_cast<int>(std::lround(32 * scale)) && c.MostlyColoured(0xFF0000);
+  }, &sword)) << sword.Describe();
+  EXPECT_EQ(0, ScreenCursor::Alpha(sword.At(static_cast<int>(2 * scale), static_cast<int>(2 * scale))));
+  EXPECT_EQ(255, ScreenCursor::Alpha(sword.At(static_cast<int>(20 * scale), static_cast<int>(20 * scale))));
 }
 
 TEST_F(CursorPage, RefusedImagesFallBackToTheirKeyword) {
@@ -112,7 +131,7 @@ TEST_F(CursorPage, RefusedImagesFallBackToTheirKeyword) {
                           &crosshair));
   ScreenCursor sword;
   ASSERT_TRUE(CursorThere(100, 70, [](const ScreenCursor& c) { return c.MostlyColoured(0xFF0000); }, &sword));
-  const int viewWidth = RectOf(browser).right - RectOf(browser).left;
+  const int viewWidth = CssWidth();
   struct Row {
     const char* where;
     int x, y;
@@ -151,9 +170,9 @@ TEST_F(CursorPage, TipsShowByThePointerAndGoOnAPressOrALeave) {
         << "shown: \"" << std::string(tip.text.begin(), tip.text.end()) << "\"";
     // At the pointer: just below it.
     const POINT p = At(row.x, row.y);
-    EXPECT_LE(std::abs(tip.rect.left - p.x), 40) << Describe(tip.rect);
+    EXPECT_LE(std::abs(tip.rect.left - p.x), 40 * Scale()) << Describe(tip.rect);
     EXPECT_GE(tip.rect.top, p.y);
-    EXPECT_LE(tip.rect.top - p.y, 60) << Describe(tip.rect);
+    EXPECT_LE(tip.rect.top - p.y, 60 * Scale()) << Describe(tip.rect);
     // Over an element with no tip: gone.
     MoveTo(290, 70);
     EXPECT_TRUE(WaitUntil([&] { return ShownTip(client.ProcessId()).hwnd == nullptr; }, 3000));

@@ -16,7 +16,7 @@ const char kObserver[] = R"JS((function () {
   var report = varnholtPointer;
   var kMaxCursor = 1500 * 1024, kMaxTip = 1024, kMaxAddress = 8192, kRestMs = 250, kAgainMs = 200;
   var fields = ['text', 'search', 'email', 'url', 'tel', 'password', 'number'];
-  var last = null, sentAt = 0, x = -1, y = -1, inside = false, queued = false, moving = false, resting = 0, again = 0;
+  var last = null, sentAt = 0, x = -1, y = -1, inside = false, queued = false, moving = false, afterMoves = false, resting = 0, again = 0;
   function deepest(px, py) {
     var e = document.elementFromPoint(px, py);
     while (e && e.shadowRoot) {
@@ -61,8 +61,8 @@ const char kObserver[] = R"JS((function () {
     return '';
   }
   function check() {
-    var moved = moving;
-    queued = moving = false;
+    var moved = moving, after = afterMoves;
+    queued = moving = afterMoves = false;
     if (!inside) return;
     var e = deepest(x, y);
     if (!e) return;
@@ -75,11 +75,13 @@ const char kObserver[] = R"JS((function () {
     // The same again only on a move, now and then: another frame (a cross-site one, whose
     // pointer this frame never hears leave) may have spoken since.
     var now = Date.now();
-    if (state === last && !moved) return;
-    if (state === last && now - sentAt < kAgainMs) {
-      // Said once more after the moves end, so the frame moved in last speaks last.
-      if (!again) again = setTimeout(function () { again = 0; moving = true; check(); }, kAgainMs - (now - sentAt));
-      return;
+    if (state === last && !moved && !after) return;
+    if (state === last && moved) {
+      // Said once more a moment after this frame's moves end: the frame moved in last
+      // speaks last.
+      clearTimeout(again);
+      again = setTimeout(function () { afterMoves = true; soon(); }, kAgainMs);
+      if (now - sentAt < kAgainMs) return;
     }
     last = state;
     sentAt = now;
