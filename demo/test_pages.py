@@ -4,6 +4,7 @@ file, read at each request), so that an end-to-end test can put the real client'
 login browser on it (the screen probe takes the game page's place too). Without the
 switch, or with no such file, nothing changes."""
 
+import hostile_pages
 import pages
 
 VARIANT_FILE = "login-variant.txt"
@@ -43,6 +44,8 @@ def screen_probe(next_url=""):
 VARIANTS = {
     "frame-to-game": _frame_to_game,
     "cross-site-frame-to-game": _cross_site_frame_to_game,
+    # The cursor and tips page in the login pane.
+    "cursor": lambda: hostile_pages.test_page("cursor"),
     # The probe on the login page, and on the game page it goes on to.
     SCREEN_PROBE: lambda: screen_probe(pages.game_url(2, 1)),
 }

@@ -188,4 +188,32 @@ TEST_F(CursorPage, TipsShowByThePointerAndGoOnAPressOrALeave) {
   EXPECT_EQ(nullptr, ShownTip(client.ProcessId()).hwnd) << "back after a key while over the same element";
 }
 
+// The login pane shows the same page's cursor and tips.
+TEST(LoginPaneCursor, ShowsThePagesCursorImageAndTip) {
+  LoginVariant variant("cursor");
+  ClientSession client;
+  ASSERT_TRUE(client.Start());
+  HWND pane = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    pane = ClientSession::BrowserOf(client.Pane());
+    return pane && ClientSession::TextOf(pane).find(L"\"width\":") != std::wstring::npos;
+  }, kPageWaitMs)) << "the cursor page never showed in the login pane";
+  SetForegroundWindow(client.LoginWindow());
+  const std::wstring title = ClientSession::TextOf(pane);
+  const int cssWidth = _wtoi(title.c_str() + title.find(L"\"width\":") + 8);
+  const RECT rc = RectOf(pane);
+  const double css = cssWidth > 0 ? static_cast<double>(rc.right - rc.left) / cssWidth : 1.0;
+  const double scale = GetDpiForSystem() / 96.0;
+  const int x = rc.left + static_cast<int>(100 * css), y = rc.top + static_cast<int>(70 * css);
+  SystemInput::MoveTo(x + 3, y + 2);
+  SystemInput::MoveTo(x, y);
+  ScreenCursor seen;
+  EXPECT_TRUE(WaitUntil([&] {
+    return ScreenCursor::Read(&seen) && seen.width == static_cast<int>(std::lround(32 * scale)) &&
+           seen.MostlyColoured(0xFF0000);
+  }, kCursorWaitMs)) << "the screen shows " << seen.Describe();
+  Tip tip;
+  EXPECT_TRUE(WaitUntil([&] { return (tip = ShownTip(client.ProcessId())).text == L"\x5251\r\nline two"; }, kCursorWaitMs));
+}
+
 }  // namespace
