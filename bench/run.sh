@@ -31,6 +31,9 @@ echo
 echo "== the real engine's frames in a browser window against a bare engine (bench/engine)"
 run "$build/bench/engine/bench_engine_frames.exe" 10 "${switches[@]}"
 echo
+echo "== a page's cursor change to the Windows cursor against a press's time to its frame (bench/cursor)"
+run "$build/bench/cursor/bench_cursor.exe" 30 "${switches[@]}"
+echo
 echo "== a still page's picture against the engine's lossless one; streams, stills and decoders by format (bench/lossless)"
 run "$build/bench/lossless/bench_lossless.exe" 5 "${switches[@]}"
 echo

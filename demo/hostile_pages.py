@@ -6,6 +6,7 @@ account test-NAME goes to page NAME."""
 from pathlib import Path
 
 import pages
+import test_images
 
 TEST_PREFIX = "/vrhd/test/"
 ACCOUNT_PREFIX = "test-"
@@ -42,14 +43,19 @@ PAGES = {
                      "starts ten at once",
     "chooser-loop": "opens its file chooser every 100 ms without a click; every click "
                     "opens it ten times in a row",
+    "cursor": "boxes with cursor images (PNG, CUR, SVG, too large, large), tips, a canvas that "
+              "changes its cursor on every move, and a same-site and a cross-site frame",
+    "cursor-frame": "the cursor page's frame: an SVG cursor and a tip of its own",
+    "cursor-loop": "changes its cursor to a new 128 px image every few milliseconds and its "
+                   "tip to 100 000 characters",
     "keys": "a field focused from the start; its title says what reached the page "
             "(the field's text, the focus, Escape, the window's focus events)",
 }
 
 
 # Pages that may be framed by this site under either of its names, and what they frame.
-FRAMED = {"fullscreen"}
-FRAMING = {"fullscreen-frame"}
+FRAMED = {"fullscreen", "cursor-frame"}
+FRAMING = {"fullscreen-frame", "cursor"}
 OTHER_NAME = "https://localhost:*"
 
 
@@ -76,6 +82,11 @@ def load_scripts():
     """Each page's script, read once, by the address it is served at."""
     names = ["animate", *PAGES]
     return {f"{TEST_PREFIX}{name}.js": (SCRIPT_DIR / f"{name}.js").read_bytes() for name in names}
+
+
+def test_file(name, cookies):
+    """(bytes, media type) of a test page's image, or None."""
+    return test_images.image(name, cookies)
 
 
 def test_page(name):

@@ -312,8 +312,11 @@ class Handler(BaseHTTPRequestHandler):
 
     def send_hostile_page(self, name):
         script = self.server.hostile_scripts.get(hostile_pages.TEST_PREFIX + name)
+        image = hostile_pages.test_file(name, self.headers.get("Cookie", ""))
         if script is not None:
             self.send_body(HTTPStatus.OK, script, "text/javascript; charset=utf-8")
+        elif image is not None:
+            self.send_body(HTTPStatus.OK, image[0], image[1])
         elif name in hostile_pages.PAGES:
             self.send_page(HTTPStatus.OK, hostile_pages.test_page(name), csp=hostile_pages.page_csp(name, CSP))
         else:

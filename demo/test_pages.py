@@ -46,6 +46,8 @@ VARIANTS = {
     "fullscreen": lambda: hostile_pages.test_page("fullscreen"),
     "frame-to-game": _frame_to_game,
     "cross-site-frame-to-game": _cross_site_frame_to_game,
+    # The cursor and tips page in the login pane.
+    "cursor": lambda: hostile_pages.test_page("cursor"),
     # The probe on the login page, and on the game page it goes on to.
     SCREEN_PROBE: lambda: screen_probe(pages.game_url(2, 1)),
 }

@@ -461,6 +461,30 @@ void ChooserLoopOpensOneDialogForAClick(ClientSession& client, HWND game, HWND b
   EXPECT_TRUE(KeepsPainting(browser));
 }
 
+// A cursor changing to a new 128 px image every few milliseconds and a 100 000-character
+// tip: a few image loads a second at most, a tip cut short, the window still the player's.
+void CursorLoopLoadsLittleAndCutsTheTip(ClientSession& client, HWND game, HWND browser) {
+  RECT rc = RectOf(browser);
+  const int cx = (rc.left + rc.right) / 2, cy = (rc.top + rc.bottom) / 2;
+  constexpr int kSeconds = 4;
+  const int loadsBefore = CountTrace(client, "cursor-image-load");
+  for (int i = 0; i < kSeconds * 20; ++i) {
+    SetCursorPos(cx + (i % 7) * 3, cy + (i % 5) * 3);
+    Sleep(50);
+  }
+  const int loads = CountTrace(client, "cursor-image-load") - loadsBefore;
+  printf("the cursor loop cost %d image loads in %d s of moves\n", loads, kSeconds);
+  EXPECT_LE(loads, 12 * (kSeconds + 1)) << "more loads than the client allows a second";
+  EXPECT_GT(loads, 0) << "the page's cursor images were never asked for";
+  HWND tip = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (tip = ProcessWindows::First(client.ProcessId(), {L"tooltips_class32", nullptr, true})) != nullptr; },
+                        10000)) << "no tip";
+  EXPECT_LE(ClientSession::TextOf(tip).size(), 1024u);
+  DWORD_PTR answer = 0;
+  EXPECT_TRUE(SendMessageTimeoutW(game, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer)) << "the window stopped answering";
+  EXPECT_TRUE(KeepsPainting(browser)) << "the page stopped painting";
+}
+
 const HostilePage kPages[] = {
     {"popup-loop", L"", PopupLoopOpensNothingAndThePageKeepsPainting},
     {"popup-clicks", L"", GesturePopupsOverTheLimitOpenOnlyTheLimit},
@@ -473,6 +497,7 @@ const HostilePage kPages[] = {
     {"clipboard-flood", L"", ClipboardFloodLeavesTheClipboardToThePlayer},
     {"download-loop", L"", DownloadLoopAsksOnlyAfterAClickAndOnlyABurst},
     {"chooser-loop", L"", ChooserLoopOpensOneDialogForAClick},
+    {"cursor-loop", L"", CursorLoopLoadsLittleAndCutsTheTip},
     // The page crashes itself with a V8 native that only this engine switch lets it call.
     {"crash-loop", L"--js-flags=--allow-natives-syntax", CrashLoopIsBoundedThenShowsTheErrorLine},
     {"menu-fake", L"", OwnContextMenuEventsOpenNoMenuAndARightClickStillDoes},

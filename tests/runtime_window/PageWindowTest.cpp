@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "WindowTestSupport.h"
+#include "cef/runtime/base/Base64.h"
 #include "cef/runtime/window/ClipboardText.h"
 
 namespace {
@@ -486,34 +487,63 @@ TEST_F(PageWindowTest, ClipboardShortcutsWorkWithTheWindowsClipboard) {
   })) << "no key down with the select-all command";
 }
 
-TEST_F(PageWindowTest, ThePointerTakesThePagesCursor) {
-  AnswerScripts("", "pointer");
+TEST_F(PageWindowTest, ThePointerTakesThePagesCursorAndItsImages) {
+  // The page's engine draws the images (answered here): a 4 x 2 one, and one too large.
+  const std::string small = "data:image/png;base64,iVBORw0KGgo=";
+  const std::string large = "data:image/png;base64,iVBORw0KGgoAAA==";
+  m_channel->SetAnswerer([](const std::string& method, const nlohmann::json& params)
+                             -> std::optional<std::pair<bool, nlohmann::json>> {
+    if (method == "Page.getFrameTree")
+      return std::make_pair(true, nlohmann::json{{"frameTree", {{"frame", {{"id", "MAIN"}}}}}});
+    if (method == "Page.createIsolatedWorld") return std::make_pair(true, nlohmann::json{{"executionContextId", 42}});
+    if (method == "Runtime.evaluate" && params.value("awaitPromise", false)) {
+      const bool tooLarge = params.value("expression", std::string()).find("iVBORw0KGgoAAA==") != std::string::npos;
+      nlohmann::json value = {{"width", tooLarge ? 200 : 4}, {"height", tooLarge ? 200 : 2}};
+      if (!tooLarge) {
+        value["pixelWidth"] = 4;
+        value["pixelHeight"] = 2;
+        value["rgba"] = Base64::Encode(std::string(4 * 2 * 4, '\xff'));
+      }
+      return std::make_pair(true, nlohmann::json{{"result", {{"type", "object"}, {"value", value}}}});
+    }
+    return std::nullopt;
+  });
+  auto show = [&](const std::string& css) {
+    PagePointer pointer;
+    pointer.cssCursor = css;
+    m_ui->Run([&] { m_window->ShowPagePointer(pointer); });
+  };
   MoveMouseTo(m_child, 100, 100);
-  MoveMouseTo(m_child, 110, 104);
+  show("pointer");
   ASSERT_TRUE(PumpUntil([&] { return WindowCursor() == LoadCursorW(nullptr, IDC_HAND); }, 5000));
-  EXPECT_TRUE(PumpUntil([&] {
-    auto evaluations = m_channel->CallsOf("Runtime.evaluate");
-    return !evaluations.empty() &&
-           evaluations.back().params["expression"].get<std::string>().find("(110, 104)") !=
-               std::string::npos;
-  }, 2000)) << "the last question is about where the pointer came to rest; asked: "
-             << [&] {
-                  std::string asked;
-                  for (const auto& c : m_channel->CallsOf("Runtime.evaluate")) {
-                    std::string e = c.params["expression"];
-                    asked += e.substr(e.rfind('(')) + " ";
-                  }
-                  return asked;
-                }();
 
-  // A navigation takes the world away: the window makes a new one and asks again.
-  AnswerScripts("", "text", true);
-  MoveMouseTo(m_child, 150, 120);
-  PumpFor(300);
-  AnswerScripts("", "text");
-  MoveMouseTo(m_child, 160, 130);
-  ASSERT_TRUE(PumpUntil([&] { return WindowCursor() == LoadCursorW(nullptr, IDC_IBEAM); }, 5000));
-  EXPECT_GE(m_channel->CallsOf("Page.createIsolatedWorld").size(), 2u);
+  show("url(\"" + small + "\") 3 1, pointer");
+  ASSERT_TRUE(PumpUntil([&] { return WindowCursor() != LoadCursorW(nullptr, IDC_HAND); }, 5000))
+      << "the image never became the cursor";
+  ICONINFO info = {};
+  ASSERT_TRUE(GetIconInfo(WindowCursor(), &info));
+  EXPECT_FALSE(info.fIcon);
+  EXPECT_EQ(3u, info.xHotspot);
+  EXPECT_EQ(1u, info.yHotspot);
+  BITMAP bitmap = {};
+  ASSERT_TRUE(info.hbmColor && GetObjectW(info.hbmColor, sizeof(bitmap), &bitmap));
+  EXPECT_EQ(4, bitmap.bmWidth);
+  EXPECT_EQ(2, bitmap.bmHeight);
+  EXPECT_EQ(32, bitmap.bmBitsPixel);
+  if (info.hbmColor) DeleteObject(info.hbmColor);
+  if (info.hbmMask) DeleteObject(info.hbmMask);
+
+  // Too large: the next in the list, then the keyword; the small one again from the cache.
+  const size_t drawn = m_channel->CallsOf("Runtime.evaluate").size();
+  show("url(\"" + large + "\"), text");
+  ASSERT_TRUE(PumpUntil([&] { return m_channel->CallsOf("Runtime.evaluate").size() > drawn; }, 5000));
+  PumpFor(200);
+  EXPECT_EQ(LoadCursorW(nullptr, IDC_IBEAM), WindowCursor());
+  show("url(\"" + large + "\"), url(\"" + small + "\") 3 1, text");
+  EXPECT_TRUE(PumpUntil([&] { return WindowCursor() != LoadCursorW(nullptr, IDC_IBEAM); }, 2000));
+  EXPECT_EQ(drawn + 1, m_channel->CallsOf("Runtime.evaluate").size()) << "each image is drawn once";
+  show("none");
+  EXPECT_TRUE(PumpUntil([&] { return WindowCursor() == nullptr; }, 2000));
 }
 
 TEST_F(PageWindowTest, AnEmptyWindowTellsNoSizeAndTakesFramesSafely) {

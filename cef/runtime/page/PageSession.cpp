@@ -32,6 +32,7 @@ PageSession::PageSession(PageBrowser* browser, PageSessionHost* host, const std:
       m_clipboard(m_context, m_events),
       m_downloads(m_context, m_events),
       m_choosers(m_context, m_events),
+      m_pointer(m_context, m_events),
       m_composition(m_context),
       m_pendingUrl(Narrow(initialUrl)) {
   m_events.On("Page.screencastFrame", [this](const std::string&, const json& params) { m_screencast.OnFrame(params); });
@@ -172,6 +173,12 @@ void PageSession::SetZoomLevel(double level) {
 void PageSession::SendPageCommand(const std::string& method, const json& params, Reply reply) {
   VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "PageSession::SendPageCommand (UI thread)");
   m_context.Send(m_context.SessionId(), method, m_metrics.ToPage(method, params), reply);
+}
+
+void PageSession::SendFrameCommand(const std::string& sessionId, const std::string& method, const json& params,
+                                   Reply reply) {
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "PageSession::SendFrameCommand (UI thread)");
+  m_context.Send(sessionId.empty() ? m_context.SessionId() : sessionId, method, params, reply);
 }
 
 void PageSession::OnViewResized(int width, int height) {

@@ -14,6 +14,7 @@
 #include "cef/runtime/page/PageDownloads.h"
 #include "cef/runtime/page/EditMenuRequests.h"
 #include "cef/runtime/page/FileChoosers.h"
+#include "cef/runtime/page/PointerReports.h"
 #include "cef/runtime/page/ForwardedComposition.h"
 #include "cef/runtime/page/FrameImpl.h"
 #include "cef/runtime/page/FrameTreeEvents.h"
@@ -75,6 +76,8 @@ class PageSession : public PageChannel {
 
   // PageChannel
   void SendPageCommand(const std::string& method, const nlohmann::json& params, Reply reply = nullptr) override;
+  void SendFrameCommand(const std::string& sessionId, const std::string& method, const nlohmann::json& params,
+                        Reply reply = nullptr) override;
   void OnViewResized(int width, int height) override;
   // Also when the client's screen info changed (CefBrowserHost::NotifyScreenInfoChanged).
   void OnViewScaleChanged() override;
@@ -108,6 +111,7 @@ class PageSession : public PageChannel {
   ClipboardRequests m_clipboard;
   PageDownloads m_downloads;
   FileChoosers m_choosers;
+  PointerReports m_pointer;
   ForwardedComposition m_composition;
   std::string m_pendingUrl;  // where the page goes once it is attached
   std::string m_loadingUrl;  // where the main frame was last sent

@@ -6,6 +6,7 @@
 #include "cef/runtime/page/PageFullscreen.h"
 #include "cef/runtime/page/PageClipboardScript.h"
 #include "cef/runtime/window/ClipboardWriteGate.h"
+#include "cef/runtime/page/PointerReports.h"
 
 using nlohmann::json;
 
@@ -158,6 +159,10 @@ void PageSetUp::Send(ProtocolSender* sender, const std::string& sessionId, bool 
        {{"source", PageClipboardScript::Source(ClipboardWriteGate::kMaxTextBytes)}, {"runImmediately", true}});
   // The engine's own chooser would be cancelled at once: every frame's comes to us.
   Send(sessionId, "Page.setInterceptFileChooserDialog", {{"enabled", true}});
+  // Every frame, cross-site ones in their own sessions: the cursor and the tip under the pointer.
+  Send(sessionId, "Runtime.addBinding", json{{"name", std::string(PointerReports::kBinding)}, {"executionContextName", kObserverWorld}});
+  Send(sessionId, "Page.addScriptToEvaluateOnNewDocument",
+       json{{"source", PointerReports::Script()}, {"worldName", kObserverWorld}, {"runImmediately", true}});
   // Before the page's own scripts, in every document: the sound can be muted.
   Send(sessionId, "Page.addScriptToEvaluateOnNewDocument", PageAudio::DocumentScript());
 }

@@ -15,6 +15,7 @@
 #include "cef/runtime/window/DownloadNotice.h"
 #include "cef/runtime/window/EditMenu.h"
 #include "cef/runtime/window/PageChannel.h"
+#include "cef/runtime/window/PagePointer.h"
 
 class BrowserWindow {
  public:
@@ -77,6 +78,8 @@ class BrowserWindow {
                             std::function<void()> cancel) {
     (void)state, (void)savedPath, (void)cancel;
   }
+  // What the page shows under the pointer changed.
+  virtual void ShowPagePointer(const PagePointer& pointer) { (void)pointer; }
   // Where the page's caret is, in this window's client pixels, once the page has said;
   // none when it has no caret (or cannot say).
   typedef std::function<void(std::optional<RECT> caret)> CaretReply;

@@ -20,30 +20,28 @@ void IsolatedWorld::SetChannel(PageChannel* channel) {
   }
 }
 
-void IsolatedWorld::Evaluate(const std::string& script, ValueReply reply) {
+void IsolatedWorld::Evaluate(const std::string& script, ValueReply reply, bool awaitPromise) {
   VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "IsolatedWorld::Evaluate (its thread)");
-  Run(script, false, std::move(reply));
+  Run(script, awaitPromise, false, std::move(reply));
 }
 
 void IsolatedWorld::EvaluateAsGesture(const std::string& script, ValueReply reply) {
   VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "IsolatedWorld::EvaluateAsGesture (its thread)");
-  Run(script, true, std::move(reply));
+  Run(script, true, true, std::move(reply));
 }
 
-void IsolatedWorld::Run(const std::string& script, bool gesture, ValueReply reply) {
+void IsolatedWorld::Run(const std::string& script, bool awaitPromise, bool gesture, ValueReply reply) {
   if (!m_pChannel) return;
   if (m_contextId == 0) {
-    m_waiting.push_back({script, gesture, std::move(reply)});
+    m_waiting.push_back({script, awaitPromise, gesture, std::move(reply)});
     Make();
     return;
   }
   int contextId = m_contextId;
   LifeToken::Watch alive = m_life.GetWatch();
   json params = {{"expression", script}, {"contextId", contextId}, {"returnByValue", true}, {"silent", true}};
-  if (gesture) {
-    params["awaitPromise"] = true;
-    params["userGesture"] = true;
-  }
+  if (awaitPromise) params["awaitPromise"] = true;
+  if (gesture) params["userGesture"] = true;
   m_pChannel->SendPageCommand(
       "Runtime.evaluate", params,
       [this, alive, contextId, reply](bool ok, const json& result) {
@@ -88,6 +86,6 @@ void IsolatedWorld::Finish(int contextId) {
     if (contextId == 0)
       entry.reply(false, json());
     else
-      Run(entry.script, entry.gesture, std::move(entry.reply));
+      Run(entry.script, entry.awaitPromise, entry.gesture, std::move(entry.reply));
   }
 }

@@ -30,14 +30,15 @@ class IsolatedWorld {
   void SetChannel(PageChannel* channel);
   // The world is there: a script sent now runs before any page command sent after it.
   bool IsReady() const { return m_contextId != 0; }
-  // reply gets the script's value (by value, as JSON).
-  void Evaluate(const std::string& script, ValueReply reply);
+  // reply gets the script's value (by value, as JSON); with awaitPromise, the value a
+  // promise the script gives settles to.
+  void Evaluate(const std::string& script, ValueReply reply, bool awaitPromise = false);
   // The same for a script whose value is a promise: reply gets what it settles to. The
   // script runs as from the player's gesture: only for what the player's own input asked.
   void EvaluateAsGesture(const std::string& script, ValueReply reply);
 
  private:
-  void Run(const std::string& script, bool gesture, ValueReply reply);
+  void Run(const std::string& script, bool awaitPromise, bool gesture, ValueReply reply);
   void Make();
   void Finish(int contextId);
 
@@ -49,6 +50,7 @@ class IsolatedWorld {
   bool m_bMaking = false;
   struct Waiting {
     std::string script;
+    bool awaitPromise;
     bool gesture;
     ValueReply reply;
   };

@@ -18,6 +18,13 @@ class PageChannel {
   // Returns at once; the reply, when asked for, arrives later on the UI thread.
   virtual void SendPageCommand(const std::string& method, const nlohmann::json& params,
                                Reply reply = nullptr) = 0;
+  // A command on one of the page's frames' sessions (as a page's report named it): a
+  // cross-site frame's own, or with an empty id the page's.
+  virtual void SendFrameCommand(const std::string& sessionId, const std::string& method,
+                                const nlohmann::json& params, Reply reply = nullptr) {
+    if (sessionId.empty()) SendPageCommand(method, params, std::move(reply));
+    else if (reply) reply(false, nlohmann::json());
+  }
   // The window's client area now has this size: the page is resized to match.
   virtual void OnViewResized(int width, int height) = 0;
   // The window's screen's scale may have changed (it keeps its size).

@@ -1,6 +1,9 @@
 #include "cef/runtime/window/PageCursor.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -28,69 +31,126 @@ std::string Trimmed(const std::string& s) {
   size_t b = 0, e = s.size();
   while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
   while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-  std::string out = s.substr(b, e - b);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s.substr(b, e - b);
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The value's entries, split at the commas outside brackets and quotes.
+std::vector<std::string> Entries(const std::string& value) {
+  std::vector<std::string> out;
+  std::string current;
+  int depth = 0;
+  char quote = 0;
+  for (size_t i = 0; i < value.size(); ++i) {
+    char c = value[i];
+    if (quote) {
+      current += c;
+      if (c == '\\' && i + 1 < value.size()) current += value[++i];
+      else if (c == quote) quote = 0;
+      continue;
+    }
+    if (c == '"' || c == '\'') quote = c;
+    else if (c == '(') ++depth;
+    else if (c == ')' && depth > 0) --depth;
+    else if (c == ',' && depth == 0) {
+      out.push_back(Trimmed(current));
+      current.clear();
+      continue;
+    }
+    current += c;
+  }
+  out.push_back(Trimmed(current));
   return out;
+}
+
+// url("...") or url(...) at the start of entry: its address and where it ends.
+bool ParseUrl(const std::string& entry, std::string* url, size_t* end) {
+  if (Lower(entry.substr(0, 4)) != "url(") return false;
+  size_t i = 4;
+  while (i < entry.size() && std::isspace(static_cast<unsigned char>(entry[i]))) ++i;
+  std::string out;
+  if (i < entry.size() && (entry[i] == '"' || entry[i] == '\'')) {
+    const char quote = entry[i++];
+    for (; i < entry.size() && entry[i] != quote; ++i) {
+      if (entry[i] == '\\' && i + 1 < entry.size()) ++i;
+      out += entry[i];
+    }
+    if (i >= entry.size()) return false;
+    ++i;
+    while (i < entry.size() && std::isspace(static_cast<unsigned char>(entry[i]))) ++i;
+    if (i >= entry.size() || entry[i] != ')') return false;
+  } else {
+    for (; i < entry.size() && entry[i] != ')'; ++i) out += entry[i];
+    if (i >= entry.size()) return false;
+    out = Trimmed(out);
+  }
+  if (out.empty()) return false;
+  *url = out;
+  *end = i + 1;
+  return true;
 }
 
 }  // namespace
 
+PageCursor::Value PageCursor::Parse(const std::string& cssCursor) {
+  Value value;
+  std::vector<std::string> entries = Entries(cssCursor);
+  value.keyword = Lower(entries.back());
+  if (value.keyword.empty()) value.keyword = "auto";
+  entries.pop_back();
+  for (const std::string& entry : entries) {
+    Image image;
+    size_t end = 0;
+    if (!ParseUrl(entry, &image.url, &end)) continue;
+    // Two numbers after the address, or none.
+    const std::string rest = Trimmed(entry.substr(end));
+    if (!rest.empty()) {
+      char* after = nullptr;
+      const double x = std::strtod(rest.c_str(), &after);
+      if (after == rest.c_str()) continue;
+      char* last = nullptr;
+      const double y = std::strtod(after, &last);
+      if (last == after || !Trimmed(last).empty() || !std::isfinite(x) || !std::isfinite(y)) continue;
+      image.hasHotSpot = true;
+      image.hotX = x;
+      image.hotY = y;
+    }
+    value.images.push_back(image);
+  }
+  return value;
+}
+
 LPCWSTR PageCursor::SystemCursorFor(const std::string& cssCursor) {
-  // Images come first in the value and fall back to the keyword after the last comma;
-  // commas inside url(...) come before it too, so the last piece is the keyword.
-  size_t comma = cssCursor.rfind(',');
-  std::string keyword = Trimmed(comma == std::string::npos ? cssCursor : cssCursor.substr(comma + 1));
+  const std::string keyword = Parse(cssCursor).keyword;
   if (keyword == "none") return nullptr;
   for (const CursorName& c : kCursors)
     if (keyword == c.css) return c.system;
   return IDC_ARROW;
 }
 
-std::string PageCursor::QueryScript(int x, int y) {
-  // Runs in a world of the window's own, so the page can neither see nor replace it.
-  return "(function(x, y) {"
-         " var e = document.elementFromPoint(x, y);"
-         " if (!e) return 'default';"
-         " var c = getComputedStyle(e).cursor;"
-         " if (c !== 'auto') return c;"
-         " if (e.isContentEditable || e.tagName === 'TEXTAREA') return 'text';"
-         " if (e.tagName === 'INPUT') {"
-         "  var t = (e.type || 'text').toLowerCase();"
-         "  return ['text', 'search', 'email', 'url', 'tel', 'password', 'number'].indexOf(t) >= 0"
-         "   ? 'text' : 'default'; }"
-         " var r = document.caretRangeFromPoint ? document.caretRangeFromPoint(x, y) : null;"
-         " if (r && r.startContainer.nodeType === 3) {"
-         "  var n = r.startContainer, o = r.startOffset, q = document.createRange();"
-         "  for (var i = Math.max(0, o - 1); i <= Math.min(n.length - 1, o); i++) {"
-         "   q.setStart(n, i); q.setEnd(n, i + 1);"
-         "   var b = q.getBoundingClientRect();"
-         "   if (x >= b.left && x <= b.right && y >= b.top && y <= b.bottom) return 'text'; } }"
-         " return 'default';"
-         "})(" +
-         std::to_string(x) + ", " + std::to_string(y) + ")";
+POINT PageCursor::HotSpot(const Image& image, std::optional<POINT> fileHotSpot, int width, int height) {
+  const auto inside = [&](double x, double y) {
+    return x >= 0 && y >= 0 && x < width && y < height;
+  };
+  if (image.hasHotSpot) {
+    // A hot spot outside the image is moved to its edge.
+    const double x = std::clamp(std::floor(image.hotX), 0.0, std::max(0, width - 1) * 1.0);
+    const double y = std::clamp(std::floor(image.hotY), 0.0, std::max(0, height - 1) * 1.0);
+    return {static_cast<LONG>(x), static_cast<LONG>(y)};
+  }
+  if (fileHotSpot && inside(fileHotSpot->x, fileHotSpot->y)) return *fileHotSpot;
+  return {0, 0};
 }
 
-bool PageCursor::CanAsk(DWORD nowMs) const {
-  return !m_asking && (!m_askedOnce || nowMs - m_lastAskMs >= kQueryIntervalMs);
+bool PageCursor::Allowed(int width, int height, POINT hotSpot, double x, double y, double viewWidth,
+                         double viewHeight) {
+  if (width <= 0 || height <= 0 || width > kMaxImageCss || height > kMaxImageCss) return false;
+  if (width <= kMaxImageAnywhereCss && height <= kMaxImageAnywhereCss) return true;
+  // A larger image may not reach past the view: the page must not cover what is not its own.
+  const double left = x - hotSpot.x, top = y - hotSpot.y;
+  return left >= 0 && top >= 0 && left + width <= viewWidth && top + height <= viewHeight;
 }
-
-bool PageCursor::OnMove(int x, int y, DWORD nowMs) {
-  m_x = x;
-  m_y = y;
-  m_moved = true;
-  return CanAsk(nowMs);
-}
-
-void PageCursor::OnQuerySent(DWORD nowMs) {
-  m_asking = true;
-  m_askedOnce = true;
-  m_moved = false;
-  m_lastAskMs = nowMs;
-}
-
-bool PageCursor::OnAnswer() {
-  m_asking = false;
-  return m_moved;
-}
-
-bool PageCursor::OnTimer(DWORD nowMs) { return m_moved && CanAsk(nowMs); }

@@ -1,44 +1,43 @@
 #pragma once
-// The pointer's shape over the page. The engine reports none, so the window asks the
-// page for the computed `cursor` under the pointer as it moves, one question at a time
-// and at most one per kQueryIntervalMs. Used on the window's thread.
+// The page's computed CSS `cursor` as the window shows it: its images in order (each with
+// the hot spot the page gave), the keyword it falls back to, and the engine's limits on
+// an image's size. Pure: the window's side loads the images and makes the cursors.
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 class PageCursor {
  public:
-  static constexpr DWORD kQueryIntervalMs = 50;
+  // An image larger than this (CSS pixels, either side) is never shown...
+  static constexpr int kMaxImageCss = 128;
+  // ...and one larger than this only where it fits in the view at the pointer.
+  static constexpr int kMaxImageAnywhereCss = 32;
 
-  // The system cursor (IDC_*) for a computed CSS `cursor` value ("pointer",
-  // "url(a.cur), text", ...); null for "none", which hides the pointer.
+  struct Image {
+    std::string url;
+    bool hasHotSpot = false;
+    double hotX = 0;
+    double hotY = 0;
+  };
+  struct Value {
+    std::vector<Image> images;  // url(...) entries, first choice first
+    std::string keyword;        // lower case, trimmed ("auto" when there is none)
+  };
+
+  // "url(\"a.png\") 4 6, url(b.cur), pointer" and the like, as getComputedStyle gives it.
+  // Entries that are not a plain url() (image-set(), gradients) are left out.
+  static Value Parse(const std::string& cssCursor);
+  // The system cursor (IDC_*) for a keyword, or for a whole value's fallback; null for
+  // "none", which hides the pointer.
   static LPCWSTR SystemCursorFor(const std::string& cssCursor);
-  // A script that yields the CSS cursor at the page point (x, y), with the text beam
-  // over text and editable fields where the page leaves the cursor "auto".
-  static std::string QueryScript(int x, int y);
-
-  // The pointer moved to (x, y) at nowMs. True when a question should go out now (then
-  // call OnQuerySent); false when one is under way or too recent (then OnTimer later).
-  bool OnMove(int x, int y, DWORD nowMs);
-  void OnQuerySent(DWORD nowMs);
-  // The answer came (or failed). True when the pointer has moved since the question.
-  bool OnAnswer();
-  // A delay has passed: true when a question should go out now.
-  bool OnTimer(DWORD nowMs);
-
-  // A move has not been asked about yet, and no question is under way.
-  bool IsWaiting() const { return m_moved && !m_asking; }
-  int X() const { return m_x; }
-  int Y() const { return m_y; }
-
- private:
-  bool CanAsk(DWORD nowMs) const;
-
-  int m_x = 0;
-  int m_y = 0;
-  bool m_moved = false;     // since the last question
-  bool m_asking = false;    // a question is under way
-  bool m_askedOnce = false;
-  DWORD m_lastAskMs = 0;
+  // The hot spot in the image's CSS pixels: the page's, else the file's own, else the
+  // corner; always inside the image.
+  static POINT HotSpot(const Image& image, std::optional<POINT> fileHotSpot, int width, int height);
+  // Whether an image of width x height CSS pixels with hotSpot may be the cursor with the
+  // pointer at (x, y) in a view of viewWidth x viewHeight (all in CSS pixels).
+  static bool Allowed(int width, int height, POINT hotSpot, double x, double y, double viewWidth,
+                      double viewHeight);
 };

@@ -19,7 +19,7 @@ namespace {
 constexpr UINT UM_FRAME_READY = WM_APP + 1;
 
 constexpr UINT_PTR kVisibilityTimerId = 1;
-static_assert(kVisibilityTimerId != WindowCursor::kTimerId, "the window's timers are told apart");
+static_assert(kVisibilityTimerId != WindowTip::kTimerId, "the window's timers are told apart");
 static_assert(FileDialog::kAnsweredMessage != UM_FRAME_READY && FileDialog::kAnsweredMessage != PageIme::kSettledMessage,
               "the window's own messages are told apart");
 // A child hears nothing when its parent is hidden or minimised: this often it looks.
@@ -49,8 +49,9 @@ PageWindow::PageWindow(PageChannel* channel)
                    m_clipboardGate.OnUserInput(static_cast<int64_t>(GetTickCount64()));
                    if (m_pChannel) m_input.RunEditCommand(item);
                  }),
-      m_cursor(m_world, m_life) {
+      m_cursor(m_world) {
   m_world.SetChannel(channel);
+  m_cursor.SetChannel(channel);
   m_input.SetChannel(channel);
   m_ime.SetChannel(channel);
 }
@@ -112,6 +113,7 @@ PageWindow::~PageWindow() {
   m_pChannel = nullptr;
   m_input.SetChannel(nullptr);
   m_ime.SetChannel(nullptr);
+  m_cursor.SetChannel(nullptr);
   if (m_hWnd && IsWindow(m_hWnd)) {
     // From here the window's messages go past this object; only its own thread can
     // destroy it (a window left behind goes with its parent).
@@ -152,7 +154,9 @@ void PageWindow::Detach() {
   m_world.SetChannel(nullptr);
   m_input.SetChannel(nullptr);
   m_ime.SetChannel(nullptr);
+  m_cursor.SetChannel(nullptr);
   m_editMenu.Forget();
+  m_tip.Hide();
 }
 
 RECT PageWindow::CssRectToWindow(const PageRect& rect) const {
@@ -178,6 +182,13 @@ RECT PageWindow::CssRectToWindow(const PageRect& rect, double scale) {
 void PageWindow::ShowEditMenu(const EditMenuTarget& target) {
   VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::ShowEditMenu (its window's thread)");
   if (m_hWnd && m_pChannel) m_editMenu.Show(target);
+}
+
+void PageWindow::ShowPagePointer(const PagePointer& pointer) {
+  VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::ShowPagePointer (its window's thread)");
+  if (!m_hWnd || !m_pChannel) return;
+  m_cursor.OnPageCursor(pointer);
+  m_tip.OnPageTip(pointer.tip);
 }
 
 void PageWindow::MeasureCaret(CaretReply reply) {
@@ -272,6 +283,7 @@ void PageWindow::SetHandle(HWND hwnd) {
   m_ime.SetWindow(hwnd);
   m_editMenu.SetWindow(hwnd);
   m_cursor.SetWindow(hwnd);
+  m_tip.SetWindow(hwnd);
 }
 
 LRESULT CALLBACK PageWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -328,11 +340,12 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       if (wParam == kVisibilityTimerId)
         CheckShown();
-      else if (wParam == WindowCursor::kTimerId)
-        m_cursor.OnTimer(m_pageScale);
+      else if (wParam == WindowTip::kTimerId)
+        m_tip.OnTimer();
       return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
+      if (message == WM_KILLFOCUS) m_tip.Hide();
       m_ime.OnFocus(message == WM_SETFOCUS);
       if (m_pChannel && m_bCreated) m_pChannel->OnViewFocusChanged(message == WM_SETFOCUS);
       return 0;
@@ -346,13 +359,16 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_MOUSEMOVE:
       m_input.OnMouse(message, wParam, lParam);
-      m_cursor.OnMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), m_pageScale);
+      m_cursor.OnMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      m_tip.OnMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       return 0;
     case WM_MOUSELEAVE:
+      m_tip.Hide();
       m_input.OnMouseLeave();
       return 0;
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:
+      m_tip.Dismiss();
       m_input.OnWheel(message, wParam);
       return 0;
     case WM_CANCELMODE:
@@ -360,11 +376,13 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_KEYDOWN:
     case WM_KEYUP:
+      if (message == WM_KEYDOWN) m_tip.Dismiss();
       OnUserInput(message, wParam);
       m_input.OnKey(message, wParam, lParam);
       return 0;
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
+      if (message == WM_SYSKEYDOWN) m_tip.Dismiss();
       OnUserInput(message, wParam);
       m_input.OnKey(message, wParam, lParam);
       // Alt+F4 still closes the program's window; other Alt keys belong to the page.
@@ -400,11 +418,13 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
       m_downloadNotice.Hide();
       KillTimer(m_hWnd, kVisibilityTimerId);
-      m_cursor.Stop();
+      m_tip.Hide();
       if (m_pChannel && m_bCreated) m_pChannel->OnViewDestroyed();
       return 0;
     default:
       if (PageInput::IsMouseButtonMessage(message)) {
+        if (message != WM_LBUTTONUP && message != WM_RBUTTONUP && message != WM_MBUTTONUP && message != WM_XBUTTONUP)
+          m_tip.Dismiss();
         TellParentOfPress(message, wParam, lParam);
         OnUserInput(message, wParam);
         m_input.OnMouse(message, wParam, lParam);

@@ -25,6 +25,7 @@
 #include "cef/runtime/window/VisibilityTracker.h"
 #include "cef/runtime/window/WindowCursor.h"
 #include "cef/runtime/window/WindowEditMenu.h"
+#include "cef/runtime/window/WindowTip.h"
 #include "cef/ThreadCheck.h"
 
 class PageWindow : public BrowserWindow {
@@ -44,6 +45,7 @@ class PageWindow : public BrowserWindow {
   void SetPageScale(double cssScale, double paintScale) override;
   double Scale() const override;
   void ShowEditMenu(const EditMenuTarget& target) override;
+  void ShowPagePointer(const PagePointer& pointer) override;
   void MeasureCaret(CaretReply reply) override;
   ClipboardWriteGate::Verdict WritePageClipboard(const std::wstring& text, const std::string& html) override;
   bool HasUserActivation() const override;
@@ -111,4 +113,5 @@ class PageWindow : public BrowserWindow {
   WindowCursor m_cursor;
   ClipboardWriteGate m_clipboardGate;
   DownloadNotice m_downloadNotice;
+  WindowTip m_tip;
 };

@@ -1,50 +1,51 @@
 #include "cef/runtime/window/WindowCursor.h"
 
-#include <string>
-
-WindowCursor::WindowCursor(IsolatedWorld& world, const LifeToken& windowLife)
-    : m_world(world), m_windowLife(windowLife), m_hCursor(LoadCursorW(nullptr, IDC_ARROW)) {}
-
-void WindowCursor::OnMove(int x, int y, double pageScale) {
-  if (m_query.OnMove(x, y, GetTickCount()))
-    Ask(pageScale);
-  else
-    SetTimer(m_hWnd, kTimerId, PageCursor::kQueryIntervalMs, nullptr);
+WindowCursor::WindowCursor(IsolatedWorld& world)
+    : m_images(world, [this] { Choose(); }), m_hCursor(LoadCursorW(nullptr, IDC_ARROW)) {
+  m_value.keyword = "auto";
 }
 
-void WindowCursor::OnTimer(double pageScale) {
-  KillTimer(m_hWnd, kTimerId);
-  if (m_query.OnTimer(GetTickCount()))
-    Ask(pageScale);
-  else if (m_query.IsWaiting())  // the timer came a little early
-    SetTimer(m_hWnd, kTimerId, PageCursor::kQueryIntervalMs, nullptr);
+void WindowCursor::OnPageCursor(const PagePointer& pointer) {
+  m_value = PageCursor::Parse(pointer.cssCursor);
+  m_source = {pointer.sessionId, pointer.frameUrl};
+  Choose();
 }
 
-void WindowCursor::Stop() { KillTimer(m_hWnd, kTimerId); }
-
-void WindowCursor::Ask(double pageScale) {
-  m_query.OnQuerySent(GetTickCount());
-  LifeToken::Watch alive = m_windowLife.GetWatch();
-  // The page's CSS pixels: the window's divided by the page's zoom.
-  m_world.Evaluate(PageCursor::QueryScript(static_cast<int>(m_query.X() / pageScale),
-                                           static_cast<int>(m_query.Y() / pageScale)),
-                   [this, alive](bool ok, const nlohmann::json& value) {
-                     if (alive) OnAnswer(ok, value);
-                   });
+void WindowCursor::OnMove(int x, int y) {
+  m_pointer = {x, y};
+  // Only a large image's place in the view depends on where the pointer is.
+  if (!m_value.images.empty()) Choose();
 }
 
-void WindowCursor::OnAnswer(bool ok, const nlohmann::json& value) {
-  if (ok && value.is_string()) {
-    LPCWSTR id = PageCursor::SystemCursorFor(value.get<std::string>());
-    m_hCursor = id ? LoadCursorW(nullptr, id) : nullptr;
-    Apply();
+double WindowCursor::Scale() const {
+  const UINT dpi = m_hWnd ? GetDpiForWindow(m_hWnd) : 0;
+  return dpi > 0 ? static_cast<double>(dpi) / USER_DEFAULT_SCREEN_DPI : 1.0;
+}
+
+void WindowCursor::Choose() {
+  HCURSOR chosen = nullptr;
+  bool found = false;
+  const double scale = Scale();
+  RECT client = {};
+  if (m_hWnd) GetClientRect(m_hWnd, &client);
+  for (const PageCursor::Image& image : m_value.images) {
+    const CursorImages::Cursor* cursor = m_images.Find(image, scale, m_source);
+    if (!cursor || !cursor->cursor) continue;
+    if (!PageCursor::Allowed(cursor->width, cursor->height, cursor->hotSpot, m_pointer.x / scale, m_pointer.y / scale,
+                             client.right / scale, client.bottom / scale))
+      continue;
+    chosen = cursor->cursor;
+    found = true;
+    break;
   }
-  if (m_query.OnAnswer() && m_hWnd) SetTimer(m_hWnd, kTimerId, PageCursor::kQueryIntervalMs, nullptr);
-}
-
-void WindowCursor::Apply() {
+  if (!found) {
+    LPCWSTR id = PageCursor::SystemCursorFor(m_value.keyword);
+    chosen = id ? LoadCursorW(nullptr, id) : nullptr;
+  }
+  if (chosen == m_hCursor) return;
+  m_hCursor = chosen;
+  m_images.SetShown(chosen);
   if (!m_hWnd) return;
   POINT point;
-  if (GetCapture() == m_hWnd || (GetCursorPos(&point) && WindowFromPoint(point) == m_hWnd))
-    SetCursor(m_hCursor);
+  if (GetCapture() == m_hWnd || (GetCursorPos(&point) && WindowFromPoint(point) == m_hWnd)) SetCursor(m_hCursor);
 }

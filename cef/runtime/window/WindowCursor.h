@@ -1,43 +1,42 @@
 #pragma once
-// The page's cursor on its window: as the pointer moves the page is asked, at PageCursor's
-// pace and in the window's own world, and its answer is the cursor the window shows. Used
-// by its window's procedure, on the window's thread.
+// The page's cursor on its window. The page's observer reports the computed cursor under
+// the pointer whenever it changes (in any frame, as the page's own handlers leave it);
+// the window shows its first image that can be had and that the engine's limits allow
+// where the pointer is, else its keyword's system cursor. Used by its window's procedure,
+// on the window's thread.
 
 #include <windows.h>
 
-#include <nlohmann/json.hpp>
+#include <string>
 
-#include "cef/runtime/base/LifeToken.h"
+#include "cef/runtime/window/CursorImages.h"
 #include "cef/runtime/window/IsolatedWorld.h"
 #include "cef/runtime/window/PageCursor.h"
+#include "cef/runtime/window/PagePointer.h"
 
 class WindowCursor {
  public:
-  // The window's timer for a question held back by the pace.
-  static constexpr UINT_PTR kTimerId = 2;
-
-  // Answers that come once windowLife has ended are dropped.
-  WindowCursor(IsolatedWorld& world, const LifeToken& windowLife);
+  explicit WindowCursor(IsolatedWorld& world);
 
   // From WM_NCCREATE to WM_NCDESTROY; null outside.
   void SetWindow(HWND hwnd) { m_hWnd = hwnd; }
-  // The pointer moved to the window's point (x, y); the page is zoomed by pageScale.
-  void OnMove(int x, int y, double pageScale);
-  // kTimerId came.
-  void OnTimer(double pageScale);
-  // The window is being destroyed.
-  void Stop();
+  // Null: the page is gone, nothing more is loaded.
+  void SetChannel(PageChannel* channel) { m_images.SetChannel(channel); }
+  // The page's computed cursor under the pointer changed.
+  void OnPageCursor(const PagePointer& pointer);
+  // The pointer moved to the window's point (x, y): a large image may fit here or not.
+  void OnMove(int x, int y);
   // What WM_SETCURSOR sets over the page (null: the page hides the pointer).
   HCURSOR Cursor() const { return m_hCursor; }
 
  private:
-  void Ask(double pageScale);
-  void OnAnswer(bool ok, const nlohmann::json& value);
-  void Apply();
+  void Choose();
+  double Scale() const;
 
-  IsolatedWorld& m_world;
-  const LifeToken& m_windowLife;
   HWND m_hWnd = nullptr;
-  PageCursor m_query;
+  CursorImages m_images;
+  PageCursor::Value m_value;
+  CursorImages::Source m_source;
+  POINT m_pointer = {0, 0};
   HCURSOR m_hCursor;
 };
