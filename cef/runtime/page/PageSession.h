@@ -19,6 +19,7 @@
 #include "cef/runtime/page/PageEvents.h"
 #include "cef/runtime/page/PageFocus.h"
 #include "cef/runtime/page/PageScreencast.h"
+#include "cef/runtime/page/PopupWidgetReports.h"
 #include "cef/runtime/page/PopupsAndDialogs.h"
 #include "cef/runtime/page/ViewMetrics.h"
 #include "cef/runtime/protocol/ProtocolSender.h"
@@ -92,6 +93,7 @@ class PageSession : public PageChannel {
   ViewMetrics m_metrics;
   PageFocus m_focus;
   EditMenuRequests m_editMenu;
+  PopupWidgetReports m_widgets;
   ForwardedComposition m_composition;
   std::string m_pendingUrl;  // where the page goes once it is attached
   std::string m_loadingUrl;  // where the main frame was last sent

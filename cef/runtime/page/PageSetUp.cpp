@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cef/runtime/page/PageAudio.h"
+#include "cef/runtime/page/PopupWidgetScript.h"
 
 using nlohmann::json;
 
@@ -138,6 +139,8 @@ void PageSetUp::Send(ProtocolSender* sender, const std::string& sessionId, bool 
     // A headless page is never focused on its own: carets and focus events need it.
     Send(sessionId, "Emulation.setFocusEmulationEnabled", {{"enabled", true}});
   }
+  // Every frame's select lists in the page, and its widgets' opening told.
+  PopupWidgetScript::Send(sender, sessionId);
   // Before the page's own scripts, in every document: the sound can be muted.
   Send(sessionId, "Page.addScriptToEvaluateOnNewDocument", PageAudio::DocumentScript());
 }

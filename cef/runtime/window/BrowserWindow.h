@@ -12,6 +12,7 @@
 #include "cef/CefWindowInfo.h"
 #include "cef/runtime/window/EditMenu.h"
 #include "cef/runtime/window/PageChannel.h"
+#include "cef/runtime/window/PopupWidget.h"
 
 class BrowserWindow {
  public:
@@ -36,6 +37,8 @@ class BrowserWindow {
   virtual double Scale() const { return 1.0; }
   // A right-click the page left alone wants the edit menu at target's place.
   virtual void ShowEditMenu(const EditMenuTarget& target) { (void)target; }
+  // A frame of the page says kind is open now (None: it closed).
+  virtual void OnPopupWidget(PopupWidget::Kind kind) { (void)kind; }
   // Where the page's caret is, in this window's client pixels, once the page has said;
   // none when it has no caret (or cannot say).
   typedef std::function<void(std::optional<RECT> caret)> CaretReply;

@@ -43,6 +43,7 @@ PageWindow::PageWindow(PageChannel* channel)
   m_world.SetChannel(channel);
   m_input.SetChannel(channel);
   m_ime.SetChannel(channel);
+  m_widgets.SetChannel(channel);
 }
 
 bool PageWindow::RegisterWindowClass() {
@@ -101,6 +102,7 @@ PageWindow::~PageWindow() {
   m_pChannel = nullptr;
   m_input.SetChannel(nullptr);
   m_ime.SetChannel(nullptr);
+  m_widgets.SetChannel(nullptr);
   if (m_hWnd && IsWindow(m_hWnd)) {
     // From here the window's messages go past this object; only its own thread can
     // destroy it (a window left behind goes with its parent).
@@ -141,6 +143,7 @@ void PageWindow::Detach() {
   m_world.SetChannel(nullptr);
   m_input.SetChannel(nullptr);
   m_ime.SetChannel(nullptr);
+  m_widgets.SetChannel(nullptr);
   m_editMenu.Forget();
 }
 
@@ -160,6 +163,11 @@ void PageWindow::ShowEditMenu(const EditMenuTarget& target) {
   if (m_hWnd && m_pChannel) m_editMenu.Show(target);
 }
 
+void PageWindow::OnPopupWidget(PopupWidget::Kind kind) {
+  VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::OnPopupWidget (its window's thread)");
+  m_widgets.OnReported(kind);
+}
+
 void PageWindow::MeasureCaret(CaretReply reply) {
   VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::MeasureCaret (its window's thread)");
   if (!m_hWnd || !m_pChannel) {
@@ -175,6 +183,7 @@ void PageWindow::SetHandle(HWND hwnd) {
   m_ime.SetWindow(hwnd);
   m_editMenu.SetWindow(hwnd);
   m_cursor.SetWindow(hwnd);
+  m_widgets.SetWindow(hwnd);
 }
 
 LRESULT CALLBACK PageWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -229,14 +238,17 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       CheckShown();
       break;
     case WM_TIMER:
-      if (wParam == kVisibilityTimerId)
+      if (wParam == kVisibilityTimerId) {
         CheckShown();
+        m_widgets.OnTimer();
+      }
       else if (wParam == WindowCursor::kTimerId)
         m_cursor.OnTimer(m_pageScale);
       return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       m_ime.OnFocus(message == WM_SETFOCUS);
+      if (message == WM_KILLFOCUS) m_widgets.OnFocusLost();
       if (m_pChannel && m_bCreated) m_pChannel->OnViewFocusChanged(message == WM_SETFOCUS);
       return 0;
     case WM_GETDLGCODE:

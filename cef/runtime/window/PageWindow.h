@@ -20,6 +20,7 @@
 #include "cef/runtime/window/PageIme.h"
 #include "cef/runtime/window/PageInput.h"
 #include "cef/runtime/window/PageRect.h"
+#include "cef/runtime/window/PopupWidgetCloser.h"
 #include "cef/runtime/window/ScopedGdiObject.h"
 #include "cef/runtime/window/VisibilityTracker.h"
 #include "cef/runtime/window/WindowCursor.h"
@@ -43,6 +44,7 @@ class PageWindow : public BrowserWindow {
   void SetPageScale(double cssScale, double paintScale) override;
   double Scale() const override;
   void ShowEditMenu(const EditMenuTarget& target) override;
+  void OnPopupWidget(PopupWidget::Kind kind) override;
   void MeasureCaret(CaretReply reply) override;
   void Detach() override;
 
@@ -89,4 +91,5 @@ class PageWindow : public BrowserWindow {
   PageIme m_ime;
   WindowEditMenu m_editMenu;
   WindowCursor m_cursor;
+  PopupWidgetCloser m_widgets;
 };

@@ -1,0 +1,21 @@
+#pragma once
+// A frame's report that a pop-up widget opened or closed (PopupWidgetScript) goes to the
+// browser's window, which closes an open one when it loses the activation or moves.
+// From the page's own session and its cross-site frames' alike. UI thread only.
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "cef/runtime/page/PageContext.h"
+#include "cef/runtime/page/PageEvents.h"
+
+class PopupWidgetReports {
+ public:
+  PopupWidgetReports(PageContext& context, PageEvents& events);
+
+ private:
+  void OnReported(const nlohmann::json& params);
+
+  PageContext& m_context;
+};
