@@ -195,4 +195,44 @@ TEST_F(PopupWidgetTest, AListInAFrameOfThePageWorksAsTheMainFramesDoes) {
   EXPECT_EQ(Eval("f.contentWindow.changes"), 1);
 }
 
+// The share of a window rectangle that is not the page's white background.
+double Drawn(HWND window, const RECT& rc) {
+  const WindowPixels pixels = WindowPixels::Read(window, rc);
+  if (pixels.rgb.empty()) return 0;
+  size_t drawn = 0;
+  for (COLORREF c : pixels.rgb) drawn += !WindowPixels::Near(c, RGB(255, 255, 255), 16);
+  return static_cast<double>(drawn) / pixels.rgb.size();
+}
+
+TEST_F(PopupWidgetTest, TheEnginesDatePickerShowsWhileOpenTakesTheKeysAndGoesWhenClosed) {
+  // A moving page, as a game is: its stream never shows the picker, nor does it ever
+  // stand still for a lossless picture.
+  Open(std::string("<input id=d type=date value=2020-05-10 style='position:absolute;left:20px;top:20px'>"
+                   "<div id=m style='position:absolute;left:400px;top:400px;width:50px;height:50px'></div>"
+                   "<script>(function f(t){m.style.background='hsl('+(t/4%360)+',80%,50%)';requestAnimationFrame(f)})(0)</script>") +
+       kCountChanges);
+  const std::vector<double> field = Box("d");
+  // Under the field, where the picker opens: the page's white until it does.
+  const RECT below = {static_cast<LONG>(field[0]), static_cast<LONG>(field[1] + field[3] + 4),
+                      static_cast<LONG>(field[0] + 200), static_cast<LONG>(field[1] + field[3] + 200)};
+  ASSERT_TRUE(S::WaitFor([&] { return Drawn(m_hBrowser, below) < 0.01; }, 3000)) << "the page is not on screen";
+  POINT icon = {static_cast<LONG>(field[0] + field[2] - 12), static_cast<LONG>(field[1] + field[3] / 2)};
+  ClientToScreen(m_hBrowser, &icon);
+  SystemInput::Click(icon.x, icon.y);
+  ASSERT_TRUE(WaitForEval("d.matches(':open')", true)) << "the picker did not open";
+  EXPECT_TRUE(S::WaitFor([&] { return Drawn(m_hBrowser, below) > 0.05; }, 3000)) << "the open picker is not on screen";
+
+  // The picker's own keys: a day on, chosen.
+  for (WORD key : {static_cast<WORD>(VK_RIGHT), static_cast<WORD>(VK_RETURN)}) {
+    SystemInput::Key(key, true);
+    SystemInput::Key(key, false);
+    S::Pump(100);
+  }
+  EXPECT_TRUE(WaitForEval("d.value", "2020-05-11"));
+  EXPECT_TRUE(WaitForEval("d.matches(':open')", false));
+  EXPECT_TRUE(S::WaitFor([&] { return Drawn(m_hBrowser, below) < 0.01; }, 3000)) << "the closed picker stayed on screen";
+  S::Pump(kSettleMs);
+  EXPECT_EQ(Eval("changes"), 1);
+}
+
 }  // namespace

@@ -51,7 +51,9 @@ void PageScreencast::SetFrameLimits(const json& limits) {
 
 void PageScreencast::OnNavigated() {
   VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageScreencast::OnNavigated (its thread)");
-  // A new renderer ends the old stream without a word: start it again.
+  // A new renderer ends the old stream without a word: start it again. A new document
+  // has no widget open.
+  if (m_bWidgetOpen) SetEngineWidgetOpen(false);
   if (m_bShown) Start();
 }
 
@@ -87,6 +89,8 @@ void PageScreencast::OnFrame(const json& params) {
   // A page that repaints without changing (a paused game drawing every frame) sends the
   // same frame over and over: neither decoded nor painted again, nor a change, so that
   // its lossless still stays on screen.
+  // Frames lack an open engine widget: its stills stand in for them until it closes.
+  if (m_bWidgetOpen) return;
   const std::string& text = data.get_ref<const std::string&>();
   if (!m_lastFrame.empty() && text == m_lastFrame) return;
   m_lastFrame = text;
@@ -171,6 +175,42 @@ void PageScreencast::CaptureLossless() {
                    if (!ok || pictures != m_newPictures || !m_bShown || !m_window) return;
                    const json& data = JsonFields::Field(result, "data");
                    if (data.is_string()) m_window->PresentFrame(data.get<std::string>());
+                 });
+}
+
+void PageScreencast::SetEngineWidgetOpen(bool open) {
+  VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageScreencast::SetEngineWidgetOpen (its thread)");
+  if (open == m_bWidgetOpen) return;
+  m_bWidgetOpen = open;
+  const unsigned round = ++m_widgetRounds;
+  if (open) {
+    CaptureWidgetStill(round);
+    return;
+  }
+  // The window shows the widget still: the next frame is painted whatever it is, and a
+  // page standing still gets its picture without the widget.
+  m_lastFrame.clear();
+  CaptureStill();
+}
+
+void PageScreencast::CaptureWidgetStill(unsigned round) {
+  if (!m_bWidgetOpen || round != m_widgetRounds || !m_sender || m_sessionId.empty() || !m_bShown || !m_window)
+    return;
+  const unsigned change = ++m_emulationChanges;
+  LifeToken::Watch alive = m_life.GetWatch();
+  m_sender->Send(m_sessionId, "Page.captureScreenshot", LosslessParams(),
+                 [this, alive, round, change](bool ok, const json& result) {
+                   if (!alive) return;
+                   OnStillAnswered(change);
+                   if (round != m_widgetRounds || !m_bShown || !m_window) return;
+                   const json& data = JsonFields::Field(result, "data");
+                   if (ok && data.is_string()) m_window->PresentFrame(data.get<std::string>());
+                   if (!m_schedule) return;
+                   m_schedule(
+                       [this, alive, round]() {
+                         if (alive) CaptureWidgetStill(round);
+                       },
+                       kWidgetStillGapMs);
                  });
 }
 

@@ -36,6 +36,11 @@ class PageScreencast {
   // one (a still costs the engine an encode), short enough that it is soon on screen.
   static constexpr unsigned kQuietMs = 150;
 
+  // While one of the engine's own pop-up widgets is open (a date or time picker: the
+  // stream never shows them, a still does), the window gets stills this far apart, each
+  // asked once the one before is answered, in place of the stream's frames.
+  static constexpr unsigned kWidgetStillGapMs = 40;
+
   typedef std::function<void(std::function<void()> task, unsigned delayMs)> Scheduler;
 
   // schedule runs a task on this thread later; without one a silent stream is left so.
@@ -72,6 +77,11 @@ class PageScreencast {
   // or another still was asked: the page's current metrics are to be given again.
   void SetMetricsUndone(std::function<void()> undone) { m_metricsUndone = std::move(undone); }
 
+  // One of the engine's own pop-up widgets opened (true) or closed in the page: the
+  // widget's stills, a path of their own, show it while it is open, and a still without
+  // it comes once it has closed.
+  void SetEngineWidgetOpen(bool open);
+
   // The main frame committed a new document, or its renderer was restarted.
   void OnNavigated();
   void OnViewShown();
@@ -96,6 +106,8 @@ class PageScreencast {
   void ForgetPictures();
   void OnQuietCheck(unsigned pictures);
   void CaptureLossless();
+  // The widget's next still, unless the widget closed (or opened anew) since round.
+  void CaptureWidgetStill(unsigned round);
   // A still has been answered; change: m_emulationChanges as its asking left it.
   void OnStillAnswered(unsigned change);
 
@@ -120,6 +132,8 @@ class PageScreencast {
   std::string m_lastFrame;
   nlohmann::json m_stillParams = {{"format", "jpeg"}, {"quality", kQuality}};
   nlohmann::json m_frameLimits = nlohmann::json::object();
+  bool m_bWidgetOpen = false;       // an engine widget is open: its stills, not frames
+  unsigned m_widgetRounds = 0;      // openings and closings: a still of an older one is void
   unsigned m_emulationChanges = 0;  // metrics given and stills asked
   std::function<void()> m_metricsUndone;
   // Replies that arrive after this object is gone find it so.

@@ -27,7 +27,7 @@ PageSession::PageSession(PageBrowser* browser, PageSessionHost* host, const std:
       m_metrics(m_context, m_screencast),
       m_focus(m_context),
       m_editMenu(m_context, m_events),
-      m_widgets(m_context, m_events),
+      m_widgets(m_context, m_events, m_screencast),
       m_composition(m_context),
       m_pendingUrl(Narrow(initialUrl)) {
   m_events.On("Page.screencastFrame", [this](const std::string&, const json& params) { m_screencast.OnFrame(params); });

@@ -71,10 +71,14 @@ const char kWatcher[] = R"JS((function (css) {
       if (e.list) return 'datalist';
       return String(e.type).toLowerCase();
     }
+    // While a widget is open, a page that closes it with no event of ours is noticed.
+    var poll = 0;
     function check() {
       var k = kind();
       if (k === reported) return;
       reported = k;
+      if (k && !poll) poll = setInterval(check, 250);
+      if (!k && poll) poll = clearInterval(poll) || 0;
       varnholtPopupWidget(k);
     }
     // One highlighted row, as in the engine's own list: the pointer's row takes the focus
