@@ -20,7 +20,7 @@ select:not([multiple]):not([size]), select:not([multiple]):not([size])::picker(s
   select:not([multiple]):not([size]) {
     font: 13.333px system-ui, sans-serif; color: black; background: white;
     border: 1px solid #767676; border-radius: 3px; padding: 0 0 0 4px; gap: 0;
-    align-items: center; min-block-size: 0;
+    align-items: center; box-sizing: border-box; min-block-size: 19px;
   }
   select:not([multiple]):not([size]):hover { background: white; }
   select:not([multiple]):not([size])::picker-icon {
