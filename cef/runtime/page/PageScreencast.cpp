@@ -19,6 +19,10 @@ void PageScreencast::Attach(ProtocolSender* sender, const std::string& sessionId
   m_window = window;
   m_framesSeen = 0;
   m_bStreaming = false;
+  // A widget still asked of an engine that is gone is never answered.
+  m_bWidgetOpen = false;
+  m_bWidgetStillOnItsWay = false;
+  ++m_widgetRounds;
   ForgetPictures();  // a lossless still asked of another session is not this one's
   if (m_bShown) Start();
 }
@@ -182,9 +186,15 @@ void PageScreencast::SetEngineWidgetOpen(bool open) {
   VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageScreencast::SetEngineWidgetOpen (its thread)");
   if (open == m_bWidgetOpen) return;
   m_bWidgetOpen = open;
-  const unsigned round = ++m_widgetRounds;
-  if (open) {
-    CaptureWidgetStill(round);
+  ++m_widgetRounds;
+  // One widget still on its way at most: a page that opens and closes its widgets as
+  // fast as it can gets one still a round trip, and the answer does what is due then.
+  if (!m_bWidgetStillOnItsWay) WidgetChanged();
+}
+
+void PageScreencast::WidgetChanged() {
+  if (m_bWidgetOpen) {
+    CaptureWidgetStill(m_widgetRounds);
     return;
   }
   // The window shows the widget still: the next frame is painted whatever it is, and a
@@ -194,15 +204,23 @@ void PageScreencast::SetEngineWidgetOpen(bool open) {
 }
 
 void PageScreencast::CaptureWidgetStill(unsigned round) {
-  if (!m_bWidgetOpen || round != m_widgetRounds || !m_sender || m_sessionId.empty() || !m_bShown || !m_window)
+  if (!m_bWidgetOpen || round != m_widgetRounds || m_bWidgetStillOnItsWay || !m_sender || m_sessionId.empty() ||
+      !m_bShown || !m_window)
     return;
   const unsigned change = ++m_emulationChanges;
+  m_bWidgetStillOnItsWay = true;
   LifeToken::Watch alive = m_life.GetWatch();
   m_sender->Send(m_sessionId, "Page.captureScreenshot", LosslessParams(),
                  [this, alive, round, change](bool ok, const json& result) {
                    if (!alive) return;
+                   m_bWidgetStillOnItsWay = false;
                    OnStillAnswered(change);
-                   if (round != m_widgetRounds || !m_bShown || !m_window) return;
+                   if (round != m_widgetRounds) {
+                     // Opened or closed meanwhile (and perhaps back again).
+                     WidgetChanged();
+                     return;
+                   }
+                   if (!m_bShown || !m_window) return;
                    const json& data = JsonFields::Field(result, "data");
                    if (ok && data.is_string()) m_window->PresentFrame(data.get<std::string>());
                    if (!m_schedule) return;

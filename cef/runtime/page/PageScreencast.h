@@ -106,6 +106,8 @@ class PageScreencast {
   void ForgetPictures();
   void OnQuietCheck(unsigned pictures);
   void CaptureLossless();
+  // What an engine widget's opening or closing asks: its stills, or a still without it.
+  void WidgetChanged();
   // The widget's next still, unless the widget closed (or opened anew) since round.
   void CaptureWidgetStill(unsigned round);
   // A still has been answered; change: m_emulationChanges as its asking left it.
@@ -134,6 +136,7 @@ class PageScreencast {
   nlohmann::json m_frameLimits = nlohmann::json::object();
   bool m_bWidgetOpen = false;       // an engine widget is open: its stills, not frames
   unsigned m_widgetRounds = 0;      // openings and closings: a still of an older one is void
+  bool m_bWidgetStillOnItsWay = false;
   unsigned m_emulationChanges = 0;  // metrics given and stills asked
   std::function<void()> m_metricsUndone;
   // Replies that arrive after this object is gone find it so.

@@ -48,6 +48,9 @@ select:not([multiple]):not([size]), select:not([multiple]):not([size])::picker(s
 // The engine now and then starts a same-origin frame's document without the scripts of
 // the page; its parent, which shares the world with it, sets it up once it has loaded.
 const char kWatcher[] = R"JS((function (css) {
+  // A widget's report waits this long after an event, so that a page that opens and
+  // closes widgets as fast as it can reports at most this often.
+  var kCheckDelayMs = 15;
   function install(win) {
     var doc = win.document;
     // Once per document: a frame's first empty document hands its window on to the next.
@@ -94,7 +97,7 @@ const char kWatcher[] = R"JS((function (css) {
       if (event.type === 'pointerdown' || event.type === 'keydown') adopt();
       if (queued) return;
       queued = true;
-      setTimeout(function () { queued = false; check(); }, 0);
+      setTimeout(function () { queued = false; check(); }, kCheckDelayMs);
     }
     ['pointerdown', 'pointerup', 'click', 'keydown', 'keyup', 'change', 'input', 'focusin', 'focusout']
         .forEach(function (type) { win.addEventListener(type, soon, true); });
