@@ -195,6 +195,33 @@ TEST_F(PopupWidgetTest, AListInAFrameOfThePageWorksAsTheMainFramesDoes) {
   EXPECT_EQ(Eval("f.contentWindow.changes"), 1);
 }
 
+TEST_F(PopupWidgetTest, AListInACrossSiteFrameWorksAsTheMainFramesDoes) {
+  // The frame's own session (localhost is another site than 127.0.0.1): it tells its
+  // parent where its rows are and what it chose.
+  m_server.Page("/inner", ServerList("s") + kCountChanges +
+                              "<script>function tell(){var r=Array.from(s.options).slice(0,6).map(function(o){"
+                              "var b=o.getBoundingClientRect();return [b.x,b.y,b.width,b.height]});"
+                              "parent.postMessage({open:s.matches(':open'),rows:r,value:s.value,changes:changes},'*')}"
+                              "addEventListener('pointerup',function(){setTimeout(tell,100)});"
+                              "addEventListener('change',function(){setTimeout(tell,0)});onload=tell;</script>");
+  Open("<script>var told=null;addEventListener('message',function(e){told=e.data})</script>"
+       "<iframe id=f src='http://localhost:" + std::to_string(m_server.Port()) +
+       "/inner' style='position:absolute;left:40px;top:40px;width:400px;height:500px;border:0'></iframe>");
+  ASSERT_TRUE(WaitForEval("!!told", true, kPageTimeoutMs)) << "the cross-site frame never loaded";
+  const std::vector<double> control = {40 + 20, 40 + 20, 200, 19};
+  const POINT at = Inside(control);
+  SystemInput::Click(at.x, at.y);
+  ASSERT_TRUE(WaitForEval("told.open", true)) << "the frame's list did not open";
+  std::vector<double> fourth = Eval("told.rows[3]").get<std::vector<double>>();
+  fourth[0] += 40, fourth[1] += 40;
+  const POINT over = Inside(fourth);
+  SystemInput::MoveTo(over.x, over.y);
+  EXPECT_TRUE(RowShownHighlighted(fourth)) << "the frame's list is not in its page, or its highlight stays";
+  SystemInput::Click(over.x, over.y);
+  EXPECT_TRUE(WaitForEval("told.value", "Realm 3"));
+  EXPECT_EQ(Eval("told.changes"), 1);
+}
+
 // The share of a window rectangle that is not the page's white background.
 double Drawn(HWND window, const RECT& rc) {
   const WindowPixels pixels = WindowPixels::Read(window, rc);
