@@ -108,6 +108,7 @@ void PageSession::OnNewDocument() {
   m_metrics.Apply(false);
   m_focus.OnNewDocument();
   m_screencast.OnNavigated();
+  m_widgets.OnNewDocument();
 }
 
 void PageSession::Navigate(CefRefPtr<FrameImpl> frame, const std::wstring& url) {

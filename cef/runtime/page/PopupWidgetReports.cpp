@@ -16,3 +16,8 @@ void PopupWidgetReports::OnReported(const nlohmann::json& params) {
   BrowserWindow* window = m_context.Browser() ? m_context.Browser()->Window() : nullptr;
   if (window) window->OnPopupWidget(kind);
 }
+
+void PopupWidgetReports::OnNewDocument() {
+  BrowserWindow* window = m_context.Browser() ? m_context.Browser()->Window() : nullptr;
+  if (window) window->OnPopupWidget(PopupWidget::Kind::None);
+}

@@ -15,6 +15,8 @@
 class PopupWidgetReports {
  public:
   PopupWidgetReports(PageContext& context, PageEvents& events, PageScreencast& screencast);
+  // The main frame committed another document: nothing of the old one is open.
+  void OnNewDocument();
 
  private:
   void OnReported(const nlohmann::json& params);

@@ -29,7 +29,7 @@ select:not([multiple]):not([size]), select:not([multiple]):not([size])::picker(s
   }
   select:not([multiple]):not([size])::picker(select) {
     border: 1px solid #767676; background: #efefef; padding: 0; box-shadow: none;
-    border-radius: 0; max-block-size: 482px; font: 13.333px system-ui, sans-serif;
+    border-radius: 0; max-block-size: 482px; font: inherit;
   }
   select:not([multiple]):not([size]) option {
     padding: 0 4px; min-block-size: 24px; block-size: 24px; gap: 0; color: black;
