@@ -171,6 +171,18 @@ TEST_F(PopupWidgetTest, KeysWorkTheListAndEscapeOrTheLostFocusClosesItUnchanged)
   EXPECT_TRUE(WaitForEval("s.matches(':open')", false)) << "the list stayed open without the focus";
   EXPECT_EQ(Eval("s.value"), "Realm 3");
   EXPECT_EQ(Eval("changes"), 2);
+
+  // The top window moves: the list closes unchanged.
+  SetFocus(m_hBrowser);
+  SystemInput::Click(control.x, control.y);
+  ASSERT_TRUE(WaitForEval("s.matches(':open')", true));
+  S::Pump(300);  // the page's report of the opening reaches the window
+  RECT rc;
+  GetWindowRect(m_parent, &rc);
+  SetWindowPos(m_parent, nullptr, rc.left + 40, rc.top + 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_TRUE(WaitForEval("s.matches(':open')", false)) << "the list stayed open as its window moved";
+  EXPECT_EQ(Eval("s.value"), "Realm 3");
+  EXPECT_EQ(Eval("changes"), 2);
 }
 
 TEST_F(PopupWidgetTest, AListInAFrameOfThePageWorksAsTheMainFramesDoes) {
