@@ -37,6 +37,9 @@ echo
 echo "== a still page's picture against the engine's lossless one; streams, stills and decoders by format (bench/lossless)"
 run "$build/bench/lossless/bench_lossless.exe" 5 "${switches[@]}"
 echo
+echo "== a select's list in our window against the engine's own list and its capture (bench/widgets)"
+run "$build/bench/widgets/bench_widgets.exe" 20 "${switches[@]}"
+echo
 echo "== the same at 150 % (144 dots per inch, a 2560 x 1440 desktop that the scaled window fits)"
 "$root/tests/harness/wine-env.sh" start "$state/wine-150" 144 2560x1440 >/dev/null
 run_in "$state/wine-150" "$build/bench/engine/bench_engine_frames.exe" 10 "${switches[@]}"

@@ -48,6 +48,8 @@ PAGES = {
     "cursor-frame": "the cursor page's frame: an SVG cursor and a tip of its own",
     "cursor-loop": "changes its cursor to a new 128 px image every few milliseconds and its "
                    "tip to 100 000 characters",
+    "widget-loop": "opens its date picker and its list and takes them away again, as "
+                   "fast as it can (each opening refused without a click)",
     "keys": "a field focused from the start; its title says what reached the page "
             "(the field's text, the focus, Escape, the window's focus events)",
 }

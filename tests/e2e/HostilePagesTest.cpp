@@ -485,6 +485,32 @@ void CursorLoopLoadsLittleAndCutsTheTip(ClientSession& client, HWND game, HWND b
   EXPECT_TRUE(KeepsPainting(browser)) << "the page stopped painting";
 }
 
+// "test widget-loop OPENED REFUSED"
+std::pair<int, int> WidgetCounts(HWND browser) {
+  int opened = -1, refused = -1;
+  swscanf(ClientSession::TextOf(browser).c_str(), L"test widget-loop %d %d", &opened, &refused);
+  return {opened, refused};
+}
+
+void WidgetLoopNeitherFloodsNorStallsTheWindow(ClientSession& client, HWND game, HWND browser) {
+  (void)client, (void)game;
+  ASSERT_TRUE(WaitUntil([&] { return WidgetCounts(browser).second > 100; }, 15000))
+      << "the page's loop never ran: " << ClientSession::TextOf(browser).c_str();
+  EXPECT_EQ(WidgetCounts(browser).first, 0) << "a widget opened without a click";
+  EXPECT_TRUE(KeepsPainting(browser)) << "the page stopped painting before any click";
+  // A click gives the page a few seconds in which each opening succeeds.
+  const RECT rc = RectOf(browser);
+  ClickAt((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+  ASSERT_TRUE(WaitUntil([&] { return WidgetCounts(browser).first > 0; }, 5000)) << "the click opened nothing";
+  EXPECT_TRUE(KeepsPainting(browser)) << "the window stalled while the page opened and closed widgets";
+  Sleep(kSettleMs + 3000);  // the click's activation is spent
+  const int opened = WidgetCounts(browser).first;
+  EXPECT_TRUE(KeepsPainting(browser)) << "the page did not paint again once its widgets stopped";
+  EXPECT_EQ(WidgetCounts(browser).first, opened) << "widgets went on opening without a click";
+  const int refused = WidgetCounts(browser).second;
+  EXPECT_TRUE(WaitUntil([&] { return WidgetCounts(browser).second > refused + 100; }, 5000)) << "the page stalled";
+}
+
 const HostilePage kPages[] = {
     {"popup-loop", L"", PopupLoopOpensNothingAndThePageKeepsPainting},
     {"popup-clicks", L"", GesturePopupsOverTheLimitOpenOnlyTheLimit},
@@ -504,6 +530,7 @@ const HostilePage kPages[] = {
     {"popup-swap", L"", SwappedPopupsOpenTheHostTheNoticeNamed},
     {"fullscreen-loop", L"", FullscreenLoopGetsAtMostOneFullScreenAClick},
     {"leave-loop", L"", LeaveLoopIsClosedAnyway},
+    {"widget-loop", L"", WidgetLoopNeitherFloodsNorStallsTheWindow},
 };
 
 class HostilePages : public testing::TestWithParam<HostilePage> {};

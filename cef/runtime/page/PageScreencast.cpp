@@ -21,6 +21,10 @@ void PageScreencast::Attach(ProtocolSender* sender, const std::string& sessionId
   m_window = window;
   m_framesSeen = 0;
   m_bStreaming = false;
+  // A widget still asked of an engine that is gone is never answered.
+  m_bWidgetOpen = false;
+  m_bWidgetStillOnItsWay = false;
+  ++m_widgetRounds;
   ForgetPictures();  // a lossless still asked of another session is not this one's
   if (m_bShown) Start();
 }
@@ -53,7 +57,9 @@ void PageScreencast::SetFrameLimits(const json& limits) {
 
 void PageScreencast::OnNavigated() {
   VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageScreencast::OnNavigated (its thread)");
-  // A new renderer ends the old stream without a word: start it again.
+  // A new renderer ends the old stream without a word: start it again. A new document
+  // has no widget open.
+  if (m_bWidgetOpen) SetEngineWidgetOpen(false);
   if (m_bShown) Start();
 }
 
@@ -89,6 +95,8 @@ void PageScreencast::OnFrame(const json& params) {
   // A page that repaints without changing (a paused game drawing every frame) sends the
   // same frame over and over: neither decoded nor painted again, nor a change, so that
   // its lossless still stays on screen.
+  // Frames lack an open engine widget: its stills stand in for them until it closes.
+  if (m_bWidgetOpen) return;
   const std::string& text = data.get_ref<const std::string&>();
   if (!m_lastFrame.empty() && text == m_lastFrame) return;
   m_lastFrame = text;
@@ -195,6 +203,56 @@ void PageScreencast::HoldLossless(unsigned delayMs) {
         if (m_bQuiet && m_losslessAsked != m_newPictures) CaptureLossless();
       },
       delayMs);
+}
+
+void PageScreencast::SetEngineWidgetOpen(bool open) {
+  VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageScreencast::SetEngineWidgetOpen (its thread)");
+  if (open == m_bWidgetOpen) return;
+  m_bWidgetOpen = open;
+  ++m_widgetRounds;
+  // One widget still on its way at most: a page that opens and closes its widgets as
+  // fast as it can gets one still a round trip, and the answer does what is due then.
+  if (!m_bWidgetStillOnItsWay) WidgetChanged();
+}
+
+void PageScreencast::WidgetChanged() {
+  if (m_bWidgetOpen) {
+    CaptureWidgetStill(m_widgetRounds);
+    return;
+  }
+  // The window shows the widget still: the next frame is painted whatever it is, and a
+  // page standing still gets its picture without the widget.
+  m_lastFrame.clear();
+  CaptureStill();
+}
+
+void PageScreencast::CaptureWidgetStill(unsigned round) {
+  if (!m_bWidgetOpen || round != m_widgetRounds || m_bWidgetStillOnItsWay || !m_sender || m_sessionId.empty() ||
+      !m_bShown || !m_window)
+    return;
+  const unsigned change = ++m_emulationChanges;
+  m_bWidgetStillOnItsWay = true;
+  LifeToken::Watch alive = m_life.GetWatch();
+  m_sender->Send(m_sessionId, "Page.captureScreenshot", LosslessParams(),
+                 [this, alive, round, change](bool ok, const json& result) {
+                   if (!alive) return;
+                   m_bWidgetStillOnItsWay = false;
+                   OnStillAnswered(change);
+                   if (round != m_widgetRounds) {
+                     // Opened or closed meanwhile (and perhaps back again).
+                     WidgetChanged();
+                     return;
+                   }
+                   if (!m_bShown || !m_window) return;
+                   const json& data = JsonFields::Field(result, "data");
+                   if (ok && data.is_string()) m_window->PresentFrame(data.get<std::string>());
+                   if (!m_schedule) return;
+                   m_schedule(
+                       [this, alive, round]() {
+                         if (alive) CaptureWidgetStill(round);
+                       },
+                       kWidgetStillGapMs);
+                 });
 }
 
 void PageScreencast::OnStillAnswered(unsigned change) {

@@ -43,6 +43,11 @@ class PageScreencast {
   // comes, if the page is quiet then.
   static constexpr unsigned kLosslessGapMs = 500;
 
+  // While one of the engine's own pop-up widgets is open (a date or time picker: the
+  // stream never shows them, a still does), the window gets stills this far apart, each
+  // asked once the one before is answered, in place of the stream's frames.
+  static constexpr unsigned kWidgetStillGapMs = 40;
+
   typedef std::function<void(std::function<void()> task, unsigned delayMs)> Scheduler;
   typedef std::function<uint64_t()> Clock;  // milliseconds
 
@@ -81,6 +86,11 @@ class PageScreencast {
   // or another still was asked: the page's current metrics are to be given again.
   void SetMetricsUndone(std::function<void()> undone) { m_metricsUndone = std::move(undone); }
 
+  // One of the engine's own pop-up widgets opened (true) or closed in the page: the
+  // widget's stills, a path of their own, show it while it is open, and a still without
+  // it comes once it has closed.
+  void SetEngineWidgetOpen(bool open);
+
   // The main frame committed a new document, or its renderer was restarted.
   void OnNavigated();
   void OnViewShown();
@@ -107,6 +117,10 @@ class PageScreencast {
   void CaptureLossless();
   // A lossless still came too soon after the last: asked delayMs from now, if still due.
   void HoldLossless(unsigned delayMs);
+  // What an engine widget's opening or closing asks: its stills, or a still without it.
+  void WidgetChanged();
+  // The widget's next still, unless the widget closed (or opened anew) since round.
+  void CaptureWidgetStill(unsigned round);
   // A still has been answered; change: m_emulationChanges as its asking left it.
   void OnStillAnswered(unsigned change);
 
@@ -135,6 +149,9 @@ class PageScreencast {
   std::string m_lastFrame;
   nlohmann::json m_stillParams = {{"format", "jpeg"}, {"quality", kQuality}};
   nlohmann::json m_frameLimits = nlohmann::json::object();
+  bool m_bWidgetOpen = false;       // an engine widget is open: its stills, not frames
+  unsigned m_widgetRounds = 0;      // openings and closings: a still of an older one is void
+  bool m_bWidgetStillOnItsWay = false;
   unsigned m_emulationChanges = 0;  // metrics given and stills asked
   std::function<void()> m_metricsUndone;
   // Replies that arrive after this object is gone find it so.

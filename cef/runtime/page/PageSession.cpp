@@ -33,6 +33,7 @@ PageSession::PageSession(PageBrowser* browser, PageSessionHost* host, const std:
       m_downloads(m_context, m_events),
       m_choosers(m_context, m_events),
       m_pointer(m_context, m_events),
+      m_widgets(m_context, m_events, m_screencast),
       m_composition(m_context),
       m_pendingUrl(Narrow(initialUrl)) {
   m_events.On("Page.screencastFrame", [this](const std::string&, const json& params) { m_screencast.OnFrame(params); });
@@ -119,6 +120,7 @@ void PageSession::OnNewDocument() {
   m_focus.OnNewDocument();
   m_fullscreen.OnNewDocument();
   m_screencast.OnNavigated();
+  m_widgets.OnNewDocument();
 }
 
 void PageSession::Navigate(CefRefPtr<FrameImpl> frame, const std::wstring& url) {

@@ -25,6 +25,7 @@
 #include "cef/runtime/page/PageFocus.h"
 #include "cef/runtime/page/PageFullscreen.h"
 #include "cef/runtime/page/PageScreencast.h"
+#include "cef/runtime/page/PopupWidgetReports.h"
 #include "cef/runtime/page/PopupsAndDialogs.h"
 #include "cef/runtime/page/ViewMetrics.h"
 #include "cef/runtime/protocol/ProtocolSender.h"
@@ -112,6 +113,7 @@ class PageSession : public PageChannel {
   PageDownloads m_downloads;
   FileChoosers m_choosers;
   PointerReports m_pointer;
+  PopupWidgetReports m_widgets;
   ForwardedComposition m_composition;
   std::string m_pendingUrl;  // where the page goes once it is attached
   std::string m_loadingUrl;  // where the main frame was last sent

@@ -7,6 +7,7 @@
 #include "cef/runtime/page/PageClipboardScript.h"
 #include "cef/runtime/window/ClipboardWriteGate.h"
 #include "cef/runtime/page/PointerReports.h"
+#include "cef/runtime/page/PopupWidgetScript.h"
 
 using nlohmann::json;
 
@@ -163,6 +164,8 @@ void PageSetUp::Send(ProtocolSender* sender, const std::string& sessionId, bool 
   Send(sessionId, "Runtime.addBinding", json{{"name", std::string(PointerReports::kBinding)}, {"executionContextName", kObserverWorld}});
   Send(sessionId, "Page.addScriptToEvaluateOnNewDocument",
        json{{"source", PointerReports::Script()}, {"worldName", kObserverWorld}, {"runImmediately", true}});
+  // Every frame's select lists in the page, and its widgets' opening told.
+  PopupWidgetScript::Send(sender, sessionId);
   // Before the page's own scripts, in every document: the sound can be muted.
   Send(sessionId, "Page.addScriptToEvaluateOnNewDocument", PageAudio::DocumentScript());
 }

@@ -16,6 +16,7 @@
 #include "cef/runtime/window/EditMenu.h"
 #include "cef/runtime/window/PageChannel.h"
 #include "cef/runtime/window/PagePointer.h"
+#include "cef/runtime/window/PopupWidget.h"
 
 class BrowserWindow {
  public:
@@ -80,6 +81,8 @@ class BrowserWindow {
   }
   // What the page shows under the pointer changed.
   virtual void ShowPagePointer(const PagePointer& pointer) { (void)pointer; }
+  // A frame of the page says kind is open now (None: it closed).
+  virtual void OnPopupWidget(PopupWidget::Kind kind) { (void)kind; }
   // Where the page's caret is, in this window's client pixels, once the page has said;
   // none when it has no caret (or cannot say).
   typedef std::function<void(std::optional<RECT> caret)> CaretReply;

@@ -54,6 +54,7 @@ PageWindow::PageWindow(PageChannel* channel)
   m_cursor.SetChannel(channel);
   m_input.SetChannel(channel);
   m_ime.SetChannel(channel);
+  m_widgets.SetChannel(channel);
 }
 
 bool PageWindow::RegisterWindowClass() {
@@ -114,6 +115,7 @@ PageWindow::~PageWindow() {
   m_input.SetChannel(nullptr);
   m_ime.SetChannel(nullptr);
   m_cursor.SetChannel(nullptr);
+  m_widgets.SetChannel(nullptr);
   if (m_hWnd && IsWindow(m_hWnd)) {
     // From here the window's messages go past this object; only its own thread can
     // destroy it (a window left behind goes with its parent).
@@ -155,6 +157,7 @@ void PageWindow::Detach() {
   m_input.SetChannel(nullptr);
   m_ime.SetChannel(nullptr);
   m_cursor.SetChannel(nullptr);
+  m_widgets.SetChannel(nullptr);
   m_editMenu.Forget();
   m_tip.Hide();
 }
@@ -189,6 +192,11 @@ void PageWindow::ShowPagePointer(const PagePointer& pointer) {
   if (!m_hWnd || !m_pChannel) return;
   m_cursor.OnPageCursor(pointer);
   m_tip.OnPageTip(pointer.tip);
+}
+
+void PageWindow::OnPopupWidget(PopupWidget::Kind kind) {
+  VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::OnPopupWidget (its window's thread)");
+  m_widgets.OnReported(kind);
 }
 
 void PageWindow::MeasureCaret(CaretReply reply) {
@@ -284,6 +292,7 @@ void PageWindow::SetHandle(HWND hwnd) {
   m_editMenu.SetWindow(hwnd);
   m_cursor.SetWindow(hwnd);
   m_tip.SetWindow(hwnd);
+  m_widgets.SetWindow(hwnd);
 }
 
 LRESULT CALLBACK PageWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -338,15 +347,18 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       CheckShown();
       break;
     case WM_TIMER:
-      if (wParam == kVisibilityTimerId)
+      if (wParam == kVisibilityTimerId) {
         CheckShown();
-      else if (wParam == WindowTip::kTimerId)
+        m_widgets.OnTimer();
+      } else if (wParam == WindowTip::kTimerId) {
         m_tip.OnTimer();
+      }
       return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       if (message == WM_KILLFOCUS) m_tip.Hide();
       m_ime.OnFocus(message == WM_SETFOCUS);
+      if (message == WM_KILLFOCUS) m_widgets.OnFocusLost();
       if (m_pChannel && m_bCreated) m_pChannel->OnViewFocusChanged(message == WM_SETFOCUS);
       return 0;
     case WM_GETDLGCODE:

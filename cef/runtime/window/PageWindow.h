@@ -21,6 +21,7 @@
 #include "cef/runtime/window/PageInput.h"
 #include "cef/runtime/window/PageRect.h"
 #include "cef/runtime/window/FileDialog.h"
+#include "cef/runtime/window/PopupWidgetCloser.h"
 #include "cef/runtime/window/ScopedGdiObject.h"
 #include "cef/runtime/window/VisibilityTracker.h"
 #include "cef/runtime/window/WindowCursor.h"
@@ -46,6 +47,7 @@ class PageWindow : public BrowserWindow {
   double Scale() const override;
   void ShowEditMenu(const EditMenuTarget& target) override;
   void ShowPagePointer(const PagePointer& pointer) override;
+  void OnPopupWidget(PopupWidget::Kind kind) override;
   void MeasureCaret(CaretReply reply) override;
   ClipboardWriteGate::Verdict WritePageClipboard(const std::wstring& text, const std::string& html) override;
   bool HasUserActivation() const override;
@@ -114,4 +116,5 @@ class PageWindow : public BrowserWindow {
   ClipboardWriteGate m_clipboardGate;
   DownloadNotice m_downloadNotice;
   WindowTip m_tip;
+  PopupWidgetCloser m_widgets;
 };

@@ -1,0 +1,122 @@
+#include "cef/runtime/page/PopupWidgetScript.h"
+
+#include <nlohmann/json.hpp>
+
+#include "cef/runtime/page/PageSetUp.h"
+
+const char PopupWidgetScript::kBinding[] = "varnholtPopupWidget";
+
+namespace {
+
+// The list of a one-line select in the page (`appearance: base-select`), drawn as the
+// engine draws its own: rows 24 pixels high in the control's font, the highlighted row
+// blue, the list under the control. In a layer of its own so that any style of the
+// page's wins; only the appearance is important, so the list stays in the page.
+const char kSelectListStyle[] = R"CSS(
+select:not([multiple]):not([size]), select:not([multiple]):not([size])::picker(select) {
+  appearance: base-select !important;
+}
+@layer varnholt-widgets {
+  select:not([multiple]):not([size]) {
+    font: 13.333px system-ui, sans-serif; color: black; background: white;
+    border: 1px solid #767676; border-radius: 3px; padding: 0 0 0 4px; gap: 0;
+    align-items: center; box-sizing: border-box; min-block-size: 19px;
+  }
+  select:not([multiple]):not([size]):hover { background: white; }
+  select:not([multiple]):not([size])::picker-icon {
+    content: ""; width: 9px; height: 6px; margin: 0 4px 0 0; background: currentColor;
+    clip-path: polygon(0 15%, 15% 0, 50% 50%, 85% 0, 100% 15%, 50% 75%); transform: none;
+  }
+  select:not([multiple]):not([size])::picker(select) {
+    border: 1px solid #767676; background: #efefef; padding: 0; box-shadow: none;
+    border-radius: 0; max-block-size: 482px; font: inherit;
+  }
+  select:not([multiple]):not([size]) option {
+    padding: 0 4px; min-block-size: 24px; block-size: 24px; gap: 0; color: black;
+    background: transparent; font: inherit;
+  }
+  select:not([multiple]):not([size]) option::checkmark { display: none; }
+  select:not([multiple]):not([size]) option:focus { background: #1967d2; color: white; outline: none; }
+  select:not([multiple]):not([size]) option:hover:not(:focus) { background: transparent; }
+}
+)CSS";
+
+// In every document, in the observer's world. The sheet is adopted again at each press
+// and key (before the engine acts on them), so a page that replaced its adopted sheets
+// still gets its list in the page. A report goes only when what is open changes, which
+// takes the player's own press or key (a picker opens only with the user's activation).
+// The engine now and then starts a same-origin frame's document without the scripts of
+// the page; its parent, which shares the world with it, sets it up once it has loaded.
+const char kWatcher[] = R"JS((function (css) {
+  // A widget's report waits this long after an event, so that a page that opens and
+  // closes widgets as fast as it can reports at most this often.
+  var kCheckDelayMs = 15;
+  function install(win) {
+    var doc = win.document;
+    // Once per document: a frame's first empty document hands its window on to the next.
+    if (doc.__varnholtPopupWidget) return;
+    Object.defineProperty(doc, '__varnholtPopupWidget', {value: true});
+    var sheet = new win.CSSStyleSheet();
+    sheet.replaceSync(css);
+    function adopt() {
+      try {
+        var list = doc.adoptedStyleSheets;
+        if (list.indexOf(sheet) < 0) doc.adoptedStyleSheets = list.concat([sheet]);
+      } catch (e) {}
+    }
+    adopt();
+    doc.addEventListener('DOMContentLoaded', adopt);
+    var reported = '';
+    function kind() {
+      var e = doc.querySelector('select:open, input:open');
+      if (!e) return '';
+      if (e.tagName === 'SELECT') return 'select';
+      if (e.list) return 'datalist';
+      return String(e.type).toLowerCase();
+    }
+    // While a widget is open, a page that closes it with no event of ours is noticed.
+    var poll = 0;
+    function check() {
+      var k = kind();
+      if (k === reported) return;
+      reported = k;
+      if (k && !poll) poll = setInterval(check, 250);
+      if (!k && poll) poll = clearInterval(poll) || 0;
+      varnholtPopupWidget(k);
+    }
+    // One highlighted row, as in the engine's own list: the pointer's row takes the focus
+    // that the keys move on from.
+    win.addEventListener('pointerover', function (event) {
+      var option = event.target && event.target.closest ? event.target.closest('option') : null;
+      var select = option && option.closest('select');
+      if (select && !option.disabled && select.matches(':open') && doc.activeElement !== option)
+        option.focus({preventScroll: true});
+    }, true);
+    var queued = false;
+    function soon(event) {
+      if (event.type === 'pointerdown' || event.type === 'keydown') adopt();
+      if (queued) return;
+      queued = true;
+      setTimeout(function () { queued = false; check(); }, kCheckDelayMs);
+    }
+    ['pointerdown', 'pointerup', 'click', 'keydown', 'keyup', 'change', 'input', 'focusin', 'focusout']
+        .forEach(function (type) { win.addEventListener(type, soon, true); });
+  }
+  install(window);
+  document.addEventListener('load', function (event) {
+    var frame = event.target;
+    if (!frame || (frame.tagName !== 'IFRAME' && frame.tagName !== 'FRAME')) return;
+    try { if (frame.contentDocument) install(frame.contentWindow); } catch (e) {}
+  }, true);
+}))JS";
+
+}  // namespace
+
+void PopupWidgetScript::Send(ProtocolSender* sender, const std::string& sessionId) {
+  using nlohmann::json;
+  const std::string source = std::string(kWatcher) + "(" + json(std::string(kSelectListStyle)).dump() + ");";
+  const std::string world = PageSetUp::kObserverWorld;
+  sender->Send(sessionId, "Runtime.addBinding", json{{"name", kBinding}, {"executionContextName", world}});
+  sender->Send(sessionId, "Page.addScriptToEvaluateOnNewDocument",
+               json{{"source", source}, {"worldName", world}, {"runImmediately", true}});
+}

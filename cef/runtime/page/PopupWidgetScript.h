@@ -1,0 +1,17 @@
+#pragma once
+// What every document of a page (each of its frames, cross-site ones in their own
+// sessions) gets for its pop-up widgets: a select's list drawn inside the page, looking
+// as the engine's own list does (the page's own styles win over ours, except that the
+// list stays in the page), and a report through a binding, in the observer's world, each
+// time a widget opens or closes (PopupWidget names the payloads).
+
+#include <string>
+
+#include "cef/runtime/protocol/ProtocolSender.h"
+
+class PopupWidgetScript {
+ public:
+  static const char kBinding[];
+
+  static void Send(ProtocolSender* sender, const std::string& sessionId);
+};

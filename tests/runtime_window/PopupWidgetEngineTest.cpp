@@ -1,0 +1,277 @@
+// A page's pop-up widgets as a player meets them, against the real engine: a select's
+// list shows in the window as it opens, its highlighted row follows the pointer, a click
+// chooses once, the keys work it, Escape and the window's lost focus close it unchanged;
+// in a frame of the page too. Real input through the system, the window's own pixels.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "EngineEnvironment.h"
+#include "EngineTestClient.h"
+#include "EngineTestSupport.h"
+#include "TestServer.h"
+#include "cef/CefBrowserHost.h"
+#include "tests/support/SystemInput.h"
+#include "tests/support/WindowPixels.h"
+
+typedef EngineTestSupport S;
+
+namespace {
+
+constexpr DWORD kPageTimeoutMs = 15000;
+constexpr DWORD kSettleMs = 800;  // long enough for a change that must not come to show
+constexpr COLORREF kHighlight = RGB(0x19, 0x67, 0xd2);  // the list's highlighted row
+constexpr int kColourTolerance = 24;  // the stream's frames are JPEG
+
+testing::Environment* const g_engine = testing::AddGlobalTestEnvironment(new EngineEnvironment);
+
+// Thirty servers, the page's count of `change` events and the chosen value.
+std::string ServerList(const std::string& id) {
+  std::string html = "<select id=" + id + " style='position:absolute;left:20px;top:20px;width:200px'>";
+  for (int i = 0; i < 30; ++i) html += "<option>" + std::string(i % 3 ? "Server " : "Realm ") + std::to_string(i) + "</option>";
+  return html + "</select>";
+}
+const char kCountChanges[] =
+    "<script>var changes=0;document.addEventListener('change',function(){changes++},true);</script>";
+
+class PopupWidgetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(EngineEnvironment::Up()) << "the engine did not start";
+    ASSERT_TRUE(m_server.Start());
+    m_parent = S::MakeParent(800, 600);
+    SetForegroundWindow(m_parent);
+    m_client = new EngineTestClient;
+  }
+
+  void TearDown() override {
+    if (m_parent) DestroyWindow(m_parent);
+    if (m_client) S::WaitFor([&] { return m_client->Browsers().empty(); }, 5000);
+  }
+
+  void Open(const std::string& html) {
+    m_server.Page("/page", html);
+    CefWindowInfo info;
+    info.style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+    info.x = 0, info.y = 0, info.width = 640, info.height = 560;
+    info.parent_window = m_parent;
+    ASSERT_TRUE(CefBrowserHost::CreateBrowser(info, m_client.get(), m_server.Url("/page"), CefBrowserSettings(), nullptr));
+    ASSERT_TRUE(S::WaitFor([&] { return !m_client->Browsers().empty(); }, kPageTimeoutMs));
+    m_browser = m_client->Browsers().back();
+    m_hBrowser = m_browser->GetHost()->GetWindowHandle();
+    ASSERT_TRUE(S::WaitFor([&] { return Eval("document.readyState") == "complete"; }, kPageTimeoutMs));
+    SetFocus(m_hBrowser);
+  }
+
+  nlohmann::json Eval(const std::string& expression) { return S::Evaluate(m_browser, expression); }
+  bool WaitForEval(const std::string& expression, const nlohmann::json& expected, DWORD ms = 5000) {
+    return S::WaitFor([&] { return Eval(expression) == expected; }, ms);
+  }
+  // The box of element (an expression) in the main frame's CSS pixels, [x, y, w, h].
+  std::vector<double> Box(const std::string& element) {
+    nlohmann::json r = Eval("(function(){var b=(" + element + ").getBoundingClientRect();return [b.x,b.y,b.width,b.height]})()");
+    return r.is_array() ? r.get<std::vector<double>>() : std::vector<double>(4, 0);
+  }
+  POINT Inside(const std::vector<double>& box, double dx = 0, double dy = 0) {
+    POINT p = {static_cast<LONG>(box[0] + 8 + dx), static_cast<LONG>(box[1] + box[3] / 2 + dy)};
+    ClientToScreen(m_hBrowser, &p);
+    return p;
+  }
+  // The window shows the highlight at the left edge of the row at box.
+  bool RowShownHighlighted(const std::vector<double>& box) {
+    return S::WaitFor([&] {
+      return WindowPixels::Near(WindowPixels::InWindow(m_hBrowser, static_cast<int>(box[0]) + 2,
+                                                       static_cast<int>(box[1] + box[3] / 2)),
+                                kHighlight, kColourTolerance);
+    }, 3000);
+  }
+
+  TestServer m_server;
+  HWND m_parent = nullptr;
+  CefRefPtr<EngineTestClient> m_client;
+  CefRefPtr<CefBrowser> m_browser;
+  HWND m_hBrowser = nullptr;
+};
+
+TEST_F(PopupWidgetTest, TheListShowsFollowsThePointerAndAClickChoosesOnce) {
+  Open(ServerList("s") + kCountChanges);
+  const POINT control = Inside(Box("s"));
+  SystemInput::Click(control.x, control.y);
+  ASSERT_TRUE(WaitForEval("s.matches(':open')", true)) << "the list did not open";
+  const std::vector<double> first = Box("s.options[0]");
+  EXPECT_GT(first[1], Box("s")[1]) << "the list is in the page, under the control";
+  EXPECT_TRUE(RowShownHighlighted(first)) << "the open list with its chosen row is not on screen";
+
+  // The pointer over the sixth row: the highlight goes with it, on screen.
+  const std::vector<double> sixth = Box("s.options[5]");
+  const POINT over = Inside(sixth);
+  SystemInput::MoveTo(over.x, over.y);
+  EXPECT_TRUE(RowShownHighlighted(sixth)) << "the highlight did not follow the pointer";
+
+  // The wheel scrolls the long list; a click on a row then chooses it.
+  SystemInput::MoveTo(over.x, over.y + 1);
+  mouse_event(MOUSEEVENTF_WHEEL, 0, 0, static_cast<DWORD>(-2 * WHEEL_DELTA), 0);
+  ASSERT_TRUE(S::WaitFor([&] { return Box("s.options[0]")[1] < first[1]; }, 3000)) << "the wheel did not scroll the list";
+  const std::vector<double> chosen = Box("s.options[12]");
+  ASSERT_GT(chosen[1], first[1]) << "row 12 not in view after the wheel";
+  const POINT at = Inside(chosen);
+  SystemInput::Click(at.x, at.y);
+  ASSERT_TRUE(WaitForEval("s.value", "Realm 12"));
+  EXPECT_TRUE(WaitForEval("s.matches(':open')", false));
+  S::Pump(kSettleMs);
+  EXPECT_EQ(Eval("changes"), 1) << "one choice, one change";
+
+  // A click outside closes it and chooses nothing.
+  SystemInput::Click(control.x, control.y);
+  ASSERT_TRUE(WaitForEval("s.matches(':open')", true));
+  const POINT outside = Inside({500, 400, 10, 10});
+  SystemInput::Click(outside.x, outside.y);
+  EXPECT_TRUE(WaitForEval("s.matches(':open')", false));
+  EXPECT_EQ(Eval("s.value"), "Realm 12");
+  EXPECT_EQ(Eval("changes"), 1);
+}
+
+TEST_F(PopupWidgetTest, KeysWorkTheListAndEscapeOrTheLostFocusClosesItUnchanged) {
+  Open(ServerList("s") + kCountChanges);
+  const POINT control = Inside(Box("s"));
+  struct Case {
+    const char* what;
+    std::vector<WORD> keys;
+    const char* value;  // after the keys
+    int changes;
+  };
+  const Case cases[] = {
+      {"arrows then Escape", {VK_DOWN, VK_DOWN, VK_ESCAPE}, "Realm 0", 0},
+      {"arrows then Enter", {VK_DOWN, VK_DOWN, VK_RETURN}, "Server 2", 1},
+      {"a letter then Enter", {'R', VK_RETURN}, "Realm 3", 2},
+  };
+  for (const Case& c : cases) {
+    SystemInput::Click(control.x, control.y);
+    ASSERT_TRUE(WaitForEval("s.matches(':open')", true)) << c.what;
+    for (WORD key : c.keys) {
+      SystemInput::Key(key, true);
+      SystemInput::Key(key, false);
+      S::Pump(50);
+    }
+    EXPECT_TRUE(WaitForEval("s.matches(':open')", false)) << c.what;
+    EXPECT_EQ(Eval("s.value"), c.value) << c.what;
+    EXPECT_EQ(Eval("changes"), c.changes) << c.what;
+  }
+
+  // The window loses the focus (another window is activated): the list closes unchanged.
+  SystemInput::Click(control.x, control.y);
+  ASSERT_TRUE(WaitForEval("s.matches(':open')", true));
+  SystemInput::Key(VK_DOWN, true);
+  SystemInput::Key(VK_DOWN, false);
+  S::Pump(300);
+  SetFocus(m_parent);
+  EXPECT_TRUE(WaitForEval("s.matches(':open')", false)) << "the list stayed open without the focus";
+  EXPECT_EQ(Eval("s.value"), "Realm 3");
+  EXPECT_EQ(Eval("changes"), 2);
+
+  // The top window moves: the list closes unchanged.
+  SetFocus(m_hBrowser);
+  SystemInput::Click(control.x, control.y);
+  ASSERT_TRUE(WaitForEval("s.matches(':open')", true));
+  S::Pump(300);  // the page's report of the opening reaches the window
+  RECT rc;
+  GetWindowRect(m_parent, &rc);
+  SetWindowPos(m_parent, nullptr, rc.left + 40, rc.top + 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_TRUE(WaitForEval("s.matches(':open')", false)) << "the list stayed open as its window moved";
+  EXPECT_EQ(Eval("s.value"), "Realm 3");
+  EXPECT_EQ(Eval("changes"), 2);
+}
+
+TEST_F(PopupWidgetTest, AListInAFrameOfThePageWorksAsTheMainFramesDoes) {
+  m_server.Page("/inner", ServerList("s") + kCountChanges);
+  Open("<iframe id=f src='/inner' style='position:absolute;left:40px;top:40px;width:400px;height:500px;border:0'></iframe>");
+  ASSERT_TRUE(WaitForEval("!!(f.contentDocument && f.contentDocument.readyState === 'complete')", true));
+  const std::string inner = "f.contentDocument.getElementById('s')";
+  ASSERT_TRUE(WaitForEval("getComputedStyle(" + inner + ").appearance", "base-select")) << "the frame's list is not in the page";
+  auto InPage = [&](std::vector<double> box) {
+    box[0] += 40, box[1] += 40;
+    return box;
+  };
+  const POINT control = Inside(InPage(Box(inner)));
+  SystemInput::Click(control.x, control.y);
+  ASSERT_TRUE(WaitForEval(inner + ".matches(':open')", true));
+  const std::vector<double> fourth = InPage(Box(inner + ".options[3]"));
+  const POINT over = Inside(fourth);
+  SystemInput::MoveTo(over.x, over.y);
+  EXPECT_TRUE(RowShownHighlighted(fourth)) << "the frame's highlight did not follow the pointer";
+  SystemInput::Click(over.x, over.y);
+  EXPECT_TRUE(WaitForEval(inner + ".value", "Realm 3"));
+  EXPECT_EQ(Eval("f.contentWindow.changes"), 1);
+}
+
+TEST_F(PopupWidgetTest, AListInACrossSiteFrameWorksAsTheMainFramesDoes) {
+  // The frame's own session (localhost is another site than 127.0.0.1): it tells its
+  // parent where its rows are and what it chose.
+  m_server.Page("/inner", ServerList("s") + kCountChanges +
+                              "<script>function tell(){var r=Array.from(s.options).slice(0,6).map(function(o){"
+                              "var b=o.getBoundingClientRect();return [b.x,b.y,b.width,b.height]});"
+                              "parent.postMessage({open:s.matches(':open'),rows:r,value:s.value,changes:changes},'*')}"
+                              "addEventListener('pointerup',function(){setTimeout(tell,100)});"
+                              "addEventListener('change',function(){setTimeout(tell,0)});onload=tell;</script>");
+  Open("<script>var told=null;addEventListener('message',function(e){told=e.data})</script>"
+       "<iframe id=f src='http://localhost:" + std::to_string(m_server.Port()) +
+       "/inner' style='position:absolute;left:40px;top:40px;width:400px;height:500px;border:0'></iframe>");
+  ASSERT_TRUE(WaitForEval("!!told", true, kPageTimeoutMs)) << "the cross-site frame never loaded";
+  const std::vector<double> control = {40 + 20, 40 + 20, 200, 19};
+  const POINT at = Inside(control);
+  SystemInput::Click(at.x, at.y);
+  ASSERT_TRUE(WaitForEval("told.open", true)) << "the frame's list did not open";
+  std::vector<double> fourth = Eval("told.rows[3]").get<std::vector<double>>();
+  fourth[0] += 40, fourth[1] += 40;
+  const POINT over = Inside(fourth);
+  SystemInput::MoveTo(over.x, over.y);
+  EXPECT_TRUE(RowShownHighlighted(fourth)) << "the frame's list is not in its page, or its highlight stays";
+  SystemInput::Click(over.x, over.y);
+  EXPECT_TRUE(WaitForEval("told.value", "Realm 3"));
+  EXPECT_EQ(Eval("told.changes"), 1);
+}
+
+// The share of a window rectangle that is not the page's white background.
+double Drawn(HWND window, const RECT& rc) {
+  const WindowPixels pixels = WindowPixels::Read(window, rc);
+  if (pixels.rgb.empty()) return 0;
+  size_t drawn = 0;
+  for (COLORREF c : pixels.rgb) drawn += !WindowPixels::Near(c, RGB(255, 255, 255), 16);
+  return static_cast<double>(drawn) / pixels.rgb.size();
+}
+
+TEST_F(PopupWidgetTest, TheEnginesDatePickerShowsWhileOpenTakesTheKeysAndGoesWhenClosed) {
+  // A moving page, as a game is: its stream never shows the picker, nor does it ever
+  // stand still for a lossless picture.
+  Open(std::string("<input id=d type=date value=2020-05-10 style='position:absolute;left:20px;top:20px'>"
+                   "<div id=m style='position:absolute;left:400px;top:400px;width:50px;height:50px'></div>"
+                   "<script>(function f(t){m.style.background='hsl('+(t/4%360)+',80%,50%)';requestAnimationFrame(f)})(0)</script>") +
+       kCountChanges);
+  const std::vector<double> field = Box("d");
+  // Under the field, where the picker opens: the page's white until it does.
+  const RECT below = {static_cast<LONG>(field[0]), static_cast<LONG>(field[1] + field[3] + 4),
+                      static_cast<LONG>(field[0] + 200), static_cast<LONG>(field[1] + field[3] + 200)};
+  ASSERT_TRUE(S::WaitFor([&] { return Drawn(m_hBrowser, below) < 0.01; }, 3000)) << "the page is not on screen";
+  POINT icon = {static_cast<LONG>(field[0] + field[2] - 12), static_cast<LONG>(field[1] + field[3] / 2)};
+  ClientToScreen(m_hBrowser, &icon);
+  SystemInput::Click(icon.x, icon.y);
+  ASSERT_TRUE(WaitForEval("d.matches(':open')", true)) << "the picker did not open";
+  EXPECT_TRUE(S::WaitFor([&] { return Drawn(m_hBrowser, below) > 0.05; }, 3000)) << "the open picker is not on screen";
+
+  // The picker's own keys: a day on, chosen.
+  for (WORD key : {static_cast<WORD>(VK_RIGHT), static_cast<WORD>(VK_RETURN)}) {
+    SystemInput::Key(key, true);
+    SystemInput::Key(key, false);
+    S::Pump(100);
+  }
+  EXPECT_TRUE(WaitForEval("d.value", "2020-05-11"));
+  EXPECT_TRUE(WaitForEval("d.matches(':open')", false));
+  EXPECT_TRUE(S::WaitFor([&] { return Drawn(m_hBrowser, below) < 0.01; }, 3000)) << "the closed picker stayed on screen";
+  S::Pump(kSettleMs);
+  EXPECT_EQ(Eval("changes"), 1);
+}
+
+}  // namespace
