@@ -107,6 +107,16 @@ std::wstring Runtime::EnginePath(const std::wstring& windowsPath) const {
   return WinePlatform::IsWine() ? WinePlatform::ToUnixPath(windowsPath) : windowsPath;
 }
 
+void Runtime::GiveNewTarget(PageSession* session) {
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "Runtime::GiveNewTarget (UI thread)");
+  if (!m_broker.CanGiveTargets()) return;  // the engine's next start gives it one
+  for (const CefRefPtr<BrowserImpl>& b : m_browsers) {
+    if (b->Session() != session) continue;
+    if (!b->IsClosed()) m_broker.GiveTarget(b);
+    return;
+  }
+}
+
 void Runtime::OnEngineConnected(ProtocolSender* engine) {
   m_broker.Reset(engine);
   m_downloads.Reset(engine, m_engine.EngineDownloadFolder());

@@ -45,6 +45,7 @@ class Runtime : public PageSessionHost, private EngineHost::Listener {
   double EngineScale() const override { return m_engine.DeviceScale(); }
   std::wstring DownloadFolder() const override { return m_engine.DownloadFolder(); }
   std::wstring EnginePath(const std::wstring& windowsPath) const override;
+  void GiveNewTarget(PageSession* session) override;
   void CreatePopupBrowser(const CefWindowInfo& info, CefRefPtr<CefClient> client, const std::wstring& url,
                           const CefBrowserSettings& settings) override;
 

@@ -45,9 +45,11 @@ class RecordingHost : public PageSessionHost {
                           const CefBrowserSettings&) override {
     popups.push_back(url);
   }
+  void GiveNewTarget(PageSession* session) override { newTargets.push_back(session); }
   std::vector<std::string> sessions;
   std::vector<std::string> unregistered;
   std::vector<std::wstring> popups;
+  std::vector<PageSession*> newTargets;
 };
 
 // The browser's window as the session sees it: what it was told to show.
@@ -372,22 +374,47 @@ TEST_F(PageSessionTest, ACrashingPageIsBroughtBackAsOftenAsTheEngineThenShowsThe
 
 namespace {
 
-// Before its first commit a page has no address of its own: it is brought back where it
-// was going, by a crash as by the engine's loss, not to a blank page.
+// Before its first commit a page has no address of its own, and a renderer that crashed
+// then comes back without the page's set-up: the page gets a new target, sent where it
+// was going (as after the engine's loss), not a blank page.
 TEST_F(PageSessionTest, APageLostBeforeItsFirstCommitComesBackWhereItWasGoing) {
   const char kStart[] = "http://127.0.0.1:8000/start";
   const char kGame[] = "http://127.0.0.1:8000/game?client=2";
-  Event("Inspector.targetCrashed", json::object());
-  EXPECT_EQ(sender.Named("Page.navigate").back().params["url"], kStart);
-  session()->Navigate(browser->MainFrameImpl(), Wide(kGame));
-  Event("Inspector.targetCrashed", json::object());
-  EXPECT_EQ(sender.Named("Page.navigate").back().params["url"], kGame);
-  session()->DetachEngine();
-  RecordingSender next;
-  session()->AttachTarget(&next, "T2", "S9");
-  ASSERT_EQ(next.Named("Page.navigate").size(), 1u);
-  EXPECT_EQ(next.Named("Page.navigate")[0].params["url"], kGame);
-  session()->DetachEngine();  // before the recorder goes
+  struct Lost {
+    const char* how;
+    const char* goingTo;
+    bool byCrash;
+  } rows[] = {{"a crash before the first commit", kStart, true},
+              {"a crash on the way to another address", kGame, true},
+              {"the engine's loss", kGame, false}};
+  RecordingSender* current = &sender;
+  std::string targetId = "TARGET", sessionId = "S1";
+  std::vector<std::unique_ptr<RecordingSender>> senders;
+  for (const Lost& row : rows) {
+    if (row.goingTo == kGame && row.byCrash) session()->Navigate(browser->MainFrameImpl(), Wide(kGame));
+    const size_t navigations = current->Named("Page.navigate").size();
+    if (row.byCrash) {
+      Event("Inspector.targetCrashed", json::object(), sessionId);
+      EXPECT_EQ(current->Named("Page.navigate").size(), navigations) << row.how << ": the crashed target was reused";
+      ASSERT_EQ(current->Named("Target.closeTarget").size(), 1u) << row.how;
+      EXPECT_EQ(current->Named("Target.closeTarget")[0].params["targetId"], targetId) << row.how;
+      EXPECT_EQ(host.unregistered.back(), sessionId) << row.how;
+      EXPECT_TRUE(host.newTargets.empty()) << row.how << ": asked for inside the crash's own event";
+      host.RunDelayed();
+      ASSERT_EQ(host.newTargets, std::vector<PageSession*>{session()}) << row.how;
+      host.newTargets.clear();
+    } else {
+      session()->DetachEngine();
+    }
+    senders.emplace_back(new RecordingSender());
+    current = senders.back().get();
+    targetId = "T" + std::to_string(senders.size());
+    sessionId = "S" + std::to_string(senders.size() + 1);
+    session()->AttachTarget(current, targetId, sessionId);
+    ASSERT_EQ(current->Named("Page.navigate").size(), 1u) << row.how;
+    EXPECT_EQ(current->Named("Page.navigate")[0].params["url"], row.goingTo) << row.how;
+  }
+  session()->DetachEngine();  // before the recorders go
 }
 
 TEST_F(PageSessionTest, DialogsWithNobodyToAskAreDismissedAtOnce) {

@@ -9,8 +9,11 @@ using nlohmann::json;
 const wchar_t CrashReloads::kPageKeepsCrashing[] = L"The page keeps crashing.";
 
 CrashReloads::CrashReloads(PageContext& context, PageEvents& events, std::function<std::string()> lastAddress,
-                           PageScreencast& screencast)
-    : m_context(context), m_lastAddress(std::move(lastAddress)), m_screencast(screencast) {
+                           std::function<bool()> replaceTarget, PageScreencast& screencast)
+    : m_context(context),
+      m_lastAddress(std::move(lastAddress)),
+      m_replaceTarget(std::move(replaceTarget)),
+      m_screencast(screencast) {
   // Only the page's own renderer: a frame's process is not the page.
   events.On("Inspector.targetCrashed", [this](const std::string& sessionId, const json&) {
     if (sessionId == m_context.SessionId()) OnCrashed();
@@ -37,6 +40,7 @@ void CrashReloads::OnCrashed() {
     if (BrowserWindow* window = m_context.Browser()->Window()) window->ShowMessageLine(kPageKeepsCrashing);
     return;
   }
+  if (m_replaceTarget && m_replaceTarget()) return;
   std::string url = m_lastAddress();
   if (url.empty()) url = PageContext::kAboutBlank;
   m_context.Send(m_context.SessionId(), "Page.navigate", {{"url", url}});

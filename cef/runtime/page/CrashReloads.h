@@ -19,9 +19,11 @@ class CrashReloads {
   // In the page's window once its renderer has crashed too often to be brought back.
   static const wchar_t kPageKeepsCrashing[];
 
-  // lastAddress: where the page is or was going; screencast: started again after a reload.
+  // lastAddress: where the page is or was going; replaceTarget: gives the page a new
+  // target if it has shown no document yet (true then); screencast: started again after
+  // a reload.
   CrashReloads(PageContext& context, PageEvents& events, std::function<std::string()> lastAddress,
-               PageScreencast& screencast);
+               std::function<bool()> replaceTarget, PageScreencast& screencast);
 
   // The main frame committed another document: the line goes.
   void OnNewDocument();
@@ -31,6 +33,7 @@ class CrashReloads {
 
   PageContext& m_context;
   std::function<std::string()> m_lastAddress;
+  std::function<bool()> m_replaceTarget;
   PageScreencast& m_screencast;
   // A renderer that keeps crashing is brought back as often as the engine is, no more.
   RestartPolicy m_reloads;

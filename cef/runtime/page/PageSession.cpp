@@ -7,6 +7,7 @@
 #include "cef/runtime/page/PageBrowser.h"
 #include "cef/runtime/page/PageSessionHost.h"
 #include "cef/runtime/page/PageSetUp.h"
+#include "cef/RuntimeTrace.h"
 #include "cef/ThreadCheck.h"
 
 using nlohmann::json;
@@ -24,7 +25,9 @@ PageSession::PageSession(PageBrowser* browser, PageSessionHost* host, const std:
       m_closing(m_context),
       m_popupsAndDialogs(m_context, m_events, m_closing),
       m_children(m_context, m_events),
-      m_crashes(m_context, m_events, [this] { return LastAddress(); }, m_screencast),
+      m_crashes(
+          m_context, m_events, [this] { return LastAddress(); }, [this] { return ReplaceCrashedTarget(); },
+          m_screencast),
       m_metrics(m_context, m_screencast),
       m_focus(m_context),
       m_editMenu(m_context, m_events),
@@ -80,6 +83,28 @@ void PageSession::DetachEngine() {
   m_screencast.Detach();
   m_context.Detach();
   m_navigation.Clear();
+}
+
+// A renderer that crashed before the page's first document comes back without the page's
+// set-up (no events, scripts or bindings in the new renderer; seen when two engines start
+// at once, and the login page never showed): the page is given a new target instead, set
+// up anew and sent where it was going, as at the engine's start.
+bool PageSession::ReplaceCrashedTarget() {
+  if (!m_frames.CommittedUrl().empty()) return false;
+  ProtocolSender* sender = m_context.Sender();
+  const std::string targetId = m_context.TargetId();
+  if (!sender || targetId.empty()) return false;
+  RuntimeTrace::Write("page-target-replaced");
+  DetachEngine();  // keeps the address it was loading, for the new target
+  sender->Send("", "Target.closeTarget", {{"targetId", targetId}});
+  // After this event's dispatch: the new target may be attached at once.
+  LifeToken::Watch alive = m_context.Watch();
+  m_context.Host()->PostDelayed(
+      [this, alive]() {
+        if (alive) m_context.Host()->GiveNewTarget(this);
+      },
+      0);
+  return true;
 }
 
 std::wstring PageSession::AddressToRestore() const {

@@ -94,6 +94,7 @@ class PageSession : public PageChannel {
   void OnNewDocument();
   // The committed address, or before any commit the one the page was sent to.
   std::string LastAddress() const;
+  bool ReplaceCrashedTarget();
 
   // The parts hold references to the context, the table and the screencast: those come first.
   PageContext m_context;

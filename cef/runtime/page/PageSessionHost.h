@@ -34,6 +34,9 @@ class PageSessionHost {
   virtual std::wstring DownloadFolder() const { return std::wstring(); }
   // A file's path as the engine reads it (its Unix path under Wine); empty when it has none.
   virtual std::wstring EnginePath(const std::wstring& windowsPath) const { return windowsPath; }
+  // session has let go of its target (a renderer that crashed before its first document):
+  // it gets a new one, as at the engine's start.
+  virtual void GiveNewTarget(PageSession* session) { (void)session; }
   // A pop-up the client let through: a top-level browser of its own.
   virtual void CreatePopupBrowser(const CefWindowInfo& info, CefRefPtr<CefClient> client,
                                   const std::wstring& url, const CefBrowserSettings& settings) = 0;
