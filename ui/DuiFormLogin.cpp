@@ -234,6 +234,7 @@ bool CDuiFormLogin::PaneIsAbove() const {
 
 // The game window is forgotten, not deleted: its window is closing on its own.
 void CDuiFormLogin::ShowLogin() {
+  PutLoginPageAway(false);
   ShowWindow(true, true);
   if (m_pLoginBrowser) m_pLoginBrowser->ShowWindow(true, true);
   if (m_pGameWnd) m_closedGames.push_back(m_pGameWnd);
@@ -243,6 +244,7 @@ void CDuiFormLogin::ShowLogin() {
 void CDuiFormLogin::EnterGame(const wchar_t* pszAddress) {
   ShowWindow(false, true);
   if (m_pLoginBrowser) m_pLoginBrowser->ShowWindow(false, true);
+  PutLoginPageAway(true);
 
   // The sender's text lives only until it returns.
   const std::wstring address = pszAddress ? pszAddress : L"";
@@ -267,6 +269,13 @@ void CDuiFormLogin::EnterGame(const wchar_t* pszAddress) {
   m_pGameWnd->SetParentWnd(m_hWnd);
   m_pGameWnd->SetUrl(address);
   m_pGameWnd->ShowWindow(true, true);
+}
+
+// While the game plays the login page rests (the runtime freezes it and gives its memory
+// back); it runs again before its window shows.
+void CDuiFormLogin::PutLoginPageAway(bool away) {
+  if (!g_loginHandler) return;
+  if (CefRefPtr<CefBrowser> browser = g_loginHandler->GetFirstBrowser()) browser->GetHost()->WasHidden(away);
 }
 
 void CDuiFormLogin::BringToFront() {

@@ -44,6 +44,7 @@ class Runtime : public PageSessionHost, private EngineHost::Listener {
   double EngineScale() const override { return m_engine.DeviceScale(); }
   void CreatePopupBrowser(const CefWindowInfo& info, CefRefPtr<CefClient> client, const std::wstring& url,
                           const CefBrowserSettings& settings) override;
+  void OnPutAwayChanged() override;
 
  private:
   Runtime();

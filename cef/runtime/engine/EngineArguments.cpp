@@ -21,11 +21,16 @@ const wchar_t* const kOffNetworkSwitches[] = {
 };
 
 // Error pages must not reload themselves (each would be a new navigation and a new
-// load error); history navigations must make requests so the navigation watch sees them.
+// load error); history navigations must make requests so the navigation watch sees them;
+// the engine keeps no renderer of its own started for a site to come (the runtime's
+// spare page is that, and only while a browser may be asked for).
 const wchar_t kDisableAutoReload[] = L"--disable-auto-reload";
 const wchar_t kDisableFeatures[] =
     L"--disable-features=BackForwardCache,Translate,OptimizationHints,MediaRouter,"
-    L"DialMediaRouteProvider,InterestFeedContentSuggestions";
+    L"DialMediaRouteProvider,InterestFeedContentSuggestions,SpareRendererForSitePerProcess";
+
+// The pages of one site share one renderer: the resting login page lives in the game's.
+const wchar_t kProcessPerSite[] = L"--process-per-site";
 
 // Names as CefCommandLine::NormalizeSwitchName gives them (lower case).
 const wchar_t* const kWithheld[] = {
@@ -73,6 +78,7 @@ std::vector<std::wstring> EngineArguments::Build(const Inputs& in) {
   }
   for (const wchar_t* s : kOffNetworkSwitches) args.push_back(s);
   args.push_back(kDisableAutoReload);
+  args.push_back(kProcessPerSite);
   args.push_back(kDisableFeatures);
   for (const std::wstring& sw : in.ourSwitches) {
     if (SwitchName(sw).empty() || IsWithheld(sw)) continue;

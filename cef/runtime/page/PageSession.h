@@ -19,6 +19,7 @@
 #include "cef/runtime/page/PageEvents.h"
 #include "cef/runtime/page/PageFocus.h"
 #include "cef/runtime/page/PageScreencast.h"
+#include "cef/runtime/page/PageRest.h"
 #include "cef/runtime/page/PopupsAndDialogs.h"
 #include "cef/runtime/page/ViewMetrics.h"
 #include "cef/runtime/protocol/ProtocolSender.h"
@@ -57,6 +58,9 @@ class PageSession : public PageChannel {
   void StopLoading();
   void SetAudioMuted(bool muted);
   void SetZoomLevel(double level);
+  // The client put the browser away for a while, or brought it back (PageRest).
+  void SetPutAway(bool putAway);
+  bool IsPutAway() const { return m_rest.IsPutAway(); }
   // Another window that hands its keys to this browser got or lost the focus.
   void OnForwardedFocus(bool focused);
   // That window's input method composes for this page.
@@ -93,6 +97,7 @@ class PageSession : public PageChannel {
   PageFocus m_focus;
   EditMenuRequests m_editMenu;
   ForwardedComposition m_composition;
+  PageRest m_rest;
   std::string m_pendingUrl;  // where the page goes once it is attached
   std::string m_loadingUrl;  // where the main frame was last sent
 };

@@ -29,6 +29,8 @@ class PageSessionHost {
   // The engine's own pixels per CSS pixel (its start switch): its frames come at most
   // this fine.
   virtual double EngineScale() const { return 1.0; }
+  // A page session was put away by the client or brought back (PageSession::IsPutAway).
+  virtual void OnPutAwayChanged() {}
   // A pop-up the client let through: a top-level browser of its own.
   virtual void CreatePopupBrowser(const CefWindowInfo& info, CefRefPtr<CefClient> client,
                                   const std::wstring& url, const CefBrowserSettings& settings) = 0;
