@@ -6,6 +6,8 @@
 // on the build's login host:
 //   bench_engine_memory.exe [runs] [client switches...]
 // With VARNHOLT_MEMORY_CLIENT_ONLY set, only the client is measured, with one account.
+// With VARNHOLT_BENCH_EARLIER naming another build's varnholt.exe, that client is measured
+// in the same runs too, so that a change is judged against the same moment's machine.
 #include <windows.h>
 
 #include <algorithm>
@@ -51,9 +53,11 @@ bool Sample(const std::function<bool(MemoryBreakdown*)>& read, MemoryBreakdown* 
   return true;
 }
 
+typedef std::vector<MemoryBreakdown> Samples[kStates];
 struct Runs {
-  std::vector<MemoryBreakdown> client[kStates];
-  std::vector<MemoryBreakdown> browser[kStates];
+  Samples client;
+  Samples earlier;
+  Samples browser;
 };
 
 bool MeasureBrowser(const std::vector<std::wstring>& switches, Runs* runs) {
@@ -82,7 +86,7 @@ bool MeasureBrowser(const std::vector<std::wstring>& switches, Runs* runs) {
   return true;
 }
 
-bool MeasureClient(const std::wstring& exe, const std::wstring& switches, Runs* runs) {
+bool MeasureClient(const std::wstring& exe, const std::wstring& switches, Samples& into) {
   BenchClient first(1), second(2);
   auto read = [](std::vector<const BenchClient*> clients, MemoryBreakdown* out) {
     MemoryBreakdown sum;
@@ -102,7 +106,7 @@ bool MeasureClient(const std::wstring& exe, const std::wstring& switches, Runs* 
   auto take = [&](State state, std::vector<const BenchClient*> clients) {
     MemoryBreakdown b;
     if (!Sample([&](MemoryBreakdown* out) { return read(clients, out); }, &b)) return false;
-    runs->client[state].push_back(b);
+    into[state].push_back(b);
     return true;
   };
   const char* failed = nullptr;
@@ -162,12 +166,16 @@ int wmain(int argc, wchar_t** argv) {
   std::wstring exe(path);
   exe = exe.substr(0, exe.find_last_of(L'\\') + 1) + L"..\\..\\varnholt.exe";
 
+  wchar_t earlierPath[MAX_PATH] = L"";
+  const std::wstring earlier =
+      GetEnvironmentVariableW(L"VARNHOLT_BENCH_EARLIER", earlierPath, MAX_PATH) ? earlierPath : L"";
   Runs all;
   for (int run = 1; run <= runs; ++run) {
     std::printf("run %d of %d: the browser's app windows, then the client\n", run, runs);
     std::fflush(stdout);
     const bool clientOnly = GetEnvironmentVariableW(L"VARNHOLT_MEMORY_CLIENT_ONLY", nullptr, 0) != 0;
-    if ((!clientOnly && !MeasureBrowser(switches, &all)) || !MeasureClient(exe, args, &all)) return 1;
+    if ((!clientOnly && !MeasureBrowser(switches, &all)) || !MeasureClient(exe, args, all.client)) return 1;
+    if (!earlier.empty() && !MeasureClient(earlier, args, all.earlier)) return 1;
   }
   std::printf("\nproportional set size in MB, median of %d run(s): client process, engine's browser process,\n"
               "renderers (how many), GPU, utilities, zygotes, other | total; private memory of the total\n",
@@ -177,10 +185,17 @@ int wmain(int argc, wchar_t** argv) {
     const MemoryBreakdown browser = MedianOf(all.browser[kBaselineOf[s]]);
     std::printf("%s\n", kStateNames[s]);
     PrintRow("client", client);
+    if (!earlier.empty()) PrintRow("earlier", MedianOf(all.earlier[s]));
     PrintRow("browser", browser);
     const double base = browser.Total().pssMb, basePrivate = browser.Total().privateMb;
-    std::printf("  ratio     %.2f (private %.2f)\n", base > 0 ? client.Total().pssMb / base : -1.0,
+    std::printf("  ratio     %.2f (private %.2f)", base > 0 ? client.Total().pssMb / base : -1.0,
                 basePrivate > 0 ? client.Total().privateMb / basePrivate : -1.0);
+    if (!earlier.empty()) {
+      const MemoryBreakdown before = MedianOf(all.earlier[s]);
+      std::printf("; earlier %.2f (private %.2f)", base > 0 ? before.Total().pssMb / base : -1.0,
+                  basePrivate > 0 ? before.Total().privateMb / basePrivate : -1.0);
+    }
+    std::printf("\n");
   }
   const MemoryBreakdown one = MedianOf(all.client[kGame]), two = MedianOf(all.client[kTwoAccounts]);
   const MemoryBreakdown oneWindow = MedianOf(all.browser[kGame]), twoWindows = MedianOf(all.browser[kTwoAccounts]);
