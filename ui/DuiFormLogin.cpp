@@ -271,8 +271,8 @@ void CDuiFormLogin::EnterGame(const wchar_t* pszAddress) {
   m_pGameWnd->ShowWindow(true, true);
 }
 
-// While the game plays the login page rests (the runtime freezes it and gives its memory
-// back); it runs again before its window shows.
+// While the game plays the login page is put away: it gives back the memory it can and
+// no spare page is kept (the runtime's); it is brought back before its window shows.
 void CDuiFormLogin::PutLoginPageAway(bool away) {
   if (!g_loginHandler) return;
   if (CefRefPtr<CefBrowser> browser = g_loginHandler->GetFirstBrowser()) browser->GetHost()->WasHidden(away);
