@@ -29,9 +29,6 @@ const wchar_t kDisableFeatures[] =
     L"--disable-features=BackForwardCache,Translate,OptimizationHints,MediaRouter,"
     L"DialMediaRouteProvider,InterestFeedContentSuggestions,SpareRendererForSitePerProcess";
 
-// The pages of one site share one renderer: the resting login page lives in the game's.
-const wchar_t kProcessPerSite[] = L"--process-per-site";
-
 // Names as CefCommandLine::NormalizeSwitchName gives them (lower case).
 const wchar_t* const kWithheld[] = {
     // consumed by the runtime
@@ -78,7 +75,6 @@ std::vector<std::wstring> EngineArguments::Build(const Inputs& in) {
   }
   for (const wchar_t* s : kOffNetworkSwitches) args.push_back(s);
   args.push_back(kDisableAutoReload);
-  args.push_back(kProcessPerSite);
   args.push_back(kDisableFeatures);
   for (const std::wstring& sw : in.ourSwitches) {
     if (SwitchName(sw).empty() || IsWithheld(sw)) continue;
