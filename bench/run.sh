@@ -53,3 +53,6 @@ run "$build/bench/startup/bench_startup.exe" "${1:-3}" "${switches[@]}"
 echo
 echo "== the client's own memory with both windows open over ten minutes of play (bench/startup)"
 run "$build/bench/startup/bench_memory.exe" 10 "${switches[@]}"
+echo
+echo "== the memory of the client and its engine by kind of process, against the same pages in app windows (bench/memory)"
+run "$build/bench/memory/bench_engine_memory.exe" "${1:-3}" "${switches[@]}"

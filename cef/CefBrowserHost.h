@@ -53,6 +53,11 @@ class CefBrowserHost : public virtual CefBase {
   virtual CefWindowHandle GetOpenerWindowHandle() = 0;
   virtual CefRefPtr<CefClient> GetClient() = 0;
   virtual void WasResized() = 0;
+  // True: the client has put the browser away for a while (its window hidden, the
+  // player elsewhere, back later): its page gives back the memory it can, running on
+  // with nothing of it lost, and no spare page is kept for a browser to come until it is
+  // brought back (false). A browser whose window only hides for a moment (minimised,
+  // behind a boss key) is not put away. Any thread.
   virtual void WasHidden(bool hidden) = 0;
   // The client's screen info changed (CefRenderHandler::GetScreenInfo): the runtime asks
   // for it again and the page follows. Any thread.

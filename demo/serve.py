@@ -25,6 +25,7 @@ import ssl
 import subprocess
 import sys
 import threading
+import time
 import urllib.parse
 from collections import OrderedDict
 from http import HTTPStatus
@@ -273,12 +274,15 @@ class Handler(BaseHTTPRequestHandler):
         if path in ("/", "/vrhd", "/vrhd/", "/vrhd/client"):
             self.redirect(pages.LOGIN_URL)
         elif path == pages.LOGIN_PATH:
-            variant = (test_pages.login_variant(self.server.state, self.server.server_address[1])
+            variant = (test_pages.login_variant(self.server.state, self.server.server_address[1],
+                                                self.session_player())
                        if self.server.test_pages else None)
             if variant:
                 self.send_page(HTTPStatus.OK, variant, csp=CSP + "; " + test_pages.FRAME_SRC)
             else:
                 self.send_page(HTTPStatus.OK, pages.login_page(remembered=self.session_player()))
+        elif path == test_pages.STREAM_PATH and self.server.test_pages:
+            self.send_stream()
         elif path == pages.GAME_PATH and self.server.test_pages and test_pages.game_variant(self.server.state):
             self.send_page(HTTPStatus.OK, test_pages.game_variant(self.server.state))
         elif path == pages.GAME_PATH:
@@ -309,6 +313,22 @@ class Handler(BaseHTTPRequestHandler):
                 self.send_body(HTTPStatus.OK, data, kind, [("ETag", etag)], cache="no-cache")
         else:
             self.send_error(HTTPStatus.NOT_FOUND)
+
+    def send_stream(self):
+        """A connection that stays open and brings a message at a steady pace, as a
+        game's socket does; it ends after a while, or when the page goes."""
+        self.send_response(HTTPStatus.OK)
+        self.send_header("Content-Type", "text/event-stream")
+        self.send_header("Cache-Control", "no-store")
+        self.end_headers()
+        self.close_connection = True
+        for n in range(int(test_pages.STREAM_MAX_S / test_pages.STREAM_PERIOD_S)):
+            try:
+                self.wfile.write(f"data: {n}\n\n".encode())
+                self.wfile.flush()
+            except OSError:
+                return
+            time.sleep(test_pages.STREAM_PERIOD_S)
 
     def send_hostile_page(self, name):
         script = self.server.hostile_scripts.get(hostile_pages.TEST_PREFIX + name)

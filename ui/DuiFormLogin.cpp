@@ -236,6 +236,7 @@ bool CDuiFormLogin::PaneIsAbove() const {
 
 // The game window is forgotten, not deleted: its window is closing on its own.
 void CDuiFormLogin::ShowLogin() {
+  PutLoginPageAway(false);
   ShowWindow(true, true);
   if (m_pLoginBrowser) m_pLoginBrowser->ShowWindow(true, true);
   if (m_pGameWnd) m_closedGames.push_back(m_pGameWnd);
@@ -245,6 +246,7 @@ void CDuiFormLogin::ShowLogin() {
 void CDuiFormLogin::EnterGame(const wchar_t* pszAddress) {
   ShowWindow(false, true);
   if (m_pLoginBrowser) m_pLoginBrowser->ShowWindow(false, true);
+  PutLoginPageAway(true);
 
   // The sender's text lives only until it returns.
   const std::wstring address = pszAddress ? pszAddress : L"";
@@ -269,6 +271,13 @@ void CDuiFormLogin::EnterGame(const wchar_t* pszAddress) {
   m_pGameWnd->SetParentWnd(m_hWnd);
   m_pGameWnd->SetUrl(address);
   m_pGameWnd->ShowWindow(true, true);
+}
+
+// While the game plays the login page is put away: it gives back the memory it can and
+// no spare page is kept (the runtime's); it is brought back before its window shows.
+void CDuiFormLogin::PutLoginPageAway(bool away) {
+  if (!g_loginHandler) return;
+  if (CefRefPtr<CefBrowser> browser = g_loginHandler->GetFirstBrowser()) browser->GetHost()->WasHidden(away);
 }
 
 void CDuiFormLogin::BringToFront() {

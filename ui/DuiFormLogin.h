@@ -78,6 +78,7 @@ class CDuiFormLogin : public CXMLWnd {
   bool PaneIsAbove() const;
   void ShowLogin();
   void EnterGame(const wchar_t* pszAddress);
+  void PutLoginPageAway(bool away);
   // Another start of this account asked for it: the game window if one is open, else
   // this window, restored if minimised and in front.
   void BringToFront();

@@ -199,7 +199,10 @@ void BrowserImpl::WasResized() {
 }
 
 void BrowserImpl::WasHidden(bool hidden) {
-  if (!hidden) OnSession([](PageSession* s) { s->OnViewShown(); });
+  OnSession([hidden](PageSession* s) {
+    s->SetPutAway(hidden);
+    if (!hidden) s->OnViewShown();
+  });
 }
 
 void BrowserImpl::NotifyScreenInfoChanged() {

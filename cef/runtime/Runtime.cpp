@@ -84,6 +84,7 @@ void Runtime::MakeBrowser(const CefWindowInfo& info, CefRefPtr<CefClient> client
         break;
       }
     }
+    OnPutAwayChanged();
   });
   m_browsers.push_back(browser);
   RECT rc;
@@ -95,6 +96,14 @@ void Runtime::MakeBrowser(const CefWindowInfo& info, CefRefPtr<CefClient> client
     m_broker.GiveTarget(browser);
   else if (!m_engine.FailureLine().empty() && browser->Window())
     browser->Window()->ShowMessageLine(m_engine.FailureLine());
+}
+
+// A spare page is kept only while no browser is put away (TargetBroker::SetSpareWanted).
+void Runtime::OnPutAwayChanged() {
+  bool anyPutAway = false;
+  for (auto& b : m_browsers)
+    if (!b->IsClosed() && b->Session() && b->Session()->IsPutAway()) anyPutAway = true;
+  m_broker.SetSpareWanted(!anyPutAway);
 }
 
 void Runtime::RegisterSession(const std::string& sessionId, PageSession* owner) {

@@ -48,6 +48,7 @@ class Runtime : public PageSessionHost, private EngineHost::Listener {
   void GiveNewTarget(PageSession* session) override;
   void CreatePopupBrowser(const CefWindowInfo& info, CefRefPtr<CefClient> client, const std::wstring& url,
                           const CefBrowserSettings& settings) override;
+  void OnPutAwayChanged() override;
 
  private:
   Runtime();

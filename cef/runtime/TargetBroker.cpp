@@ -55,7 +55,7 @@ void TargetBroker::GiveTarget(CefRefPtr<BrowserImpl> browser) {
 }
 
 void TargetBroker::MakeSpare() {
-  if (!CanGiveTargets() || m_spareComing || !m_spare.targetId.empty()) return;
+  if (!CanGiveTargets() || !m_spareWanted || m_spareComing || !m_spare.targetId.empty()) return;
   m_spareComing = true;
   ++m_pendingCreates;
   const int epoch = m_epoch;
@@ -84,6 +84,32 @@ void TargetBroker::TakeSpare(const std::string& targetId, const std::string& ses
   m_spare = SparePage{targetId, sessionId};
   PageSession::SetUpPage(m_engine, sessionId, true);
   m_engine->Send(sessionId, "Runtime.runIfWaitingForDebugger", json::object());
+  if (!m_spareWanted) CloseSpareLater();  // came after it stopped being wanted
+}
+
+void TargetBroker::SetSpareWanted(bool wanted) {
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "TargetBroker::SetSpareWanted (UI thread)");
+  if (wanted == m_spareWanted) return;
+  m_spareWanted = wanted;
+  if (wanted)
+    MakeSpare();
+  else
+    CloseSpareLater();
+}
+
+void TargetBroker::CloseSpareLater() {
+  const int epoch = m_epoch;
+  m_ui.PostDelayed([this, epoch]() {
+    if (epoch == m_epoch && !m_spareWanted) CloseUnwantedSpare();
+  }, kUnwantedSpareMs);
+}
+
+// Its renderer is the largest part of an idle spare's cost.
+void TargetBroker::CloseUnwantedSpare() {
+  if (!m_engine || m_spare.targetId.empty()) return;
+  const std::string targetId = m_spare.targetId;
+  m_spare = SparePage();  // its detach is ours: no other is made for it
+  m_engine->Send("", "Target.closeTarget", {{"targetId", targetId}});
 }
 
 void TargetBroker::CreateTarget(CefRefPtr<BrowserImpl> browser) {

@@ -30,8 +30,13 @@ class TargetBroker {
   bool CanGiveTargets() const { return m_engine && m_ready; }
   // browser gets a page of its own (CanGiveTargets).
   void GiveTarget(CefRefPtr<BrowserImpl> browser);
-  // A page made ready for the next browser, unless one is or no page can be made.
+  // A page made ready for the next browser, unless one is, none is wanted or no page
+  // can be made.
   void MakeSpare();
+  // Whether a spare is kept: not while the client has put a browser away (it plays in a
+  // page of its own and will ask for none until it brings that one back). Wanted again,
+  // one is made at once; unwanted, one left unused a while is closed. Kept across Reset.
+  void SetSpareWanted(bool wanted);
   // An event of the connection: a session's goes to its owner.
   void HandleEvent(const nlohmann::json& message);
 
@@ -48,10 +53,15 @@ class TargetBroker {
   // How long after a browser takes a page the next spare is begun: about as long as
   // a new page takes to start, and shorter than a player takes to want another browser.
   static constexpr DWORD kSpareDelayMs = 600;
+  // How long a spare nobody wants is kept: the browser the client makes just after
+  // putting one away (the game's, after the login page's) still takes it.
+  static constexpr DWORD kUnwantedSpareMs = 3000;
 
   void CreateTarget(CefRefPtr<BrowserImpl> browser);
   void TakeSpare(const std::string& targetId, const std::string& sessionId);
   void CloseParkedTargets();
+  void CloseSpareLater();
+  void CloseUnwantedSpare();
   void OnAttached(const nlohmann::json& params);
   void OnDetached(const nlohmann::json& params);
 
@@ -65,5 +75,6 @@ class TargetBroker {
   std::map<std::string, std::string> m_parked;              // target id -> session id, owner not known yet
   SparePage m_spare;           // empty: none ready
   bool m_spareComing = false;  // one is being made
+  bool m_spareWanted = true;
   std::string m_spareTarget;   // made for the spare, its attach still to come
 };

@@ -21,11 +21,13 @@ const wchar_t* const kOffNetworkSwitches[] = {
 };
 
 // Error pages must not reload themselves (each would be a new navigation and a new
-// load error); history navigations must make requests so the navigation watch sees them.
+// load error); history navigations must make requests so the navigation watch sees them;
+// the engine keeps no renderer of its own started for a site to come (the runtime's
+// spare page is that, and only while a browser may be asked for).
 const wchar_t kDisableAutoReload[] = L"--disable-auto-reload";
 const wchar_t kDisableFeatures[] =
     L"--disable-features=BackForwardCache,Translate,OptimizationHints,MediaRouter,"
-    L"DialMediaRouteProvider,InterestFeedContentSuggestions";
+    L"DialMediaRouteProvider,InterestFeedContentSuggestions,SpareRendererForSitePerProcess";
 
 // Names as CefCommandLine::NormalizeSwitchName gives them (lower case).
 const wchar_t* const kWithheld[] = {

@@ -38,10 +38,13 @@ PageSession::PageSession(PageBrowser* browser, PageSessionHost* host, const std:
       m_pointer(m_context, m_events),
       m_widgets(m_context, m_events, m_screencast),
       m_composition(m_context),
+      m_rest(m_context),
       m_pendingUrl(Narrow(initialUrl)) {
   m_events.On("Page.screencastFrame", [this](const std::string&, const json& params) { m_screencast.OnFrame(params); });
   m_events.On("Page.loadEventFired", [this](const std::string& sessionId, const json&) {
-    if (sessionId == m_context.SessionId()) m_screencast.CaptureStill();
+    if (sessionId != m_context.SessionId()) return;
+    m_screencast.CaptureStill();
+    m_rest.OnLoaded();
   });
 }
 
@@ -81,6 +84,7 @@ void PageSession::DetachEngine() {
   if (m_pendingUrl.empty()) m_pendingUrl = Narrow(AddressToRestore());
   // The stream's sender goes with the engine: a later start or check must find none.
   m_screencast.Detach();
+  m_rest.OnNewDocument();
   m_context.Detach();
   m_navigation.Clear();
 }
@@ -141,6 +145,7 @@ void PageSession::HandleEvent(const std::string& sessionId, const std::string& m
 // under way), and its stream. Dialogs are counted per origin across documents.
 void PageSession::OnNewDocument() {
   m_crashes.OnNewDocument();
+  m_rest.OnNewDocument();
   m_metrics.Apply(false);
   m_focus.OnNewDocument();
   m_fullscreen.OnNewDocument();
@@ -195,6 +200,16 @@ void PageSession::SetAudioMuted(bool muted) {
 void PageSession::SetZoomLevel(double level) {
   VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "PageSession::SetZoomLevel (UI thread)");
   m_metrics.SetZoomLevel(level);
+}
+
+void PageSession::SetPutAway(bool putAway) {
+  VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "PageSession::SetPutAway (UI thread)");
+  if (putAway == m_rest.IsPutAway()) return;
+  if (putAway)
+    m_rest.PutAway();
+  else
+    m_rest.BringBack();
+  m_context.Host()->OnPutAwayChanged();
 }
 
 void PageSession::SendPageCommand(const std::string& method, const json& params, Reply reply) {

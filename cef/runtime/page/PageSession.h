@@ -26,6 +26,7 @@
 #include "cef/runtime/page/PageFullscreen.h"
 #include "cef/runtime/page/PageScreencast.h"
 #include "cef/runtime/page/PopupWidgetReports.h"
+#include "cef/runtime/page/PageRest.h"
 #include "cef/runtime/page/PopupsAndDialogs.h"
 #include "cef/runtime/page/ViewMetrics.h"
 #include "cef/runtime/protocol/ProtocolSender.h"
@@ -67,6 +68,9 @@ class PageSession : public PageChannel {
   void StopLoading();
   void SetAudioMuted(bool muted);
   void SetZoomLevel(double level);
+  // The client put the browser away for a while, or brought it back (PageRest).
+  void SetPutAway(bool putAway);
+  bool IsPutAway() const { return m_rest.IsPutAway(); }
   // Another window that hands its keys to this browser got or lost the focus.
   void OnForwardedFocus(bool focused);
   // The client took the page's full screen into its window, or asked the page to leave it.
@@ -116,6 +120,7 @@ class PageSession : public PageChannel {
   PointerReports m_pointer;
   PopupWidgetReports m_widgets;
   ForwardedComposition m_composition;
+  PageRest m_rest;
   std::string m_pendingUrl;  // where the page goes once it is attached
   std::string m_loadingUrl;  // where the main frame was last sent
 };

@@ -37,6 +37,8 @@ class PageSessionHost {
   // session has let go of its target (a renderer that crashed before its first document):
   // it gets a new one, as at the engine's start.
   virtual void GiveNewTarget(PageSession* session) { (void)session; }
+  // A page session was put away by the client or brought back (PageSession::IsPutAway).
+  virtual void OnPutAwayChanged() {}
   // A pop-up the client let through: a top-level browser of its own.
   virtual void CreatePopupBrowser(const CefWindowInfo& info, CefRefPtr<CefClient> client,
                                   const std::wstring& url, const CefBrowserSettings& settings) = 0;
