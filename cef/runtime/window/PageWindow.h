@@ -78,6 +78,8 @@ class PageWindow : public BrowserWindow {
   // Tells the channel when the window comes on or goes off screen.
   void CheckShown();
   void UpdateFrameLimits();
+  // The message line's font at the window's monitor's scale.
+  void MakeMessageFont(UINT dpi);
 
   PageChannel* m_pChannel;
   HWND m_hWnd = nullptr;
