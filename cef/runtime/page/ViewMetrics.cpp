@@ -102,6 +102,7 @@ void ViewMetrics::FitScreencast() {
   m_screencast.SetViewSize(static_cast<int>(JsonFields::Number(metrics, "width")),
                            static_cast<int>(JsonFields::Number(metrics, "height")));
   m_screencast.SetStillParams(scale.StillParams(m_viewWidth, m_viewHeight, PageScreencast::kQuality));
-  m_screencast.SetLosslessRefresh(scale.StillKeepsInput());
+  m_screencast.SetLosslessWay(scale.StillKeepsInput() ? PageScreencast::LosslessWay::Still
+                                                     : PageScreencast::LosslessWay::Stream);
   m_screencast.SetFrameLimits(scale.StreamLimits(m_viewWidth, m_viewHeight));
 }
