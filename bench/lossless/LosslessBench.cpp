@@ -430,8 +430,8 @@ void MeasureScales(const std::vector<std::wstring>& switches, bool withSite) {
                               ? json{{"maxWidth", static_cast<int>(std::lround(c.cssWidth * frame))},
                                      {"maxHeight", static_cast<int>(std::lround(c.cssHeight * frame))}}
                               : json::object();
-      auto streamFirst = [&](json params, double* ms) {
-        params.update(limits);
+      auto streamFirst = [&](json params, const json& sizeLimits, double* ms) {
+        params.update(sizeLimits);
         params["everyNthFrame"] = 1;
         scaled.Events().KeepFrameData(true);
         const size_t at0 = scaled.Events().Count();
@@ -461,23 +461,16 @@ void MeasureScales(const std::vector<std::wstring>& switches, bool withSite) {
       std::vector<uint8_t> png;
       for (int i = 0; i < 3; ++i) {
         double ms = -1;
-        png = streamFirst({{"format", "png"}}, &ms);
+        png = streamFirst({{"format", "png"}}, limits, &ms);
         times.push_back(ms);
       }
       line("PNG stream's first frame", png, Of(times).median, moved());
-      {
-        const json kept = limits;
-        const_cast<json&>(limits) = json::object();
-        double unlimitedMs = -1;
-        std::vector<uint8_t> unlimited = streamFirst({{"format", "png"}}, &unlimitedMs);
-        const_cast<json&>(limits) = kept;
-        line("PNG stream, no size limits", unlimited, unlimitedMs, moved());
-        json plain = scaled.Call(session, "Page.captureScreenshot", {{"format", "png"}});
-        line("still, no clip", plain.is_object() ? Bytes(plain.value("data", std::string())) : std::vector<uint8_t>(),
-             0, moved());
-      }
+      double unlimitedMs = -1;
+      // Without limits the frames come at the engine's own scale: what the page is drawn at.
+      std::vector<uint8_t> unlimited = streamFirst({{"format", "png"}}, json::object(), &unlimitedMs);
+      line("PNG stream, no size limits", unlimited, unlimitedMs, moved());
       double ms = -1;
-      std::vector<uint8_t> jpeg = streamFirst({{"format", "jpeg"}, {"quality", 80}}, &ms);
+      std::vector<uint8_t> jpeg = streamFirst({{"format", "jpeg"}, {"quality", 80}}, limits, &ms);
       line("JPEG stream's first frame", jpeg, ms, moved());
       // The still as the client asked it before: clipped and scaled where the frames are
       // smaller than the page's pixels (zoomed in past the engine's scale).
@@ -493,6 +486,67 @@ void MeasureScales(const std::vector<std::wstring>& switches, bool withSite) {
            stillMs, moved());
     }
   }
+}
+
+// The same page in an engine with no forced scale whose screens are at 1.5 and at 1.2
+// (--screen-info), its window on the second: drawn at 1.2 by the engine itself.
+void MeasureScreens(const std::vector<std::wstring>& baseSwitches) {
+  std::vector<uint8_t> reference;
+  int rw = 0, rh = 0;
+  const std::string url = TextPanelPage::Address(false);
+  std::wstring why;
+  {
+    BareEngine native;
+    if (!native.Start(baseSwitches, &why, 1.2)) return;
+    std::string session = native.OpenPage(1437, 866);
+    size_t mark = native.Events().Count();
+    native.Call(session, "Page.navigate", {{"url", url}});
+    native.Events().WaitFor(mark, [](const json& m) { return DevToolsWaiter::IsEvent(m, "Page.loadEventFired"); });
+    PumpFor(1000);
+    json r = native.Call(session, "Page.captureScreenshot", {{"format", "png"}});
+    if (r.is_object()) reference = Pixels(Bytes(r.value("data", std::string())), &rw, &rh);
+  }
+  std::vector<std::wstring> switches = baseSwitches;
+  switches.push_back(L"--screen-info={0,0 2880x1620 devicePixelRatio=1.5}{2880,0 2304x1296 devicePixelRatio=1.2}");
+  BareEngine two;
+  if (!two.Start(switches, &why, 1.0)) return;
+  std::string session = two.OpenPage(1437, 866);
+  two.Call(session, "Emulation.clearDeviceMetricsOverride", json::object());
+  json win = two.Call(session, "Browser.getWindowForTarget", json::object());
+  const int windowId = win.is_object() ? win.value("windowId", 0) : 0;
+  json moved = two.Call(session, "Browser.setWindowBounds",
+                        {{"windowId", windowId}, {"bounds", {{"left", 1920 + 10}, {"top", 10}, {"width", 1437}, {"height", 866}}}});
+  PumpFor(500);
+  json after = two.Call(session, "Browser.getWindowBounds", {{"windowId", windowId}});
+  two.Call(session, "Emulation.setDeviceMetricsOverride",
+           {{"width", 1437}, {"height", 866}, {"deviceScaleFactor", 1.2}, {"mobile", false}});
+  size_t mark = two.Events().Count();
+  two.Call(session, "Page.navigate", {{"url", url}});
+  two.Events().WaitFor(mark, [](const json& m) { return DevToolsWaiter::IsEvent(m, "Page.loadEventFired"); });
+  PumpFor(1000);
+  json says = two.Call(session, "Runtime.evaluate",
+                       {{"expression", "devicePixelRatio+' '+innerWidth+'x'+innerHeight+' '+screen.width+' '+screenX"},
+                        {"returnByValue", true}});
+  std::printf("\nan engine with screens at 1.5 and 1.2, the page's window on the second: %s %s; the page says %s\n",
+              moved.dump().c_str(), after.dump().c_str(), says.dump().c_str());
+  two.Events().KeepFrameData(true);
+  const size_t at0 = two.Events().Count();
+  two.Send(session, "Page.startScreencast", {{"format", "png"}, {"everyNthFrame", 1}});
+  int at = two.Events().WaitFor(at0, [](const json& m) { return DevToolsWaiter::IsEvent(m, "Page.screencastFrame"); }, 5000);
+  std::string data;
+  if (at >= 0)
+    two.Events().WaitFor(static_cast<size_t>(at), [&](const json& m) {
+      data = m["params"].value("data", std::string());
+      return true;
+    }, 0);
+  two.Call(session, "Page.stopScreencast", json::object());
+  int w = 0, h = 0;
+  std::vector<uint8_t> px = Pixels(Bytes(data), &w, &h);
+  std::printf("  PNG stream's first frame %d x %d: PSNR %s against the engine's own at 1.2 (%d x %d)\n", w, h,
+              (w == rw && h == rh ? Db(Psnr(px, reference)) : std::string("(other size)")).c_str(), rw, rh);
+  json r = two.Call(session, "Page.captureScreenshot", {{"format", "png"}});
+  px = Pixels(Bytes(r.is_object() ? r.value("data", std::string()) : std::string()), &w, &h);
+  std::printf("  still %d x %d: PSNR %s\n", w, h, (w == rw && h == rh ? Db(Psnr(px, reference)) : std::string("(other size)")).c_str());
 }
 
 // ----- decoders on one core -----
@@ -713,6 +767,7 @@ int wmain(int argc, wchar_t** argv) {
   // The bare engine first, alone on the machine's cores.
   if (argc > 2 && std::wstring(argv[2]) == L"--scales-only") {
     switches.erase(switches.begin());
+    MeasureScreens(switches);
     MeasureScales(switches, argc > 3);
     CoUninitialize();
     return 0;
