@@ -14,6 +14,11 @@
 #include <string>
 
 #include "ClientSession.h"
+#include "cef/CefString.h"
+#include "cef/runtime/base/Base64.h"
+#include "cef/runtime/window/DecodedFrame.h"
+#include "cef/runtime/window/ImageDecoder.h"
+#include "tests/support/BareEngine.h"
 #include "tests/support/WindowPixels.h"
 
 namespace {
@@ -23,6 +28,7 @@ struct Probe {
   bool read = false;
   double ratio = 0;
   int width = 0, height = 0;
+  int resizes = -1, widthChanges = -1;
   bool pressed = false;
   double x = 0, y = 0;
 };
@@ -30,7 +36,8 @@ struct Probe {
 Probe ReadProbe(HWND browser) {
   Probe p;
   const std::wstring title = browser ? ClientSession::TextOf(browser) : std::wstring();
-  p.read = swscanf(title.c_str(), L"probe %lf %dx%d", &p.ratio, &p.width, &p.height) == 3;
+  p.read = swscanf(title.c_str(), L"probe %lf %dx%d r%d/%d", &p.ratio, &p.width, &p.height, &p.resizes,
+                   &p.widthChanges) == 5;
   const size_t last = title.rfind(L' ');
   p.pressed = p.read && last != std::wstring::npos &&
               swscanf(title.c_str() + last + 1, L"%lf,%lf", &p.x, &p.y) == 2;
@@ -45,6 +52,34 @@ std::string Describe(const Probe& p) {
 }
 
 RECT Box(int x, int y, int width, int height) { return RECT{x, y, x + width, y + height}; }
+
+// The probe standing still (its key S), drawn by an engine of the test's own at scale in a
+// view of width x height CSS pixels: the engine's own picture of it at that scale.
+std::vector<COLORREF> EnginePictureOfStillProbe(double scale, int width, int height, int* pixelsWide, int* pixelsHigh) {
+  BareEngine engine;
+  std::wstring why;
+  if (!engine.Start(ClientSession::EngineSwitches(), &why, scale)) return {};
+  const std::string session = engine.OpenPage(width, height);
+  const std::string url = "https://" + CefString(std::wstring(VARNHOLT_LOGIN_HOST_W)).ToString() + "/vrhd/game/?client=2&server=1";
+  const size_t mark = engine.Events().Count();
+  engine.Call(session, "Page.navigate", {{"url", url}});
+  engine.Events().WaitFor(mark, [](const nlohmann::json& m) { return DevToolsWaiter::IsEvent(m, "Page.loadEventFired"); });
+  engine.Call(session, "Runtime.evaluate",
+              {{"expression", "window.dispatchEvent(new KeyboardEvent('keydown',{key:'S'}));0"}});
+  Sleep(500);
+  const nlohmann::json shot = engine.Call(session, "Page.captureScreenshot", {{"format", "png"}});
+  std::vector<uint8_t> bytes;
+  if (!shot.is_object() || !Base64::Decode(shot.value("data", std::string()), bytes)) return {};
+  ImageDecoder decoder;
+  DecodedFrame frame;
+  if (!decoder.Decode(bytes.data(), bytes.size(), 1 << 14, 1 << 14, frame, nullptr)) return {};
+  *pixelsWide = frame.width;
+  *pixelsHigh = frame.height;
+  std::vector<COLORREF> out(static_cast<size_t>(frame.width) * frame.height);
+  for (size_t i = 0; i < out.size(); ++i)
+    out[i] = RGB(frame.pixels[i * 4 + 2], frame.pixels[i * 4 + 1], frame.pixels[i * 4]);
+  return out;
+}
 
 // A real click at the page's CSS point (x, y) of browser, a window at scale; true once
 // the page says the press landed there (within the rounding of one pixel).
@@ -117,7 +152,8 @@ TEST_F(ScaledScreenE2e, TheGameWindowIsAsLargeAsFitsAndItsPageStillMeasures1437x
   const HWND game = OpenGame();
   ASSERT_NE(game, nullptr) << "no game window with the probe";
   // 2160 x 1350 would not fit 1920 x 1080: 1728 x 1080 (1.2), on the screen, the page
-  // drawn at 1.2 so that it still has its 1437 x 866 CSS pixels.
+  // drawn at 1.2 so that it still has its 1437 x 866 CSS pixels (or 867 high: the engine
+  // sizes its viewport to whole pixels upwards, and 866 x 1.2 is 1039.2).
   const RECT rc = RectOf(game);
   EXPECT_EQ(Describe(rc), Describe(Box(96, 0, 1728, 1080)));
   EXPECT_TRUE(rc.left >= 0 && rc.top >= 0 && rc.right <= 1920 && rc.bottom <= 1080) << Describe(rc);
@@ -126,7 +162,7 @@ TEST_F(ScaledScreenE2e, TheGameWindowIsAsLargeAsFitsAndItsPageStillMeasures1437x
       << Describe(RectOf(browser));
   EXPECT_TRUE(WaitUntil([&] {
     const Probe p = ReadProbe(browser);
-    return std::fabs(p.ratio - 1.2) < 1e-6 && p.width == 1437 && p.height == 866;
+    return std::fabs(p.ratio - 1.2) < 1e-6 && p.width == 1437 && (p.height == 866 || p.height == 867);
   })) << Describe(ReadProbe(browser));
   // A page drawn at other than the engine's 1.5 gets no lossless stills, which would move
   // it under the pointer; the stills of its load and its sizes come in its first seconds
@@ -140,6 +176,37 @@ TEST_F(ScaledScreenE2e, TheGameWindowIsAsLargeAsFitsAndItsPageStillMeasures1437x
   // fill the box, the page's own colour to its far corner.
   EXPECT_TRUE(ShowsPageBackground(RectOf(browser).right - 6, RectOf(browser).bottom - 6))
       << "the frames do not reach the browser's far corner";
+  // Standing still, the page is painted as the engine draws it at 1.2 itself, pixel for
+  // pixel (its small coloured text too), and it saw no size but its own meanwhile;
+  // presses still land on the CSS pixel pointed at.
+  const Probe moving = ReadProbe(browser);
+  PressKey('S');
+  Sleep(2500);  // quiet, and its lossless picture painted
+  int wide = 0, high = 0;
+  const std::vector<COLORREF> engine = EnginePictureOfStillProbe(1.2, 1437, 866, &wide, &high);
+  ASSERT_FALSE(engine.empty()) << "no picture from the test's own engine";
+  const RECT box = RectOf(browser);
+  const WindowPixels painted = WindowPixels::ReadScreen(box);  // another process's window: from the screen
+  ASSERT_EQ(painted.width, box.right - box.left);
+  int differing = 0, compared = 0;
+  for (int y = 0; y < std::min(high, painted.height); ++y)
+    for (int x = 0; x < std::min(wide, painted.width); ++x, ++compared)
+      if (painted.rgb[static_cast<size_t>(y) * painted.width + x] != engine[static_cast<size_t>(y) * wide + x]) ++differing;
+  auto colour = [](COLORREF c) {
+    char text[16];
+    snprintf(text, sizeof(text), "#%02x%02x%02x", GetRValue(c), GetGValue(c), GetBValue(c));
+    return std::string(text);
+  };
+  EXPECT_EQ(0, differing) << "of " << compared << " pixels (" << wide << " x " << high << " from the engine); at (1000, 900) "
+                          << colour(painted.At(1000, 900)) << " painted, " << colour(engine[900 * wide + 1000])
+                          << " the engine's";
+  EXPECT_GT(compared, 1700 * 1030);
+  EXPECT_TRUE(ClickLandsOn(browser, 1.2, 600, 300)) << Describe(ReadProbe(browser));
+  Sleep(1500);
+  const Probe still = ReadProbe(browser);
+  EXPECT_EQ(moving.resizes, still.resizes) << "the page saw a resize";
+  EXPECT_EQ(moving.widthChanges, still.widthChanges) << "the page's innerWidth changed";
+
   // The zoom keys on top of the window's scale: 1.2 x 1.1, and back.
   PressChord({VK_CONTROL, VK_OEM_PLUS});
   EXPECT_TRUE(WaitUntil([&] {
@@ -149,7 +216,7 @@ TEST_F(ScaledScreenE2e, TheGameWindowIsAsLargeAsFitsAndItsPageStillMeasures1437x
   PressChord({VK_CONTROL, VK_OEM_MINUS});
   EXPECT_TRUE(WaitUntil([&] {
     const Probe p = ReadProbe(browser);
-    return std::fabs(p.ratio - 1.2) < 1e-6 && p.width == 1437 && p.height == 866;
+    return std::fabs(p.ratio - 1.2) < 1e-6 && p.width == 1437 && (p.height == 866 || p.height == 867);
   }, 10000)) << Describe(ReadProbe(browser));
 
   // Full screen: the window's scale over the whole screen, and the overlay at the screen's.

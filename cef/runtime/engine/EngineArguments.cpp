@@ -33,6 +33,7 @@ const wchar_t* const kWithheld[] = {
     L"type", L"browser-engine-path",
     // set by the runtime itself
     L"headless", L"user-data-dir", L"lang", L"window-size", L"force-device-scale-factor",
+    L"screen-info",
     // never given to the engine
     L"remote-allow-origins", L"mute-audio",
     // the program's own: its account slot (--profile=N), read before the runtime starts
@@ -65,11 +66,12 @@ std::vector<std::wstring> EngineArguments::Build(const Inputs& in) {
   int width = std::max(in.screenWidth, kMinWindowWidth);
   int height = std::max(in.screenHeight, kMinWindowHeight);
   args.push_back(L"--window-size=" + std::to_wstring(width) + L"," + std::to_wstring(height));
-  // The engine's own pixels per CSS pixel: its screencast frames come at most this fine.
+  // The engine's own pixels per CSS pixel: its screen's. A screen's scale, not a forced
+  // one, which would hold for the screens pages are given at their own scales too.
   if (in.deviceScale > 1.0) {
-    wchar_t scale[32];
-    swprintf(scale, 32, L"%.6g", in.deviceScale);
-    args.push_back(std::wstring(L"--force-device-scale-factor=") + scale);
+    wchar_t screen[96];
+    swprintf(screen, 96, L"--screen-info={0,0 %dx%d devicePixelRatio=%.6g}", width, height, in.deviceScale);
+    args.push_back(screen);
   }
   for (const wchar_t* s : kOffNetworkSwitches) args.push_back(s);
   args.push_back(kDisableAutoReload);
