@@ -364,6 +364,85 @@ const char kCountResizes[] =
     "(function f(){if(innerWidth!==varnholtWidth){varnholtWidths++;varnholtWidth=innerWidth;}"
     "requestAnimationFrame(f);})();0";
 
+// Crops a BGRX image to width x height from its top-left corner.
+std::vector<uint8_t> Cropped(const std::vector<uint8_t>& px, int w, int h, int width, int height) {
+  if (w < width || h < height) return {};
+  std::vector<uint8_t> out(static_cast<size_t>(width) * height * 4);
+  for (int y = 0; y < height; ++y)
+    std::copy(px.begin() + static_cast<long>(y) * w * 4, px.begin() + (static_cast<long>(y) * w + width) * 4,
+              out.begin() + static_cast<long>(y) * width * 4);
+  return out;
+}
+
+// The client's way: an engine whose screen is at the engine's scale (--screen-info), the
+// page on a screen of its own at its scale (Emulation.addScreen, Browser.setWindowBounds):
+// the PNG stream's first frame (its top-left as the window paints it) and a still.
+void MeasureOwnScreen(const std::vector<std::wstring>& baseSwitches, const ScaleCase& c, const Page& p,
+                      const std::vector<uint8_t>& reference, int rw, int rh) {
+  std::vector<std::wstring> switches = baseSwitches;
+  wchar_t screen[96];
+  std::swprintf(screen, 96, L"--screen-info={0,0 2880x1620 devicePixelRatio=%.6g}", c.engine);
+  if (c.engine > 1.0) switches.push_back(screen);
+  BareEngine engine;
+  std::wstring why;
+  if (!engine.Start(switches, &why, 1.0)) return;
+  const std::string session = engine.OpenPage(c.cssWidth, c.cssHeight);
+  Stopwatch placing;
+  json added = engine.Call(session, "Emulation.addScreen",
+                           {{"left", 32768}, {"top", 0}, {"width", 1920}, {"height", 1080}, {"devicePixelRatio", c.css}});
+  json win = engine.Call(session, "Browser.getWindowForTarget", json::object());
+  const json info = added.is_object() ? added.value("screenInfo", json::object()) : json::object();
+  engine.Call(session, "Browser.setWindowBounds",
+              {{"windowId", win.is_object() ? win.value("windowId", 0) : 0},
+               {"bounds", {{"left", info.value("left", 0)}, {"top", 0}, {"width", c.cssWidth}, {"height", c.cssHeight}}}});
+  engine.Call(session, "Emulation.setDeviceMetricsOverride",
+              {{"width", c.cssWidth}, {"height", c.cssHeight}, {"deviceScaleFactor", c.css}, {"mobile", false}});
+  const double placeMs = Ms(placing.Seconds());
+  size_t mark = engine.Events().Count();
+  engine.Call(session, "Page.navigate", {{"url", p.url}});
+  engine.Events().WaitFor(mark, [](const json& m) { return DevToolsWaiter::IsEvent(m, "Page.loadEventFired"); });
+  PumpFor(1000);
+  if (!p.settle.empty()) {
+    engine.Call(session, "Runtime.evaluate", {{"expression", p.settle}});
+    PumpFor(kPausedSettleMs);
+  }
+  engine.Call(session, "Runtime.evaluate", {{"expression", kCountResizes}});
+  engine.Events().KeepFrameData(true);
+  std::vector<double> times;
+  std::string data;
+  for (int i = 0; i < 3; ++i) {
+    const size_t at0 = engine.Events().Count();
+    Stopwatch clock;
+    engine.Send(session, "Page.startScreencast", {{"format", "png"}, {"everyNthFrame", 1}});
+    int at = engine.Events().WaitFor(at0, [](const json& m) { return DevToolsWaiter::IsEvent(m, "Page.screencastFrame"); }, 5000);
+    times.push_back(at >= 0 ? clock.Seconds() : -1);
+    if (at >= 0)
+      engine.Events().WaitFor(static_cast<size_t>(at), [&](const json& m) {
+        data = m["params"].value("data", std::string());
+        return true;
+      }, 0);
+    engine.Call(session, "Page.stopScreencast", json::object());
+    PumpFor(300);
+  }
+  int w = 0, h = 0;
+  std::vector<uint8_t> bytes = Bytes(data);
+  std::vector<uint8_t> px = Pixels(bytes, &w, &h);
+  std::printf("    %-28s %4d x %-4d %7.1f KB, %6.1f ms, PSNR %-10s (its %d x %d painted; the screen and the move %.0f ms)\n",
+              "own screen: PNG stream", w, h, bytes.size() / 1024.0, Ms(Of(times).median),
+              Db(Psnr(Cropped(px, w, h, rw, rh), reference)).c_str(), rw, rh, placeMs);
+  Stopwatch clock;
+  json r = engine.Call(session, "Page.captureScreenshot", {{"format", "png"}, {"optimizeForSpeed", true}});
+  const double stillMs = Ms(clock.Seconds());
+  PumpFor(300);
+  bytes = Bytes(r.is_object() ? r.value("data", std::string()) : std::string());
+  px = Pixels(bytes, &w, &h);
+  json moved = engine.Call(session, "Runtime.evaluate",
+                           {{"expression", "varnholtResizes+' resizes, '+varnholtWidths+' width changes'"}, {"returnByValue", true}});
+  std::printf("    %-28s %4d x %-4d %7.1f KB, %6.1f ms, PSNR %-10s %s\n", "own screen: still (PNG, fast)", w, h,
+              bytes.size() / 1024.0, stillMs, Db(Psnr(Cropped(px, w, h, rw, rh), reference)).c_str(),
+              moved.is_object() ? moved["result"].value("value", std::string()).c_str() : "");
+}
+
 // For each case and each still page: the engine's own picture at the page's scale (an
 // engine whose own scale it is) against what each way gives of the page in an engine at
 // the screen's: the PNG stream's first frame (the client's way), a still (what it did
@@ -484,69 +563,9 @@ void MeasureScales(const std::vector<std::wstring>& switches, bool withSite) {
       PumpFor(300);
       line("still (PNG, fast)", r.is_object() ? Bytes(r.value("data", std::string())) : std::vector<uint8_t>(),
            stillMs, moved());
+      MeasureOwnScreen(switches, c, p, reference, refWidth, refHeight);
     }
   }
-}
-
-// The same page in an engine with no forced scale whose screens are at 1.5 and at 1.2
-// (--screen-info), its window on the second: drawn at 1.2 by the engine itself.
-void MeasureScreens(const std::vector<std::wstring>& baseSwitches) {
-  std::vector<uint8_t> reference;
-  int rw = 0, rh = 0;
-  const std::string url = TextPanelPage::Address(false);
-  std::wstring why;
-  {
-    BareEngine native;
-    if (!native.Start(baseSwitches, &why, 1.2)) return;
-    std::string session = native.OpenPage(1437, 866);
-    size_t mark = native.Events().Count();
-    native.Call(session, "Page.navigate", {{"url", url}});
-    native.Events().WaitFor(mark, [](const json& m) { return DevToolsWaiter::IsEvent(m, "Page.loadEventFired"); });
-    PumpFor(1000);
-    json r = native.Call(session, "Page.captureScreenshot", {{"format", "png"}});
-    if (r.is_object()) reference = Pixels(Bytes(r.value("data", std::string())), &rw, &rh);
-  }
-  std::vector<std::wstring> switches = baseSwitches;
-  switches.push_back(L"--screen-info={0,0 2880x1620 devicePixelRatio=1.5}{2880,0 2304x1296 devicePixelRatio=1.2}");
-  BareEngine two;
-  if (!two.Start(switches, &why, 1.0)) return;
-  std::string session = two.OpenPage(1437, 866);
-  two.Call(session, "Emulation.clearDeviceMetricsOverride", json::object());
-  json win = two.Call(session, "Browser.getWindowForTarget", json::object());
-  const int windowId = win.is_object() ? win.value("windowId", 0) : 0;
-  json moved = two.Call(session, "Browser.setWindowBounds",
-                        {{"windowId", windowId}, {"bounds", {{"left", 1920 + 10}, {"top", 10}, {"width", 1437}, {"height", 866}}}});
-  PumpFor(500);
-  json after = two.Call(session, "Browser.getWindowBounds", {{"windowId", windowId}});
-  two.Call(session, "Emulation.setDeviceMetricsOverride",
-           {{"width", 1437}, {"height", 866}, {"deviceScaleFactor", 1.2}, {"mobile", false}});
-  size_t mark = two.Events().Count();
-  two.Call(session, "Page.navigate", {{"url", url}});
-  two.Events().WaitFor(mark, [](const json& m) { return DevToolsWaiter::IsEvent(m, "Page.loadEventFired"); });
-  PumpFor(1000);
-  json says = two.Call(session, "Runtime.evaluate",
-                       {{"expression", "devicePixelRatio+' '+innerWidth+'x'+innerHeight+' '+screen.width+' '+screenX"},
-                        {"returnByValue", true}});
-  std::printf("\nan engine with screens at 1.5 and 1.2, the page's window on the second: %s %s; the page says %s\n",
-              moved.dump().c_str(), after.dump().c_str(), says.dump().c_str());
-  two.Events().KeepFrameData(true);
-  const size_t at0 = two.Events().Count();
-  two.Send(session, "Page.startScreencast", {{"format", "png"}, {"everyNthFrame", 1}});
-  int at = two.Events().WaitFor(at0, [](const json& m) { return DevToolsWaiter::IsEvent(m, "Page.screencastFrame"); }, 5000);
-  std::string data;
-  if (at >= 0)
-    two.Events().WaitFor(static_cast<size_t>(at), [&](const json& m) {
-      data = m["params"].value("data", std::string());
-      return true;
-    }, 0);
-  two.Call(session, "Page.stopScreencast", json::object());
-  int w = 0, h = 0;
-  std::vector<uint8_t> px = Pixels(Bytes(data), &w, &h);
-  std::printf("  PNG stream's first frame %d x %d: PSNR %s against the engine's own at 1.2 (%d x %d)\n", w, h,
-              (w == rw && h == rh ? Db(Psnr(px, reference)) : std::string("(other size)")).c_str(), rw, rh);
-  json r = two.Call(session, "Page.captureScreenshot", {{"format", "png"}});
-  px = Pixels(Bytes(r.is_object() ? r.value("data", std::string()) : std::string()), &w, &h);
-  std::printf("  still %d x %d: PSNR %s\n", w, h, (w == rw && h == rh ? Db(Psnr(px, reference)) : std::string("(other size)")).c_str());
 }
 
 // ----- decoders on one core -----
@@ -767,7 +786,6 @@ int wmain(int argc, wchar_t** argv) {
   // The bare engine first, alone on the machine's cores.
   if (argc > 2 && std::wstring(argv[2]) == L"--scales-only") {
     switches.erase(switches.begin());
-    MeasureScreens(switches);
     MeasureScales(switches, argc > 3);
     CoUninitialize();
     return 0;
