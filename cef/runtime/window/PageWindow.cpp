@@ -238,8 +238,6 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       MakeMessageFont(MessageFont::DpiOfMessage(wParam));
       InvalidateRect(m_hWnd, nullptr, FALSE);
       break;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(m_messageFont.Get());
     case WM_SHOWWINDOW:
     case WM_WINDOWPOSCHANGED:
       CheckShown();
