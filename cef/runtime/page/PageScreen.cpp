@@ -23,6 +23,13 @@ int NextLeft() {
 
 PageScreen::PageScreen(PageContext& context) : m_context(context) {}
 
+PageScreen::~PageScreen() {
+  // A page that closes or goes to another renderer leaves no screen behind it; an engine
+  // that is gone takes its screens with it.
+  if (!m_screenId.empty() && m_context.IsAttached())
+    m_context.Send(m_context.SessionId(), "Emulation.removeScreen", {{"screenId", m_screenId}});
+}
+
 bool PageScreen::DrawsAt(double scale) const {
   return m_state == State::OnOwn && m_bWindowPlaced && std::fabs(m_scale - scale) <= kSameScale;
 }

@@ -25,6 +25,9 @@ class PageScreen {
   enum class State { None, Asked, OnOwn, Refused };
 
   explicit PageScreen(PageContext& context);
+  ~PageScreen();  // its screen goes with the page
+  PageScreen(const PageScreen&) = delete;
+  PageScreen& operator=(const PageScreen&) = delete;
 
   // The page is to be drawn at scale (its window's pixels per CSS pixel) on a screen of
   // width x height pixels, in a window of cssWidth x cssHeight. done runs once the page's window is on a screen at scale
