@@ -219,8 +219,10 @@ TEST_F(PageAudioZoomTest, AZoomedPageIsOnAScreenOfItsOwnAtItsScale) {
   browser->Session()->OnViewResized(1000, 600);
   engine.sent.clear();
   browser->SetZoomLevel(std::log(1.25) / std::log(1.2));
+  browser->Session()->OnViewResized(1000, 500);  // while its screen is on its way
+  browser->Session()->OnViewResized(1000, 600);
   std::vector<Sent> asked = engine.Named("Emulation.addScreen");
-  ASSERT_EQ(asked.size(), 1u);
+  ASSERT_EQ(asked.size(), 1u) << "one screen a page";
   EXPECT_NEAR(asked[0].params["devicePixelRatio"].get<double>(), 1.25, 1e-9);
   EXPECT_GE(asked[0].params["width"].get<int>(), 1000);
   EXPECT_GE(asked[0].params["left"].get<int>(), PageScreen::kFirstLeft) << "clear of the engine's own screen";
@@ -238,6 +240,15 @@ TEST_F(PageAudioZoomTest, AZoomedPageIsOnAScreenOfItsOwnAtItsScale) {
   EXPECT_NE(std::find(after.begin(), after.end(), "Emulation.setDeviceMetricsOverride"), after.end());
   ASSERT_TRUE(engine.AnswerNewest("Emulation.setDeviceMetricsOverride", json::object()));
   EXPECT_EQ(engine.Count("Page.captureScreenshot"), 1u) << "on its own screen a still is the engine's own picture";
+
+  // A new size: the window stays on its screen, at its new size, and the page's pictures
+  // stay the engine's own at its scale.
+  engine.sent.clear();
+  browser->Session()->OnViewResized(1250, 750);
+  const std::vector<Sent> resized = engine.Named("Browser.setWindowBounds");
+  ASSERT_EQ(resized.size(), 1u);
+  EXPECT_EQ(resized[0].params["bounds"], json({{"left", 40000}, {"top", 0}, {"width", 1000}, {"height", 600}}));
+  EXPECT_EQ(engine.Count("Page.stopScreencast"), 0u) << "no stream restarted for it";
 
   // Another zoom: the same screen at the new scale, the window already on it.
   engine.sent.clear();

@@ -34,7 +34,10 @@ bool PageScreen::DrawsAt(double scale) const {
   return m_state == State::OnOwn && m_bWindowPlaced && std::fabs(m_scale - scale) <= kSameScale;
 }
 
-void PageScreen::OnAttached() { m_bWindowPlaced = false; }
+void PageScreen::OnAttached() {
+  m_bWindowPlaced = false;
+  m_windowId = 0;  // another target, another window
+}
 
 void PageScreen::DrawAt(double scale, int width, int height, int cssWidth, int cssHeight,
                         std::function<void(bool)> done) {
@@ -45,8 +48,12 @@ void PageScreen::DrawAt(double scale, int width, int height, int cssWidth, int c
   const bool resized = cssWidth != m_windowWidth || cssHeight != m_windowHeight;
   m_windowWidth = cssWidth;
   m_windowHeight = cssHeight;
-  if (DrawsAt(scale) && !resized) return;
-  if (resized) m_bWindowPlaced = false;
+  // Its screen is on its way: once it is there, done has the caller ask again as it is then.
+  if (m_state == State::Asked) return;
+  if (DrawsAt(scale)) {
+    if (resized) MoveWindow(++m_asks, nullptr);  // it stays on its screen, at its new size
+    return;
+  }
   const unsigned ask = ++m_asks;
   const LifeToken::Watch alive = m_context.Watch();
   if (m_screenId.empty()) {
@@ -96,6 +103,10 @@ void PageScreen::DrawAt(double scale, int width, int height, int cssWidth, int c
 }
 
 void PageScreen::MoveWindow(unsigned ask, std::function<void(bool)> done) {
+  if (m_windowId > 0) {
+    PlaceWindow(ask, done);
+    return;
+  }
   const LifeToken::Watch alive = m_context.Watch();
   m_context.Send(m_context.SessionId(), "Browser.getWindowForTarget", json::object(),
                  [this, alive, ask, done](bool ok, const json& result) {
@@ -106,19 +117,24 @@ void PageScreen::MoveWindow(unsigned ask, std::function<void(bool)> done) {
       if (done) done(false);
       return;
     }
-    // Wholly on its screen, whose scale it then has; the page's size is its metrics'.
-    const json bounds = {{"left", m_left}, {"top", m_top}, {"width", m_windowWidth}, {"height", m_windowHeight}};
-    m_context.Send(m_context.SessionId(), "Browser.setWindowBounds",
-                   {{"windowId", static_cast<int64_t>(windowId)}, {"bounds", bounds}},
-                   [this, alive, ask, done](bool moved, const json&) {
-      if (!alive || ask != m_asks) return;
-      if (!moved) {
-        m_state = State::Refused;
-        if (done) done(false);
-        return;
-      }
-      m_bWindowPlaced = true;
-      if (done) done(true);
-    });
+    m_windowId = static_cast<int64_t>(windowId);
+    PlaceWindow(ask, done);
+  });
+}
+
+void PageScreen::PlaceWindow(unsigned ask, std::function<void(bool)> done) {
+  const LifeToken::Watch alive = m_context.Watch();
+  // Wholly on its screen, whose scale it then has; the page's size is its metrics'.
+  const json bounds = {{"left", m_left}, {"top", m_top}, {"width", m_windowWidth}, {"height", m_windowHeight}};
+  m_context.Send(m_context.SessionId(), "Browser.setWindowBounds", {{"windowId", m_windowId}, {"bounds", bounds}},
+                 [this, alive, ask, done](bool moved, const json&) {
+    if (!alive || ask != m_asks) return;
+    if (!moved) {
+      m_state = State::Refused;
+      if (done) done(false);
+      return;
+    }
+    m_bWindowPlaced = true;
+    if (done) done(true);
   });
 }

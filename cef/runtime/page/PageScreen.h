@@ -10,6 +10,7 @@
 // An engine without screens of its own refuses the first: the page stays where it is.
 // UI thread only.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -43,13 +44,16 @@ class PageScreen {
   bool DrawsAt(double scale) const;
 
  private:
+  // The page's window (Browser.getWindowForTarget, once a target) onto its screen.
   void MoveWindow(unsigned ask, std::function<void(bool)> done);
+  void PlaceWindow(unsigned ask, std::function<void(bool)> done);
 
   PageContext& m_context;
   State m_state = State::None;
   std::string m_screenId;
   int m_left = 0, m_top = 0;  // the screen's origin, as the engine gives it
   int m_windowWidth = 0, m_windowHeight = 0;
+  int64_t m_windowId = 0;
   double m_scale = 0;         // asked of the screen
   unsigned m_asks = 0;        // a reply to an older ask is void
   bool m_bWindowPlaced = false;
