@@ -23,11 +23,13 @@ int NextLeft() {
 
 PageScreen::PageScreen(PageContext& context) : m_context(context) {}
 
-PageScreen::~PageScreen() {
-  // A page that closes or goes to another renderer leaves no screen behind it; an engine
-  // that is gone takes its screens with it.
+void PageScreen::Remove() {
   if (!m_screenId.empty() && m_context.IsAttached())
     m_context.Send(m_context.SessionId(), "Emulation.removeScreen", {{"screenId", m_screenId}});
+  m_screenId.clear();
+  m_state = State::None;
+  m_bWindowPlaced = false;
+  ++m_asks;  // answers on their way find nothing to do
 }
 
 bool PageScreen::DrawsAt(double scale) const {

@@ -26,7 +26,6 @@ class PageScreen {
   enum class State { None, Asked, OnOwn, Refused };
 
   explicit PageScreen(PageContext& context);
-  ~PageScreen();  // its screen goes with the page
   PageScreen(const PageScreen&) = delete;
   PageScreen& operator=(const PageScreen&) = delete;
 
@@ -35,6 +34,9 @@ class PageScreen {
   // (true), or when the engine has none to give (false); not when the page went meanwhile
   // or a newer scale was asked.
   void DrawAt(double scale, int width, int height, int cssWidth, int cssHeight, std::function<void(bool)> done);
+  // The page is closing: its screen goes first (a page opened next would be put beside
+  // the last window, on it).
+  void Remove();
   // The page's session is new: its window is moved to its screen again when next asked.
   void OnAttached();
   State GetState() const { return m_state; }

@@ -27,6 +27,8 @@ class ViewMetrics {
   // The window's scale, or its client's screen info, may have changed.
   void OnScaleChanged();
   void SetZoomLevel(double level);
+  // The page is closing (its own screen goes before it).
+  void OnClosing() { m_screen.Remove(); }
   // The page's session is new: it gets the size before it runs.
   void OnAttached();
   // The view's size and zoom to the engine, checked on the page afterwards; stillAfter:
