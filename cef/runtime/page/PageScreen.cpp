@@ -43,8 +43,18 @@ void PageScreen::OnAttached() {
 
 void PageScreen::DrawAt(double scale, int width, int height, int cssWidth, int cssHeight,
                         std::function<void(bool)> done) {
-  if (m_state == State::Refused || !m_context.IsAttached()) {
-    if (done && m_state == State::Refused) done(false);
+  if (!m_context.IsAttached()) return;
+  // Another engine (the first ended): its screens are not this one's.
+  if (m_context.Sender() != m_screenSender) {
+    m_screenSender = m_context.Sender();
+    m_screenId.clear();
+    m_windowId = 0;
+    m_bWindowPlaced = false;
+    m_state = State::None;
+    ++m_asks;  // what the other engine still answers is void
+  }
+  if (m_state == State::Refused) {
+    if (done) done(false);
     return;
   }
   const bool resized = cssWidth != m_windowWidth || cssHeight != m_windowHeight;

@@ -56,6 +56,7 @@ class PageScreen {
   int m_left = 0, m_top = 0;  // the screen's origin, as the engine gives it
   int m_windowWidth = 0, m_windowHeight = 0;
   int64_t m_windowId = 0;
+  const void* m_screenSender = nullptr;  // the engine the screen is in
   double m_scale = 0;         // asked of the screen
   unsigned m_asks = 0;        // a reply to an older ask is void
   bool m_bWindowPlaced = false;
