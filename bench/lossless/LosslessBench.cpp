@@ -8,9 +8,12 @@
 // - our window: the painted still page against the engine's lossless capture (text,
 //   login page, the 2D game paused), the time from the page's last change to the
 //   lossless picture on screen against the engine's own capture time, the client's CPU
-//   per refresh, and a moving page's frames (which must never wait for a still).
+//   per refresh, and a moving page's frames (which must never wait for a still);
+// - pages drawn at other than the engine's scale (the fitted game window at 125, 150 and
+//   175 %, pages zoomed in at 100 %): each way's picture against an engine started at the
+//   page's scale, and the page's resizes while it is taken (--scales-only: this alone).
 // Prints figures; asserts nothing.
-//   bench_lossless.exe [seconds] [engine switches...]
+//   bench_lossless.exe [seconds] [--scales-only] [engine switches...]
 #include <windows.h>
 #include <objbase.h>
 
