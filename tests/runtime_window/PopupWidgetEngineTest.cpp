@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <colordlg.h>
+
 #include <string>
 #include <vector>
 
@@ -272,6 +274,66 @@ TEST_F(PopupWidgetTest, TheEnginesDatePickerShowsWhileOpenTakesTheKeysAndGoesWhe
   EXPECT_TRUE(S::WaitFor([&] { return Drawn(m_hBrowser, below) < 0.01; }, 3000)) << "the closed picker stayed on screen";
   S::Pump(kSettleMs);
   EXPECT_EQ(Eval("changes"), 1);
+}
+
+// The system's colour dialog owned by top, once it is up; null when none comes.
+HWND ColourDialogOf(HWND top) {
+  HWND found = nullptr;
+  S::WaitFor([&] {
+    for (HWND w = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); w; w = FindWindowExW(nullptr, w, L"#32770", nullptr))
+      if (IsWindowVisible(w) && GetWindow(w, GW_OWNER) == top && GetDlgItem(w, COLOR_RED)) found = w;
+    return found != nullptr;
+  }, 5000);
+  return found;
+}
+
+void ClickItem(HWND dialog, int id) {
+  RECT rc;
+  GetWindowRect(GetDlgItem(dialog, id), &rc);
+  SystemInput::Click((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+}
+
+TEST_F(PopupWidgetTest, AColourInputOpensTheColourDialogAndGetsTheChosenColourOnce) {
+  Open(std::string("<input id=c type=color value='#336699' style='position:absolute;left:20px;top:20px'>"
+                   "<script>var inputs=0;c.addEventListener('input',function(){inputs++});</script>") +
+       kCountChanges);
+  const POINT at = Inside(Box("c"));
+  SystemInput::Click(at.x, at.y);
+  HWND dialog = ColourDialogOf(m_parent);
+  ASSERT_TRUE(dialog) << "no colour dialog owned by the page's window";
+  EXPECT_EQ(Eval("c.matches(':open')"), false) << "the engine's own picker is open under the dialog";
+  wchar_t red[8] = L"";
+  GetDlgItemTextW(dialog, COLOR_RED, red, 8);
+  EXPECT_STREQ(red, L"51") << "the dialog does not start at the input's colour";
+
+  // A red of 200 in the dialog's field, then the player's click on OK.
+  SetDlgItemTextW(dialog, COLOR_RED, L"200");
+  S::Pump(200);
+  ClickItem(dialog, IDOK);
+  ASSERT_TRUE(WaitForEval("c.value", "#c86699")) << Eval("c.value").dump();
+  S::Pump(kSettleMs);
+  EXPECT_EQ(Eval("[inputs, changes]"), nlohmann::json({1, 1})) << "one choice, one input and one change";
+
+  // Cancelled: the value and the events stay as they were.
+  SystemInput::Click(at.x, at.y);
+  dialog = ColourDialogOf(m_parent);
+  ASSERT_TRUE(dialog) << "the dialog did not open again";
+  SetDlgItemTextW(dialog, COLOR_RED, L"9");
+  ClickItem(dialog, IDCANCEL);
+  ASSERT_TRUE(S::WaitFor([&] { return !IsWindow(dialog); }, 3000));
+  S::Pump(kSettleMs);
+  EXPECT_EQ(Eval("c.value"), "#c86699");
+  EXPECT_EQ(Eval("[inputs, changes]"), nlohmann::json({1, 1}));
+}
+
+TEST_F(PopupWidgetTest, APageCannotOpenTheColourDialogWithoutThePlayer) {
+  // showPicker and a click of the page's own, again and again: nothing opens.
+  Open("<input id=c type=color value='#336699'>"
+       "<script>setInterval(function(){try{c.showPicker()}catch(e){}c.click()},20)</script>");
+  S::Pump(1500);
+  for (HWND w = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); w; w = FindWindowExW(nullptr, w, L"#32770", nullptr))
+    EXPECT_FALSE(IsWindowVisible(w) && GetDlgItem(w, COLOR_RED)) << "a colour dialog without the player";
+  EXPECT_EQ(Eval("c.value"), "#336699");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Which widget a page's report names, and how the window shows it.
 #include <gtest/gtest.h>
 
+#include "cef/runtime/window/ColourDialog.h"
 #include "cef/runtime/window/PopupWidget.h"
 
 namespace {
@@ -32,6 +33,16 @@ TEST(PopupWidget, EachReportedKindOpensItsWidgetAndAnythingElseNone) {
     EXPECT_EQ(PopupWidget::Parse(c.payload), c.kind) << c.payload;
     EXPECT_EQ(PopupWidget::ShownBy(PopupWidget::Parse(c.payload)), c.shown) << c.payload;
   }
+}
+
+TEST(ColourDialog, AColourInputsValueReadsAndWritesBackAsTheInputHasIt) {
+  EXPECT_EQ(ColourDialog::Parse("#336699"), RGB(0x33, 0x66, 0x99));
+  EXPECT_EQ(ColourDialog::Parse("#C8FFe0"), RGB(0xc8, 0xff, 0xe0));
+  EXPECT_EQ(ColourDialog::Format(RGB(0xc8, 0xff, 0x0e)), "#c8ff0e");
+  EXPECT_EQ(ColourDialog::Format(*ColourDialog::Parse("#000000")), "#000000");
+  // What a colour input never holds: no first colour of its own (the dialog starts black).
+  for (const char* value : {"", "#", "336699", "#36f", "#3366990", "#33669g", "red", " #336699"})
+    EXPECT_FALSE(ColourDialog::Parse(value)) << value;
 }
 
 }  // namespace

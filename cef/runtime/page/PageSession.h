@@ -13,6 +13,7 @@
 #include "cef/runtime/page/CrashReloads.h"
 #include "cef/runtime/page/PageDownloads.h"
 #include "cef/runtime/page/EditMenuRequests.h"
+#include "cef/runtime/page/ColourPickers.h"
 #include "cef/runtime/page/FileChoosers.h"
 #include "cef/runtime/page/PointerReports.h"
 #include "cef/runtime/page/ForwardedComposition.h"
@@ -114,6 +115,7 @@ class PageSession : public PageChannel {
   FileChoosers m_choosers;
   PointerReports m_pointer;
   PopupWidgetReports m_widgets;
+  ColourPickers m_colours;
   ForwardedComposition m_composition;
   std::string m_pendingUrl;  // where the page goes once it is attached
   std::string m_loadingUrl;  // where the main frame was last sent

@@ -5,6 +5,7 @@
 #include "cef/runtime/page/PageSetUp.h"
 
 const char PopupWidgetScript::kBinding[] = "varnholtPopupWidget";
+const char PopupWidgetScript::kColourBinding[] = "varnholtColourPicker";
 
 namespace {
 
@@ -51,6 +52,26 @@ const char kWatcher[] = R"JS((function (css) {
   // A widget's report waits this long after an event, so that a page that opens and
   // closes widgets as fast as it can reports at most this often.
   var kCheckDelayMs = 15;
+  // A colour input asks the client for the colour dialog (the engine's own picker draws
+  // nothing here); one at a time, in every document this world serves. The client answers
+  // with the chosen value, or null for a cancel or a refusal.
+  var colourInput = null;
+  function askColour(input) {
+    if (colourInput) return;
+    colourInput = input;
+    varnholtColourPicker(String(input.value));
+  }
+  Object.defineProperty(window, '__varnholtColourChosen', {value: function (value) {
+    var input = colourInput;
+    colourInput = null;
+    if (!input || typeof value !== 'string' || !input.isConnected || input.value === value) return;
+    input.value = value;
+    input.dispatchEvent(new Event('input', {bubbles: true, composed: true}));
+    input.dispatchEvent(new Event('change', {bubbles: true}));
+  }});
+  function isColourInput(e) {
+    return e && e.tagName === 'INPUT' && String(e.type).toLowerCase() === 'color' && !e.disabled;
+  }
   function install(win) {
     var doc = win.document;
     // Once per document: a frame's first empty document hands its window on to the next.
@@ -83,6 +104,9 @@ const char kWatcher[] = R"JS((function (css) {
       if (k && !poll) poll = setInterval(check, 250);
       if (!k && poll) poll = clearInterval(poll) || 0;
       varnholtPopupWidget(k);
+      // The page opened the engine's picker itself (showPicker, on the player's input):
+      // the client closes it and shows its dialog instead.
+      if (k === 'color') askColour(doc.querySelector('input:open'));
     }
     // One highlighted row, as in the engine's own list: the pointer's row takes the focus
     // that the keys move on from.
@@ -91,6 +115,14 @@ const char kWatcher[] = R"JS((function (css) {
       var select = option && option.closest('select');
       if (select && !option.disabled && select.matches(':open') && doc.activeElement !== option)
         option.focus({preventScroll: true});
+    }, true);
+    // The player's click (or the key that clicks) on a colour input: the client's dialog,
+    // not the engine's picker.
+    win.addEventListener('click', function (event) {
+      var target = event.composedPath()[0];
+      if (!event.isTrusted || !isColourInput(target)) return;
+      event.preventDefault();
+      askColour(target);
     }, true);
     var queued = false;
     function soon(event) {
@@ -116,7 +148,8 @@ void PopupWidgetScript::Send(ProtocolSender* sender, const std::string& sessionI
   using nlohmann::json;
   const std::string source = std::string(kWatcher) + "(" + json(std::string(kSelectListStyle)).dump() + ");";
   const std::string world = PageSetUp::kObserverWorld;
-  sender->Send(sessionId, "Runtime.addBinding", json{{"name", kBinding}, {"executionContextName", world}});
+  for (const char* binding : {kBinding, kColourBinding})
+    sender->Send(sessionId, "Runtime.addBinding", json{{"name", binding}, {"executionContextName", world}});
   sender->Send(sessionId, "Page.addScriptToEvaluateOnNewDocument",
                json{{"source", source}, {"worldName", world}, {"runImmediately", true}});
 }

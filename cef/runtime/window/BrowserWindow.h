@@ -73,6 +73,14 @@ class BrowserWindow {
     (void)filter, (void)multiple;
     reply({});
   }
+  // Asks the player for a colour (the colour dialog) for a page's colour input, first
+  // ("#rrggbb") shown first; reply comes later on this window's thread, with the chosen
+  // value or an empty one when the player cancelled.
+  typedef std::function<void(const std::string& chosen)> ColourReply;
+  virtual void AskColour(const std::string& first, ColourReply reply) {
+    (void)first;
+    reply(std::string());
+  }
   // Shows a download's notice (DownloadNotice); cancel is called when the player stops
   // it; a click on a finished one shows savedPath in its folder.
   virtual void ShowDownload(const DownloadNotice::State& state, const std::wstring& savedPath,

@@ -9,6 +9,7 @@
 
 #include "cef/CefString.h"
 #include "cef/runtime/window/ClipboardText.h"
+#include "cef/runtime/window/ColourDialog.h"
 #include "cef/runtime/window/JsDialog.h"
 #include "cef/runtime/window/ScopedWindowDc.h"
 #include "cef/RuntimeTrace.h"
@@ -21,6 +22,9 @@ constexpr UINT UM_FRAME_READY = WM_APP + 1;
 constexpr UINT_PTR kVisibilityTimerId = 1;
 static_assert(kVisibilityTimerId != WindowTip::kTimerId, "the window's timers are told apart");
 static_assert(FileDialog::kAnsweredMessage != UM_FRAME_READY && FileDialog::kAnsweredMessage != PageIme::kSettledMessage,
+              "the window's own messages are told apart");
+static_assert(ColourDialog::kAnsweredMessage != UM_FRAME_READY && ColourDialog::kAnsweredMessage != PageIme::kSettledMessage &&
+                  ColourDialog::kAnsweredMessage != FileDialog::kAnsweredMessage,
               "the window's own messages are told apart");
 // A child hears nothing when its parent is hidden or minimised: this often it looks.
 // Coming back is seen at once (the window is painted).
@@ -264,6 +268,22 @@ void PageWindow::AskOpenFiles(const std::wstring& filter, bool multiple, FilesRe
   });
 }
 
+void PageWindow::AskColour(const std::string& first, ColourReply reply) {
+  VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::AskColour (its window's thread)");
+  if (!m_hWnd) {
+    reply(std::string());
+    return;
+  }
+  // The dialog stands for the engine's own picker, which draws nothing here: one that the
+  // page opened itself is closed first.
+  m_widgets.OnFocusLost();
+  LifeToken::Watch alive = m_life.GetWatch();
+  ColourDialog::Ask(m_hWnd, ColourDialog::Parse(first).value_or(RGB(0, 0, 0)),
+                    [alive, reply](std::optional<COLORREF> chosen) {
+                      if (alive) reply(chosen ? ColourDialog::Format(*chosen) : std::string());
+                    });
+}
+
 void PageWindow::ShowDownload(const DownloadNotice::State& state, const std::wstring& savedPath,
                               std::function<void()> cancel) {
   VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::ShowDownload (its window's thread)");
@@ -426,6 +446,9 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case FileDialog::kAnsweredMessage:
       FileDialog::Deliver(lParam);
+      return 0;
+    case ColourDialog::kAnsweredMessage:
+      ColourDialog::Deliver(lParam);
       return 0;
     case WM_DESTROY:
       m_downloadNotice.Hide();

@@ -55,6 +55,7 @@ class PageWindow : public BrowserWindow {
   void AskClipboardRead(const std::wstring& site, PermissionReply answer) override;
   void AskSavePath(const std::wstring& path, PathReply reply) override;
   void AskOpenFiles(const std::wstring& filter, bool multiple, FilesReply reply) override;
+  void AskColour(const std::string& first, ColourReply reply) override;
   void ShowDownload(const DownloadNotice::State& state, const std::wstring& savedPath,
                     std::function<void()> cancel) override;
   void Detach() override;
