@@ -7,6 +7,9 @@
 #include <windows.h>
 
 #include <colordlg.h>
+#include <commctrl.h>
+
+#include <cmath>
 
 #include <string>
 #include <vector>
@@ -245,7 +248,7 @@ double Drawn(HWND window, const RECT& rc) {
   return static_cast<double>(drawn) / pixels.rgb.size();
 }
 
-TEST_F(PopupWidgetTest, TheEnginesDatePickerShowsWhileOpenTakesTheKeysAndGoesWhenClosed) {
+TEST_F(PopupWidgetTest, ADatePickerOpenedByTheKeysShowsWhileOpenTakesTheKeysAndGoesWhenClosed) {
   // A moving page, as a game is: its stream never shows the picker, nor does it ever
   // stand still for a lossless picture.
   Open(std::string("<input id=d type=date value=2020-05-10 style='position:absolute;left:20px;top:20px'>"
@@ -257,9 +260,12 @@ TEST_F(PopupWidgetTest, TheEnginesDatePickerShowsWhileOpenTakesTheKeysAndGoesWhe
   const RECT below = {static_cast<LONG>(field[0]), static_cast<LONG>(field[1] + field[3] + 4),
                       static_cast<LONG>(field[0] + 200), static_cast<LONG>(field[1] + field[3] + 200)};
   ASSERT_TRUE(S::WaitFor([&] { return Drawn(m_hBrowser, below) < 0.01; }, 3000)) << "the page is not on screen";
-  POINT icon = {static_cast<LONG>(field[0] + field[2] - 12), static_cast<LONG>(field[1] + field[3] / 2)};
-  ClientToScreen(m_hBrowser, &icon);
-  SystemInput::Click(icon.x, icon.y);
+  // Opened by the keys (the field's first part clicked, then Alt+Down), it stays the
+  // engine's own.
+  const POINT text = Inside(field);
+  SystemInput::Click(text.x, text.y);
+  S::Pump(200);
+  SystemInput::Chord({VK_MENU, VK_DOWN});
   ASSERT_TRUE(WaitForEval("d.matches(':open')", true)) << "the picker did not open";
   EXPECT_TRUE(S::WaitFor([&] { return Drawn(m_hBrowser, below) > 0.05; }, 3000)) << "the open picker is not on screen";
 
@@ -334,6 +340,118 @@ TEST_F(PopupWidgetTest, APageCannotOpenTheColourDialogWithoutThePlayer) {
   for (HWND w = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); w; w = FindWindowExW(nullptr, w, L"#32770", nullptr))
     EXPECT_FALSE(IsWindowVisible(w) && GetDlgItem(w, COLOR_RED)) << "a colour dialog without the player";
   EXPECT_EQ(Eval("c.value"), "#336699");
+}
+
+// The client's calendar, once it is up; null when none comes.
+HWND CalendarShown(DWORD ms = 5000) {
+  HWND found = nullptr;
+  S::WaitFor([&] {
+    HWND popup = FindWindowW(L"VarnholtDateCalendar", nullptr);
+    found = popup && IsWindowVisible(popup) ? FindWindowExW(popup, nullptr, MONTHCAL_CLASSW, nullptr) : nullptr;
+    return found != nullptr;
+  }, ms);
+  return found;
+}
+
+// Where the calendar shows day (screen pixels); {-1, -1} when it does not.
+POINT DayOnScreen(HWND calendar, WORD year, WORD month, WORD day) {
+  RECT rc;
+  GetClientRect(calendar, &rc);
+  for (int y = 0; y < rc.bottom; y += 2)
+    for (int x = 0; x < rc.right; x += 2) {
+      MCHITTESTINFO hit = {};
+      hit.cbSize = sizeof(hit);
+      hit.pt = {x, y};
+      SendMessageW(calendar, MCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+      if (hit.uHit == MCHT_CALENDARDATE && hit.st.wYear == year && hit.st.wMonth == month && hit.st.wDay == day) {
+        POINT p = {x + 4, y + 4};
+        ClientToScreen(calendar, &p);
+        return p;
+      }
+    }
+  return {-1, -1};
+}
+
+TEST_F(PopupWidgetTest, ADatePickerOpenedByTheMouseIsTheCalendarWhichTakesClicksAndKeys) {
+  Open(std::string("<input id=d type=date value=2020-05-10 min=2020-01-01 style='position:absolute;left:20px;top:20px'>") +
+       kCountChanges);
+  struct Case {
+    const char* what;
+    double zoom;
+  } cases[] = {{"at 100 %", 1.0}, {"at 150 %", 1.5}};
+  int changes = 0;
+  int day = 20;
+  for (const Case& c : cases) {
+    m_browser->GetHost()->SetZoomLevel(std::log(c.zoom) / std::log(1.2));
+    ASSERT_TRUE(WaitForEval("Math.round(devicePixelRatio * 10)", static_cast<int>(std::lround(c.zoom * 10)))) << c.what;
+    const std::vector<double> field = Box("d");
+    auto Screen = [&](double x, double y) {
+      POINT p = {static_cast<LONG>(std::lround(x * c.zoom)), static_cast<LONG>(std::lround(y * c.zoom))};
+      ClientToScreen(m_hBrowser, &p);
+      return p;
+    };
+    const POINT icon = Screen(field[0] + field[2] - 12, field[1] + field[3] / 2);
+    SystemInput::Click(icon.x, icon.y);
+    HWND calendar = CalendarShown();
+    ASSERT_TRUE(calendar) << c.what << ": no calendar for the player's click";
+    EXPECT_TRUE(WaitForEval("d.matches(':open')", false)) << c.what << ": the engine's own picker stays open";
+    RECT shown;
+    GetWindowRect(GetParent(calendar), &shown);
+    const POINT under = Screen(field[0], field[1] + field[3]);
+    EXPECT_NEAR(shown.left, under.x, 3) << c.what << ": not under the field";
+    EXPECT_NEAR(shown.top, under.y, 3) << c.what << ": not under the field";
+
+    const POINT at = DayOnScreen(calendar, 2020, 5, static_cast<WORD>(day));
+    ASSERT_GE(at.x, 0) << c.what << ": the calendar does not show the field's month";
+    SystemInput::Click(at.x, at.y);
+    const std::string chosen = "2020-05-" + std::to_string(day);
+    EXPECT_TRUE(WaitForEval("d.value", chosen)) << c.what;
+    EXPECT_FALSE(CalendarShown(300)) << c.what << ": a choice leaves it open";
+    S::Pump(kSettleMs);
+    EXPECT_EQ(Eval("changes"), ++changes) << c.what << ": one choice, one change";
+    ++day;
+  }
+
+  // The keys work it (a day on, then Enter); Escape and a click outside close it unchanged.
+  m_browser->GetHost()->SetZoomLevel(0);
+  ASSERT_TRUE(WaitForEval("devicePixelRatio", 1));
+  const std::vector<double> field = Box("d");
+  POINT icon = {static_cast<LONG>(field[0] + field[2] - 12), static_cast<LONG>(field[1] + field[3] / 2)};
+  ClientToScreen(m_hBrowser, &icon);
+  struct Keys {
+    const char* what;
+    std::vector<WORD> keys;
+    const char* value;
+  } keys[] = {
+      {"Right then Enter", {VK_RIGHT, VK_RETURN}, "2020-05-22"},
+      {"Escape", {VK_DOWN, VK_ESCAPE}, "2020-05-22"},
+      {"a click outside", {}, "2020-05-22"},
+  };
+  for (const Keys& k : keys) {
+    SystemInput::Click(icon.x, icon.y);
+    ASSERT_TRUE(CalendarShown()) << k.what;
+    for (WORD key : k.keys) {
+      SystemInput::Key(key, true);
+      SystemInput::Key(key, false);
+      S::Pump(50);
+    }
+    if (k.keys.empty()) {
+      const POINT outside = Inside({400, 400, 10, 10});
+      SystemInput::Click(outside.x, outside.y);
+    }
+    EXPECT_TRUE(S::WaitFor([] { return !CalendarShown(0); }, 3000)) << k.what << ": still open";
+    EXPECT_TRUE(WaitForEval("d.value", k.value)) << k.what;
+  }
+  S::Pump(kSettleMs);
+  EXPECT_EQ(Eval("changes"), changes + 1);
+
+  // The top window moves: it closes.
+  SystemInput::Click(icon.x, icon.y);
+  ASSERT_TRUE(CalendarShown());
+  RECT rc;
+  GetWindowRect(m_parent, &rc);
+  SetWindowPos(m_parent, nullptr, rc.left + 40, rc.top + 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_TRUE(S::WaitFor([] { return !CalendarShown(0); }, 3000)) << "the calendar stayed as its window moved";
 }
 
 }  // namespace

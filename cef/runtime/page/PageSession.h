@@ -14,6 +14,7 @@
 #include "cef/runtime/page/PageDownloads.h"
 #include "cef/runtime/page/EditMenuRequests.h"
 #include "cef/runtime/page/ColourPickers.h"
+#include "cef/runtime/page/DatePickers.h"
 #include "cef/runtime/page/FileChoosers.h"
 #include "cef/runtime/page/PointerReports.h"
 #include "cef/runtime/page/ForwardedComposition.h"
@@ -116,6 +117,7 @@ class PageSession : public PageChannel {
   PointerReports m_pointer;
   PopupWidgetReports m_widgets;
   ColourPickers m_colours;
+  DatePickers m_dates;
   ForwardedComposition m_composition;
   std::string m_pendingUrl;  // where the page goes once it is attached
   std::string m_loadingUrl;  // where the main frame was last sent

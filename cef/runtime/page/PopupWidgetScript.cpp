@@ -6,6 +6,7 @@
 
 const char PopupWidgetScript::kBinding[] = "varnholtPopupWidget";
 const char PopupWidgetScript::kColourBinding[] = "varnholtColourPicker";
+const char PopupWidgetScript::kDateBinding[] = "varnholtDatePicker";
 
 namespace {
 
@@ -69,6 +70,31 @@ const char kWatcher[] = R"JS((function (css) {
     input.dispatchEvent(new Event('input', {bubbles: true, composed: true}));
     input.dispatchEvent(new Event('change', {bubbles: true}));
   }});
+  // The engine's date pickers take no mouse here: one that the player's press opened is
+  // swapped for the client's calendar, placed from the press (the client knows where it
+  // was in its window), and answered as the colour dialog is.
+  var kCalendarKinds = {'date': 1, 'month': 1, 'week': 1, 'datetime-local': 1};
+  var kPressFollowMs = 1500;
+  var lastPress = null;
+  var dateInput = null;
+  function askDate(input) {
+    var press = lastPress;
+    lastPress = null;
+    if (dateInput || !press || press.target !== input || Date.now() - press.time > kPressFollowMs) return;
+    dateInput = input;
+    var box = input.getBoundingClientRect();
+    varnholtDatePicker(JSON.stringify({type: String(input.type).toLowerCase(), value: String(input.value),
+        min: String(input.min), max: String(input.max), step: Number(input.step) || 1,
+        left: box.left - press.x, top: box.top - press.y, bottom: box.bottom - press.y}));
+  }
+  Object.defineProperty(window, '__varnholtDateChosen', {value: function (value) {
+    var input = dateInput;
+    dateInput = null;
+    if (!input || typeof value !== 'string' || !input.isConnected || input.value === value) return;
+    input.value = value;
+    input.dispatchEvent(new Event('input', {bubbles: true, composed: true}));
+    input.dispatchEvent(new Event('change', {bubbles: true}));
+  }});
   function isColourInput(e) {
     return e && e.tagName === 'INPUT' && String(e.type).toLowerCase() === 'color' && !e.disabled;
   }
@@ -107,6 +133,7 @@ const char kWatcher[] = R"JS((function (css) {
       // The page opened the engine's picker itself (showPicker, on the player's input):
       // the client closes it and shows its dialog instead.
       if (k === 'color') askColour(doc.querySelector('input:open'));
+      if (kCalendarKinds[k]) askDate(doc.querySelector('input:open'));
     }
     // One highlighted row, as in the engine's own list: the pointer's row takes the focus
     // that the keys move on from.
@@ -124,6 +151,12 @@ const char kWatcher[] = R"JS((function (css) {
       event.preventDefault();
       askColour(target);
     }, true);
+    // A picker that a key opened (Alt+Down) stays the engine's, which the keys work.
+    win.addEventListener('pointerdown', function (event) {
+      if (event.isTrusted && event.button === 0)
+        lastPress = {target: event.composedPath()[0], x: event.clientX, y: event.clientY, time: Date.now()};
+    }, true);
+    win.addEventListener('keydown', function (event) { if (event.isTrusted) lastPress = null; }, true);
     var queued = false;
     function soon(event) {
       if (event.type === 'pointerdown' || event.type === 'keydown') adopt();
@@ -148,7 +181,7 @@ void PopupWidgetScript::Send(ProtocolSender* sender, const std::string& sessionI
   using nlohmann::json;
   const std::string source = std::string(kWatcher) + "(" + json(std::string(kSelectListStyle)).dump() + ");";
   const std::string world = PageSetUp::kObserverWorld;
-  for (const char* binding : {kBinding, kColourBinding})
+  for (const char* binding : {kBinding, kColourBinding, kDateBinding})
     sender->Send(sessionId, "Runtime.addBinding", json{{"name", binding}, {"executionContextName", world}});
   sender->Send(sessionId, "Page.addScriptToEvaluateOnNewDocument",
                json{{"source", source}, {"worldName", world}, {"runImmediately", true}});

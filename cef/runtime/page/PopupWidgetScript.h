@@ -15,6 +15,9 @@ class PopupWidgetScript {
   static const char kBinding[];
   // A colour input's ask for the colour dialog (ColourPickers), its value the payload.
   static const char kColourBinding[];
+  // A date input's ask for the client's calendar (DatePickers), in place of the engine's
+  // picker that the player's press opened: a JSON payload.
+  static const char kDateBinding[];
 
   static void Send(ProtocolSender* sender, const std::string& sessionId);
 };

@@ -12,6 +12,7 @@
 
 #include "cef/CefWindowInfo.h"
 #include "cef/runtime/window/ClipboardWriteGate.h"
+#include "cef/runtime/window/DateCalendar.h"
 #include "cef/runtime/window/DownloadNotice.h"
 #include "cef/runtime/window/EditMenu.h"
 #include "cef/runtime/window/PageChannel.h"
@@ -79,6 +80,15 @@ class BrowserWindow {
   typedef std::function<void(const std::string& chosen)> ColourReply;
   virtual void AskColour(const std::string& first, ColourReply reply) {
     (void)first;
+    reply(std::string());
+  }
+  // Shows the calendar for a page's date input (request), under the input: left, top and
+  // bottom are its edges' distances (CSS pixels of its frame) from the player's last
+  // press in this window, which opened it. reply comes later on this window's thread,
+  // with the chosen value or an empty one when it closed without a choice.
+  virtual void AskDate(const DateCalendar::Request& request, double left, double top, double bottom,
+                       ColourReply reply) {
+    (void)request, (void)left, (void)top, (void)bottom;
     reply(std::string());
   }
   // Shows a download's notice (DownloadNotice); cancel is called when the player stops

@@ -284,6 +284,36 @@ void PageWindow::AskColour(const std::string& first, ColourReply reply) {
                     });
 }
 
+void PageWindow::AskDate(const DateCalendar::Request& request, double left, double top, double bottom,
+                         ColourReply reply) {
+  VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::AskDate (its window's thread)");
+  if (!m_hWnd) {
+    reply(std::string());
+    return;
+  }
+  m_widgets.OnFocusLost();  // the engine's own picker, which the mouse cannot work here
+  auto At = [&](double dx, double dy) {
+    POINT p = {static_cast<LONG>(std::lround(m_lastPress.x + dx * m_pageScale)),
+               static_cast<LONG>(std::lround(m_lastPress.y + dy * m_pageScale))};
+    ClientToScreen(m_hWnd, &p);
+    return p;
+  };
+  GetWindowRect(GetAncestor(m_hWnd, GA_ROOT), &m_rootAtCalendar);
+  LifeToken::Watch alive = m_life.GetWatch();
+  if (!m_calendar.Show(m_hWnd, At(left, bottom), At(left, top), m_pageScale, request,
+                       [alive, reply](const std::string& chosen) {
+                         if (alive) reply(chosen);
+                       }))
+    reply(std::string());
+}
+
+void PageWindow::CheckCalendarPlace() {
+  if (!m_calendar.IsOpen()) return;
+  RECT now = {0, 0, 0, 0};
+  GetWindowRect(GetAncestor(m_hWnd, GA_ROOT), &now);
+  if (now.left != m_rootAtCalendar.left || now.top != m_rootAtCalendar.top) m_calendar.Close();
+}
+
 void PageWindow::ShowDownload(const DownloadNotice::State& state, const std::wstring& savedPath,
                               std::function<void()> cancel) {
   VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::ShowDownload (its window's thread)");
@@ -370,6 +400,7 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam == kVisibilityTimerId) {
         CheckShown();
         m_widgets.OnTimer();
+        CheckCalendarPlace();
       } else if (wParam == WindowTip::kTimerId) {
         m_tip.OnTimer();
       }
@@ -379,6 +410,7 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (message == WM_KILLFOCUS) m_tip.Hide();
       m_ime.OnFocus(message == WM_SETFOCUS);
       if (message == WM_KILLFOCUS) m_widgets.OnFocusLost();
+      if (message == WM_KILLFOCUS && !m_calendar.Contains(reinterpret_cast<HWND>(wParam))) m_calendar.Close();
       if (m_pChannel && m_bCreated) m_pChannel->OnViewFocusChanged(message == WM_SETFOCUS);
       return 0;
     case WM_GETDLGCODE:
@@ -409,6 +441,15 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN:
     case WM_KEYUP:
       if (message == WM_KEYDOWN) m_tip.Dismiss();
+      // An open calendar takes its keys from the page's window, which keeps the focus.
+      if (message == WM_KEYDOWN && m_calendar.OnKey(wParam)) {
+        m_calendarKey = wParam;
+        return 0;
+      }
+      if (message == WM_KEYUP && wParam == m_calendarKey) {
+        m_calendarKey = 0;
+        return 0;
+      }
       OnUserInput(message, wParam);
       m_input.OnKey(message, wParam, lParam);
       return 0;
@@ -422,6 +463,7 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_CHAR:
     case WM_SYSCHAR:
+      if (m_calendarKey == VK_RETURN || m_calendarKey == VK_ESCAPE) return 0;
       m_input.OnChar(message, wParam);
       // Alt+Space still opens the window menu.
       if (message == WM_SYSCHAR && wParam == L' ') break;
@@ -451,6 +493,7 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       ColourDialog::Deliver(lParam);
       return 0;
     case WM_DESTROY:
+      m_calendar.Close();
       m_downloadNotice.Hide();
       KillTimer(m_hWnd, kVisibilityTimerId);
       m_tip.Hide();
@@ -461,6 +504,10 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         if (message != WM_LBUTTONUP && message != WM_RBUTTONUP && message != WM_MBUTTONUP && message != WM_XBUTTONUP)
           m_tip.Dismiss();
         TellParentOfPress(message, wParam, lParam);
+        if (message == WM_LBUTTONDOWN) m_lastPress = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        // A press anywhere in the page closes an open calendar, as a click outside it.
+        if (message != WM_LBUTTONUP && message != WM_RBUTTONUP && message != WM_MBUTTONUP && message != WM_XBUTTONUP)
+          m_calendar.Close();
         OnUserInput(message, wParam);
         m_input.OnMouse(message, wParam, lParam);
         if (message == WM_RBUTTONDOWN || message == WM_RBUTTONDBLCLK) m_editMenu.OnRightButtonDown();

@@ -56,6 +56,8 @@ class PageWindow : public BrowserWindow {
   void AskSavePath(const std::wstring& path, PathReply reply) override;
   void AskOpenFiles(const std::wstring& filter, bool multiple, FilesReply reply) override;
   void AskColour(const std::string& first, ColourReply reply) override;
+  void AskDate(const DateCalendar::Request& request, double left, double top, double bottom,
+               ColourReply reply) override;
   void ShowDownload(const DownloadNotice::State& state, const std::wstring& savedPath,
                     std::function<void()> cancel) override;
   void Detach() override;
@@ -91,6 +93,8 @@ class PageWindow : public BrowserWindow {
   void OnSize();
   // Tells the channel when the window comes on or goes off screen.
   void CheckShown();
+  // The top window moved while the calendar is open: it closes, as a browser's picker does.
+  void CheckCalendarPlace();
   void UpdateFrameLimits();
   // The player's own click or key reached the window (not Escape, which asks nothing).
   void OnUserInput(UINT message, WPARAM wParam);
@@ -118,4 +122,8 @@ class PageWindow : public BrowserWindow {
   DownloadNotice m_downloadNotice;
   WindowTip m_tip;
   PopupWidgetCloser m_widgets;
+  DateCalendar m_calendar;
+  POINT m_lastPress = {0, 0};     // client pixels of the last left press
+  RECT m_rootAtCalendar = {0, 0, 0, 0};
+  WPARAM m_calendarKey = 0;       // the calendar took this key's press: its release and character too
 };
