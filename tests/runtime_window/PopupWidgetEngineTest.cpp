@@ -19,6 +19,7 @@
 #include "EngineTestSupport.h"
 #include "TestServer.h"
 #include "cef/CefBrowserHost.h"
+#include "cef/runtime/window/SuggestionList.h"
 #include "tests/support/SystemInput.h"
 #include "tests/support/WindowPixels.h"
 
@@ -452,6 +453,106 @@ TEST_F(PopupWidgetTest, ADatePickerOpenedByTheMouseIsTheCalendarWhichTakesClicks
   GetWindowRect(m_parent, &rc);
   SetWindowPos(m_parent, nullptr, rc.left + 40, rc.top + 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   EXPECT_TRUE(S::WaitFor([] { return !CalendarShown(0); }, 3000)) << "the calendar stayed as its window moved";
+}
+
+// The client's list of a field's suggestions, once it is up; null when none comes.
+HWND SuggestionsShown(DWORD ms = 5000) {
+  HWND found = nullptr;
+  S::WaitFor([&] {
+    HWND list = FindWindowW(L"VarnholtSuggestionList", nullptr);
+    found = list && IsWindowVisible(list) ? list : nullptr;
+    return found != nullptr;
+  }, ms);
+  return found;
+}
+
+const char kServerField[] =
+    "<input id=t list=servers style='position:absolute;left:20px;top:20px;width:180px'>"
+    "<datalist id=servers><option value='Realm East'><option value='Realm West' label='full'>"
+    "<option value='Server North'><option value='Realm South' disabled></datalist>"
+    "<script>var inputs=0,changes=0;t.addEventListener('input',function(){inputs++});"
+    "t.addEventListener('change',function(){changes++});</script>";
+
+TEST_F(PopupWidgetTest, AFieldsSuggestionsShowAsItIsTypedInAndAClickChoosesOne) {
+  Open(kServerField);
+  struct Case {
+    const char* what;
+    double zoom;
+  } cases[] = {{"at 100 %", 1.0}, {"at 150 %", 1.5}};
+  for (const Case& c : cases) {
+    m_browser->GetHost()->SetZoomLevel(std::log(c.zoom) / std::log(1.2));
+    ASSERT_TRUE(WaitForEval("Math.round(devicePixelRatio * 10)", static_cast<int>(std::lround(c.zoom * 10)))) << c.what;
+    ASSERT_TRUE(WaitForEval("(t.value='', inputs=0, changes=0)", 0));
+    const std::vector<double> field = Box("t");
+    auto Screen = [&](double x, double y) {
+      POINT p = {static_cast<LONG>(std::lround(x * c.zoom)), static_cast<LONG>(std::lround(y * c.zoom))};
+      ClientToScreen(m_hBrowser, &p);
+      return p;
+    };
+    const POINT in = Screen(field[0] + 8, field[1] + field[3] / 2);
+    SystemInput::Click(in.x, in.y);
+    SystemInput::Type(L"rea");
+    HWND list = SuggestionsShown();
+    ASSERT_TRUE(list) << c.what << ": no suggestions as the player typed";
+    RECT shown;
+    GetWindowRect(list, &shown);
+    const POINT under = Screen(field[0], field[1] + field[3]);
+    EXPECT_NEAR(shown.left, under.x, 3) << c.what;
+    EXPECT_NEAR(shown.top, under.y, 3) << c.what;
+    const int row = static_cast<int>(std::lround(SuggestionList::kRowHeight * c.zoom));
+    EXPECT_NEAR(shown.bottom - shown.top, 2 * row + 2, 2) << c.what << ": the two enabled matches, each a row";
+    // The second row (Realm West), clicked.
+    SystemInput::Click(shown.left + 10, shown.top + 1 + row + row / 2);
+    EXPECT_TRUE(WaitForEval("t.value", "Realm West")) << c.what;
+    EXPECT_FALSE(SuggestionsShown(300)) << c.what << ": the list stays after a choice";
+    S::Pump(kSettleMs);
+    EXPECT_EQ(Eval("[inputs, changes]"), nlohmann::json({3 + 1, 1})) << c.what << ": three letters typed, one choice";
+  }
+}
+
+TEST_F(PopupWidgetTest, AFieldsSuggestionsTakeTheArrowsAndGoOnEscapeAClickOutsideOrBlur) {
+  Open(kServerField + std::string("<input id=other style='position:absolute;left:20px;top:300px'>"));
+  const POINT in = Inside(Box("t"));
+  SystemInput::Click(in.x, in.y);
+  struct Case {
+    const char* what;
+    std::vector<WORD> keys;  // after the list shows
+    const char* value;
+    bool shown;  // after the keys
+  } cases[] = {
+      {"Down, Down, Enter", {VK_DOWN, VK_DOWN, VK_RETURN}, "Realm West", false},
+      {"Escape", {VK_DOWN, VK_ESCAPE}, "", false},
+      {"Tab away", {VK_TAB}, "", false},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(WaitForEval("(t.focus(), t.value='')", "")) << c.what;
+    SystemInput::Type(L"re");
+    ASSERT_TRUE(SuggestionsShown()) << c.what;
+    for (WORD key : c.keys) {
+      SystemInput::Key(key, true);
+      SystemInput::Key(key, false);
+      S::Pump(50);
+    }
+    EXPECT_TRUE(S::WaitFor([] { return !SuggestionsShown(0); }, 3000)) << c.what << ": still shown";
+    if (*c.value) EXPECT_TRUE(WaitForEval("t.value", c.value)) << c.what;
+    else EXPECT_EQ(Eval("t.value"), "re") << c.what;
+  }
+  // Down on the field shows every option; a click elsewhere in the page takes them away.
+  ASSERT_TRUE(WaitForEval("(t.focus(), t.value='')", ""));
+  SystemInput::Key(VK_DOWN, true);
+  SystemInput::Key(VK_DOWN, false);
+  HWND list = SuggestionsShown();
+  ASSERT_TRUE(list) << "Down did not show the options";
+  RECT shown;
+  GetWindowRect(list, &shown);
+  EXPECT_NEAR(shown.bottom - shown.top, 3 * SuggestionList::kRowHeight + 2, 2) << "every enabled option";
+  const POINT outside = Inside({400, 400, 10, 10});
+  SystemInput::Click(outside.x, outside.y);
+  EXPECT_TRUE(S::WaitFor([] { return !SuggestionsShown(0); }, 3000)) << "a click outside leaves it";
+
+  // A page's own typing and focus show nothing.
+  ASSERT_TRUE(WaitForEval("(t.focus(), t.value='re', t.dispatchEvent(new Event('input')), 1)", 1));
+  EXPECT_FALSE(SuggestionsShown(kSettleMs)) << "the page's own input event showed suggestions";
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ PageSession::PageSession(PageBrowser* browser, PageSessionHost* host, const std:
       m_widgets(m_context, m_events, m_screencast),
       m_colours(m_context, m_events),
       m_dates(m_context, m_events),
+      m_suggestions(m_context, m_events),
       m_composition(m_context),
       m_pendingUrl(Narrow(initialUrl)) {
   m_events.On("Page.screencastFrame", [this](const std::string&, const json& params) { m_screencast.OnFrame(params); });

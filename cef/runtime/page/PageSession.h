@@ -15,6 +15,7 @@
 #include "cef/runtime/page/EditMenuRequests.h"
 #include "cef/runtime/page/ColourPickers.h"
 #include "cef/runtime/page/DatePickers.h"
+#include "cef/runtime/page/SuggestionRequests.h"
 #include "cef/runtime/page/FileChoosers.h"
 #include "cef/runtime/page/PointerReports.h"
 #include "cef/runtime/page/ForwardedComposition.h"
@@ -118,6 +119,7 @@ class PageSession : public PageChannel {
   PopupWidgetReports m_widgets;
   ColourPickers m_colours;
   DatePickers m_dates;
+  SuggestionRequests m_suggestions;
   ForwardedComposition m_composition;
   std::string m_pendingUrl;  // where the page goes once it is attached
   std::string m_loadingUrl;  // where the main frame was last sent

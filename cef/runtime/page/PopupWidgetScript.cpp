@@ -7,6 +7,7 @@
 const char PopupWidgetScript::kBinding[] = "varnholtPopupWidget";
 const char PopupWidgetScript::kColourBinding[] = "varnholtColourPicker";
 const char PopupWidgetScript::kDateBinding[] = "varnholtDatePicker";
+const char PopupWidgetScript::kSuggestionsBinding[] = "varnholtSuggestions";
 
 namespace {
 
@@ -95,6 +96,61 @@ const char kWatcher[] = R"JS((function (css) {
     input.dispatchEvent(new Event('input', {bubbles: true, composed: true}));
     input.dispatchEvent(new Event('change', {bubbles: true}));
   }});
+  // A field's datalist: the options that match what the player typed (or all of them,
+  // for the Down key), shown by the client under the field while it has the focus.
+  var kMaxSuggestions = 100;
+  var kMaxSuggestionChars = 256;
+  var suggestInput = null;
+  var focusPress = null;
+  function suggestionsFor(input, all) {
+    var typed = String(input.value).toLowerCase();
+    var out = [];
+    if (!all && !typed) return out;
+    var options = input.list ? input.list.options : [];
+    for (var i = 0; i < options.length && out.length < kMaxSuggestions; ++i) {
+      var o = options[i];
+      var value = String(o.value);
+      if (o.disabled || !value) continue;
+      var label = String(o.label) !== value ? String(o.label) : '';
+      if (typed && value.toLowerCase().indexOf(typed) < 0 && label.toLowerCase().indexOf(typed) < 0) continue;
+      out.push([value.slice(0, kMaxSuggestionChars), label.slice(0, kMaxSuggestionChars)]);
+    }
+    return out;
+  }
+  function placeOf(input) {
+    var b = input.getBoundingClientRect();
+    var x = 0, y = 0, w = input.ownerDocument.defaultView;
+    try {
+      while (w && w !== w.top) {
+        var frame = w.frameElement;
+        if (!frame) { w = null; break; }
+        var r = frame.getBoundingClientRect();
+        x += r.left + frame.clientLeft, y += r.top + frame.clientTop;
+        w = w.parent;
+      }
+    } catch (e) { w = null; }
+    if (w) return {fromPress: false, left: b.left + x, top: b.top + y, bottom: b.bottom + y, width: b.width};
+    var p = focusPress;
+    if (!p || p.target !== input) return null;
+    return {fromPress: true, left: b.left - p.x, top: b.top - p.y, bottom: b.bottom - p.y, width: b.width};
+  }
+  function suggest(input, all) {
+    var items = input && input.list && !input.disabled && !input.readOnly && input.matches(':focus')
+        ? suggestionsFor(input, all) : [];
+    var place = items.length ? placeOf(input) : null;
+    if (!place) items = [];
+    if (!items.length && !suggestInput) return;
+    suggestInput = items.length ? input : null;
+    varnholtSuggestions(JSON.stringify({items: items, place: place}));
+  }
+  Object.defineProperty(window, '__varnholtSuggestionChosen', {value: function (value) {
+    var input = suggestInput;
+    suggestInput = null;
+    if (!input || typeof value !== 'string' || !input.isConnected) return;
+    input.value = value;
+    input.dispatchEvent(new InputEvent('input', {bubbles: true, composed: true, inputType: 'insertReplacementText'}));
+    input.dispatchEvent(new Event('change', {bubbles: true}));
+  }});
   function isColourInput(e) {
     return e && e.tagName === 'INPUT' && String(e.type).toLowerCase() === 'color' && !e.disabled;
   }
@@ -156,7 +212,22 @@ const char kWatcher[] = R"JS((function (css) {
       if (event.isTrusted && event.button === 0)
         lastPress = {target: event.composedPath()[0], x: event.clientX, y: event.clientY, time: Date.now()};
     }, true);
-    win.addEventListener('keydown', function (event) { if (event.isTrusted) lastPress = null; }, true);
+    win.addEventListener('keydown', function (event) {
+      if (!event.isTrusted) return;
+      lastPress = null;
+      var target = event.composedPath()[0];
+      if (event.key === 'ArrowDown' && !event.altKey && target && target.list) suggest(target, true);
+    }, true);
+    win.addEventListener('pointerdown', function (event) {
+      if (event.isTrusted) focusPress = {target: event.composedPath()[0], x: event.clientX, y: event.clientY};
+    }, true);
+    win.addEventListener('input', function (event) {
+      var target = event.composedPath()[0];
+      if (event.isTrusted && target && target.list) suggest(target, false);
+    }, true);
+    win.addEventListener('focusout', function (event) {
+      if (suggestInput && event.composedPath()[0] === suggestInput) suggest(null, false);
+    }, true);
     var queued = false;
     function soon(event) {
       if (event.type === 'pointerdown' || event.type === 'keydown') adopt();
@@ -181,7 +252,7 @@ void PopupWidgetScript::Send(ProtocolSender* sender, const std::string& sessionI
   using nlohmann::json;
   const std::string source = std::string(kWatcher) + "(" + json(std::string(kSelectListStyle)).dump() + ");";
   const std::string world = PageSetUp::kObserverWorld;
-  for (const char* binding : {kBinding, kColourBinding, kDateBinding})
+  for (const char* binding : {kBinding, kColourBinding, kDateBinding, kSuggestionsBinding})
     sender->Send(sessionId, "Runtime.addBinding", json{{"name", binding}, {"executionContextName", world}});
   sender->Send(sessionId, "Page.addScriptToEvaluateOnNewDocument",
                json{{"source", source}, {"worldName", world}, {"runImmediately", true}});

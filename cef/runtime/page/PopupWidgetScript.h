@@ -18,6 +18,8 @@ class PopupWidgetScript {
   // A date input's ask for the client's calendar (DatePickers), in place of the engine's
   // picker that the player's press opened: a JSON payload.
   static const char kDateBinding[];
+  // A field's suggestions to show (SuggestionRequests), none to hide them: a JSON payload.
+  static const char kSuggestionsBinding[];
 
   static void Send(ProtocolSender* sender, const std::string& sessionId);
 };

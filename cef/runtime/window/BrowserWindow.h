@@ -18,6 +18,7 @@
 #include "cef/runtime/window/PageChannel.h"
 #include "cef/runtime/window/PagePointer.h"
 #include "cef/runtime/window/PopupWidget.h"
+#include "cef/runtime/window/SuggestionList.h"
 
 class BrowserWindow {
  public:
@@ -91,6 +92,13 @@ class BrowserWindow {
     (void)request, (void)left, (void)top, (void)bottom;
     reply(std::string());
   }
+  // Shows a field's suggestions at place (replacing any shown); choose is called with the
+  // one the player chooses. HideSuggestions takes them away.
+  virtual void ShowSuggestions(const std::vector<SuggestionList::Item>& items, const SuggestionList::Place& place,
+                               SuggestionList::Reply choose) {
+    (void)items, (void)place, (void)choose;
+  }
+  virtual void HideSuggestions() {}
   // Shows a download's notice (DownloadNotice); cancel is called when the player stops
   // it; a click on a finished one shows savedPath in its folder.
   virtual void ShowDownload(const DownloadNotice::State& state, const std::wstring& savedPath,

@@ -307,11 +307,39 @@ void PageWindow::AskDate(const DateCalendar::Request& request, double left, doub
     reply(std::string());
 }
 
+void PageWindow::ShowSuggestions(const std::vector<SuggestionList::Item>& items, const SuggestionList::Place& place,
+                                 SuggestionList::Reply choose) {
+  VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::ShowSuggestions (its window's thread)");
+  if (!m_hWnd || GetFocus() != m_hWnd) return;
+  const POINT origin = place.fromPress ? m_lastPress : POINT{0, 0};
+  auto At = [&](double dx, double dy) {
+    POINT p = {static_cast<LONG>(std::lround(origin.x + dx * m_pageScale)),
+               static_cast<LONG>(std::lround(origin.y + dy * m_pageScale))};
+    ClientToScreen(m_hWnd, &p);
+    return p;
+  };
+  if (!m_suggestions.IsOpen()) GetWindowRect(GetAncestor(m_hWnd, GA_ROOT), &m_rootAtCalendar);
+  LifeToken::Watch alive = m_life.GetWatch();
+  m_suggestions.Show(m_hWnd, At(place.left, place.bottom), At(place.left, place.top),
+                     static_cast<int>(std::lround(place.width * m_pageScale)), m_pageScale, items,
+                     [alive, choose](const std::wstring& chosen) {
+                       if (alive) choose(chosen);
+                     });
+}
+
+void PageWindow::HideSuggestions() {
+  VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::HideSuggestions (its window's thread)");
+  m_suggestions.Close();
+}
+
 void PageWindow::CheckCalendarPlace() {
-  if (!m_calendar.IsOpen()) return;
+  if (!m_calendar.IsOpen() && !m_suggestions.IsOpen()) return;
   RECT now = {0, 0, 0, 0};
   GetWindowRect(GetAncestor(m_hWnd, GA_ROOT), &now);
-  if (now.left != m_rootAtCalendar.left || now.top != m_rootAtCalendar.top) m_calendar.Close();
+  if (now.left != m_rootAtCalendar.left || now.top != m_rootAtCalendar.top) {
+    m_calendar.Close();
+    m_suggestions.Close();
+  }
 }
 
 void PageWindow::ShowDownload(const DownloadNotice::State& state, const std::wstring& savedPath,
@@ -411,6 +439,7 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       m_ime.OnFocus(message == WM_SETFOCUS);
       if (message == WM_KILLFOCUS) m_widgets.OnFocusLost();
       if (message == WM_KILLFOCUS && !m_calendar.Contains(reinterpret_cast<HWND>(wParam))) m_calendar.Close();
+      if (message == WM_KILLFOCUS) m_suggestions.Close();
       if (m_pChannel && m_bCreated) m_pChannel->OnViewFocusChanged(message == WM_SETFOCUS);
       return 0;
     case WM_GETDLGCODE:
@@ -442,7 +471,7 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYUP:
       if (message == WM_KEYDOWN) m_tip.Dismiss();
       // An open calendar takes its keys from the page's window, which keeps the focus.
-      if (message == WM_KEYDOWN && m_calendar.OnKey(wParam)) {
+      if (message == WM_KEYDOWN && (m_calendar.OnKey(wParam) || m_suggestions.OnKey(wParam))) {
         m_calendarKey = wParam;
         return 0;
       }
@@ -494,6 +523,7 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_DESTROY:
       m_calendar.Close();
+      m_suggestions.Close();
       m_downloadNotice.Hide();
       KillTimer(m_hWnd, kVisibilityTimerId);
       m_tip.Hide();
@@ -506,8 +536,10 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         TellParentOfPress(message, wParam, lParam);
         if (message == WM_LBUTTONDOWN) m_lastPress = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         // A press anywhere in the page closes an open calendar, as a click outside it.
-        if (message != WM_LBUTTONUP && message != WM_RBUTTONUP && message != WM_MBUTTONUP && message != WM_XBUTTONUP)
+        if (message != WM_LBUTTONUP && message != WM_RBUTTONUP && message != WM_MBUTTONUP && message != WM_XBUTTONUP) {
           m_calendar.Close();
+          m_suggestions.Close();
+        }
         OnUserInput(message, wParam);
         m_input.OnMouse(message, wParam, lParam);
         if (message == WM_RBUTTONDOWN || message == WM_RBUTTONDBLCLK) m_editMenu.OnRightButtonDown();

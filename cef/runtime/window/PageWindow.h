@@ -56,6 +56,9 @@ class PageWindow : public BrowserWindow {
   void AskSavePath(const std::wstring& path, PathReply reply) override;
   void AskOpenFiles(const std::wstring& filter, bool multiple, FilesReply reply) override;
   void AskColour(const std::string& first, ColourReply reply) override;
+  void ShowSuggestions(const std::vector<SuggestionList::Item>& items, const SuggestionList::Place& place,
+                       SuggestionList::Reply choose) override;
+  void HideSuggestions() override;
   void AskDate(const DateCalendar::Request& request, double left, double top, double bottom,
                ColourReply reply) override;
   void ShowDownload(const DownloadNotice::State& state, const std::wstring& savedPath,
@@ -123,7 +126,8 @@ class PageWindow : public BrowserWindow {
   WindowTip m_tip;
   PopupWidgetCloser m_widgets;
   DateCalendar m_calendar;
+  SuggestionList m_suggestions;
   POINT m_lastPress = {0, 0};     // client pixels of the last left press
-  RECT m_rootAtCalendar = {0, 0, 0, 0};
-  WPARAM m_calendarKey = 0;       // the calendar took this key's press: its release and character too
+  RECT m_rootAtCalendar = {0, 0, 0, 0};  // where the top window was when a calendar or list opened
+  WPARAM m_calendarKey = 0;       // the calendar or list took this key's press: its release and character too
 };
