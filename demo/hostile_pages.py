@@ -52,6 +52,8 @@ PAGES = {
                    "tip to 100 000 characters",
     "widget-loop": "opens its date picker and its list and takes them away again, as "
                    "fast as it can (each opening refused without a click)",
+    "picker-loop": "opens its colour and date pickers and its field's suggestions every 10 ms "
+                   "(each colour picker refused without a click), twenty times at each click",
     "keys": "a field focused from the start; its title says what reached the page "
             "(the field's text, the focus, Escape, the window's focus events)",
 }
