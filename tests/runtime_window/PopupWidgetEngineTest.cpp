@@ -331,6 +331,17 @@ TEST_F(PopupWidgetTest, AColourInputOpensTheColourDialogAndGetsTheChosenColourOn
   S::Pump(kSettleMs);
   EXPECT_EQ(Eval("c.value"), "#c86699");
   EXPECT_EQ(Eval("[inputs, changes]"), nlohmann::json({1, 1}));
+
+  // The key that clicks a focused input opens it too.
+  SetForegroundWindow(m_parent);
+  SetFocus(m_hBrowser);
+  ASSERT_TRUE(WaitForEval("(c.focus(), document.activeElement === c)", true));
+  SystemInput::Key(VK_SPACE, true);
+  SystemInput::Key(VK_SPACE, false);
+  dialog = ColourDialogOf(m_parent);
+  ASSERT_TRUE(dialog) << "Space on the input opened no dialog";
+  ClickItem(dialog, IDCANCEL);
+  ASSERT_TRUE(S::WaitFor([&] { return !IsWindow(dialog); }, 3000));
 }
 
 TEST_F(PopupWidgetTest, APageCannotOpenTheColourDialogWithoutThePlayer) {
