@@ -303,8 +303,10 @@ void PageWindow::AskDate(const DateCalendar::Request& request, double left, doub
   if (!m_calendar.Show(m_hWnd, At(left, bottom), At(left, top), m_pageScale, request,
                        [alive, reply](const std::string& chosen) {
                          if (alive) reply(chosen);
-                       }))
+                       })) {
+    RuntimeTrace::Write("date-calendar-failed");
     reply(std::string());
+  }
 }
 
 void PageWindow::ShowSuggestions(const std::vector<SuggestionList::Item>& items, const SuggestionList::Place& place,
