@@ -37,6 +37,9 @@ PageSession::PageSession(PageBrowser* browser, PageSessionHost* host, const std:
       m_choosers(m_context, m_events),
       m_pointer(m_context, m_events),
       m_widgets(m_context, m_events, m_screencast),
+      m_colours(m_context, m_events),
+      m_dates(m_context, m_events),
+      m_suggestions(m_context, m_events),
       m_composition(m_context),
       m_rest(m_context),
       m_pendingUrl(Narrow(initialUrl)) {

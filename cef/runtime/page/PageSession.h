@@ -13,6 +13,9 @@
 #include "cef/runtime/page/CrashReloads.h"
 #include "cef/runtime/page/PageDownloads.h"
 #include "cef/runtime/page/EditMenuRequests.h"
+#include "cef/runtime/page/ColourPickers.h"
+#include "cef/runtime/page/DatePickers.h"
+#include "cef/runtime/page/SuggestionRequests.h"
 #include "cef/runtime/page/FileChoosers.h"
 #include "cef/runtime/page/PointerReports.h"
 #include "cef/runtime/page/ForwardedComposition.h"
@@ -119,6 +122,9 @@ class PageSession : public PageChannel {
   FileChoosers m_choosers;
   PointerReports m_pointer;
   PopupWidgetReports m_widgets;
+  ColourPickers m_colours;
+  DatePickers m_dates;
+  SuggestionRequests m_suggestions;
   ForwardedComposition m_composition;
   PageRest m_rest;
   std::string m_pendingUrl;  // where the page goes once it is attached
