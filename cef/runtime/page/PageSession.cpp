@@ -126,7 +126,6 @@ std::string PageSession::LastAddress() const {
 void PageSession::Close() {
   VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "PageSession::Close (UI thread)");
   if (!m_context.Life().Alive()) return;
-  m_metrics.OnClosing();
   m_context.Life().End();
   if (m_context.Sender() && !m_context.TargetId().empty())
     m_context.Sender()->Send("", "Target.closeTarget", {{"targetId", m_context.TargetId()}});

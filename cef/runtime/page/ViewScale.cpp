@@ -24,7 +24,7 @@ double ViewScale::Frame() const { return std::min(Css(), m_engine); }
 json ViewScale::Metrics(int width, int height) const {
   return {{"width", CssLength(width, Css())},
           {"height", CssLength(height, Css())},
-          {"deviceScaleFactor", EngineFactor(Css())},
+          {"deviceScaleFactor", Css()},
           {"mobile", false}};
 }
 
@@ -43,12 +43,6 @@ json ViewScale::StillParams(int width, int height, int quality) const {
                     {"height", CssLength(height, Css())},
                     {"scale", Frame() / Css()}};
   return params;
-}
-
-double ViewScale::EngineFactor(double scale) {
-  float factor = static_cast<float>(scale);
-  if (static_cast<double>(factor) > scale) factor = std::nextafter(factor, 0.0f);
-  return static_cast<double>(factor);
 }
 
 // The engine takes its factors as floats: what differs by less is the same scale to it.

@@ -11,7 +11,6 @@
 #include "cef/runtime/window/ClipboardText.h"
 #include "cef/runtime/window/ColourDialog.h"
 #include "cef/runtime/window/JsDialog.h"
-#include "cef/MessageFont.h"
 #include "cef/runtime/window/ScopedWindowDc.h"
 #include "cef/RuntimeTrace.h"
 
@@ -88,7 +87,16 @@ std::unique_ptr<PageWindow> PageWindow::Create(const CefWindowInfo& info, PageCh
                               GetModuleHandleW(nullptr), window.get());
   if (!hwnd) return nullptr;
 
-  window->MakeMessageFont(MessageFont::DpiOf(hwnd));
+  NONCLIENTMETRICSW metrics = {};
+  metrics.cbSize = sizeof(metrics);
+  LOGFONTW font = {};
+  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
+    font = metrics.lfMessageFont;
+  else
+    lstrcpynW(font.lfFaceName, L"MS Shell Dlg", LF_FACESIZE);
+  ScopedWindowDc dc(hwnd);
+  font.lfHeight = -MulDiv(kMessageLinePoints, GetDeviceCaps(dc.Get(), LOGPIXELSY), 72);
+  window->m_messageFont.Reset(CreateFontIndirectW(&font));
 
   window->m_frames.Start([hwnd] { PostMessageW(hwnd, UM_FRAME_READY, 0, 0); }, FrameDecoder::Options());
   window->UpdateFrameLimits();
@@ -138,12 +146,6 @@ double PageWindow::Scale() const {
   VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::Scale (its window's thread)");
   const UINT dpi = m_hWnd ? GetDpiForWindow(m_hWnd) : 0;
   return dpi > 0 ? static_cast<double>(dpi) / USER_DEFAULT_SCREEN_DPI : 1.0;
-}
-
-void PageWindow::MakeMessageFont(UINT dpi) {
-  const LOGFONTW font = MessageFont::AtPoints(dpi, kMessageLinePoints);
-  HFONT made = CreateFontIndirectW(&font);
-  if (made) m_messageFont.Reset(made);
 }
 
 void PageWindow::ShowMessageLine(const std::wstring& text) {
@@ -418,14 +420,8 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       UpdateFrameLimits();
       break;
     case WM_DPICHANGED_AFTERPARENT:
-      MakeMessageFont(MessageFont::DpiOf(m_hWnd));
       if (m_pChannel && m_bCreated) m_pChannel->OnViewScaleChanged();
-      InvalidateRect(m_hWnd, nullptr, FALSE);
       return 0;
-    case WM_DPICHANGED:  // a page window of its own, not a child
-      MakeMessageFont(MessageFont::DpiOfMessage(wParam));
-      InvalidateRect(m_hWnd, nullptr, FALSE);
-      break;
     case WM_SHOWWINDOW:
     case WM_WINDOWPOSCHANGED:
       CheckShown();
