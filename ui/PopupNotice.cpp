@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "browser/PopupOpener.h"
+#include "cef/MessageFont.h"
 #include "diagnostics/GuardedCall.h"
 
 namespace {
@@ -23,9 +24,10 @@ PopupNotice::~PopupNotice() {
   if (m_hFont) DeleteObject(m_hFont);
 }
 
-RECT PopupNotice::PlaceFor(const RECT& area, SIZE size) {
-  const LONG left = std::max(area.left, area.right - kMargin - size.cx);
-  const LONG top = std::max(area.top, area.bottom - kMargin - size.cy);
+RECT PopupNotice::PlaceFor(const RECT& area, SIZE size, UINT dpi) {
+  const LONG margin = MessageFont::Scale(kMargin, dpi);
+  const LONG left = std::max(area.left, area.right - margin - size.cx);
+  const LONG top = std::max(area.top, area.bottom - margin - size.cy);
   return RECT{left, top, left + size.cx, top + size.cy};
 }
 
@@ -67,6 +69,8 @@ bool PopupNotice::IsPressElsewhere(UINT uMsg, WPARAM wParam, LPARAM lParam, cons
 }
 
 void PopupNotice::OnOwnerMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  // The owner moved to a monitor at another scale: the notice is its child, on the same one.
+  if (uMsg == WM_DPICHANGED) SetDpi(MessageFont::DpiOfMessage(wParam));
   if (!IsShown()) return;
   RECT notice = {};
   GetWindowRect(m_hWnd, &notice);
@@ -95,16 +99,32 @@ bool PopupNotice::MakeWindow(HWND hParent) {
     wc.lpszClassName = kClassName;
     if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
   }
-  if (!m_hFont) {
-    NONCLIENTMETRICSW metrics = {};
-    metrics.cbSize = sizeof(metrics);
-    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
-      m_hFont = CreateFontIndirectW(&metrics.lfMessageFont);
-  }
+  SetDpi(MessageFont::DpiOf(hParent));
   // Its own presses are its clicks, not presses elsewhere for the owner to hear of.
   m_hWnd = CreateWindowExW(WS_EX_NOPARENTNOTIFY, kClassName, L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, hParent,
                            nullptr, hInstance, this);
   return m_hWnd != nullptr;
+}
+
+void PopupNotice::SetDpi(UINT dpi) {
+  if (m_hFont && dpi == m_dpi) return;
+  const LOGFONTW font = MessageFont::At(dpi);
+  HFONT made = CreateFontIndirectW(&font);
+  if (!made) return;
+  if (m_hFont) DeleteObject(m_hFont);
+  m_hFont = made;
+  m_dpi = dpi;
+  if (!IsShown()) return;
+  // Shown: its size follows the text's, at the bottom right of the same area.
+  RECT now = {};
+  GetWindowRect(m_hWnd, &now);
+  MapWindowPoints(HWND_DESKTOP, GetParent(m_hWnd), reinterpret_cast<POINT*>(&now), 2);
+  const LONG margin = MessageFont::Scale(kMargin, m_dpi);
+  const RECT area = {0, 0, now.right + margin, now.bottom + margin};
+  const RECT place = PlaceFor(area, TextSize(), m_dpi);
+  SetWindowPos(m_hWnd, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
 SIZE PopupNotice::TextSize() const {
@@ -116,7 +136,8 @@ SIZE PopupNotice::TextSize() const {
   DrawTextW(dc, m_strText.c_str(), static_cast<int>(m_strText.size()), &rc, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
   if (old) SelectObject(dc, old);
   ReleaseDC(m_hWnd, dc);
-  return SIZE{rc.right - rc.left + 2 * kPaddingX, rc.bottom - rc.top + 2 * kPaddingY};
+  return SIZE{rc.right - rc.left + 2 * MessageFont::Scale(kPaddingX, m_dpi),
+              rc.bottom - rc.top + 2 * MessageFont::Scale(kPaddingY, m_dpi)};
 }
 
 void PopupNotice::Show(HWND hParent, const RECT& area, const std::wstring& url) {
@@ -132,7 +153,7 @@ void PopupNotice::Show(HWND hParent, const RECT& area, const std::wstring& url) 
   }
   m_strText = text;
   SetWindowTextW(m_hWnd, m_strText.c_str());
-  const RECT place = PlaceFor(area, TextSize());
+  const RECT place = PlaceFor(area, TextSize(), m_dpi);
   // Above the browser, which would otherwise paint over it.
   SetWindowPos(m_hWnd, HWND_TOP, place.left, place.top, place.right - place.left, place.bottom - place.top,
                SWP_SHOWWINDOW | SWP_NOACTIVATE);
@@ -184,6 +205,11 @@ LRESULT PopupNotice::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_ERASEBKGND:
       return 1;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(m_hFont);
+    case WM_DPICHANGED_AFTERPARENT:
+      SetDpi(MessageFont::DpiOf(m_hWnd));
+      return 0;
     case WM_TIMER:
       // Not from under the pointer: the player may be reading it.
       if (wParam == kHideTimerId && !m_offer.PointerOver()) Hide();

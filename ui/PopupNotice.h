@@ -23,7 +23,8 @@ class PopupNotice {
   static constexpr const wchar_t* kTextBefore = L"已阻止弹出窗口：";
   static constexpr const wchar_t* kTextAfter = L"，点击打开";
   static constexpr UINT kShowMs = 6000;
-  // From the browser area's bottom-right corner, and the text's padding.
+  // From the browser area's bottom-right corner, and the text's padding, at 96 dpi; the
+  // notice's font and sizes are at its own monitor's scale.
   static constexpr int kMargin = 8;
   static constexpr int kPaddingX = 10;
   static constexpr int kPaddingY = 6;
@@ -52,8 +53,8 @@ class PopupNotice {
   // none of its presses is on the notice.
   void OnOtherWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
 
-  // Where a notice of size goes in area.
-  static RECT PlaceFor(const RECT& area, SIZE size);
+  // Where a notice of size goes in area, at dpi.
+  static RECT PlaceFor(const RECT& area, SIZE size, UINT dpi = USER_DEFAULT_SCREEN_DPI);
   // The notice's text for url; empty when url names no host to open.
   static std::wstring TextFor(const std::wstring& url);
   // Whether a message of the owner tells of a press that is not on the notice (at
@@ -65,12 +66,15 @@ class PopupNotice {
   LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
   bool MakeWindow(HWND hParent);
   SIZE TextSize() const;
+  // The font and sizes for the monitor at dpi; a shown notice takes its new size.
+  void SetDpi(UINT dpi);
   void Paint(HDC dc);
   void OnPointerMove();
 
   Opener m_open;
   HWND m_hWnd = nullptr;
-  HFONT m_hFont = nullptr;
+  HFONT m_hFont = nullptr;  // WM_GETFONT tells it
+  UINT m_dpi = USER_DEFAULT_SCREEN_DPI;
   RefusedPopupOffer m_offer;
   std::wstring m_strText;
   bool m_bPressed = false;  // the left button went down on the notice

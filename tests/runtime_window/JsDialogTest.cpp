@@ -35,6 +35,21 @@ BOOL CALLBACK FindOwned(HWND hwnd, LPARAM lParam) {
   return TRUE;
 }
 
+// The system's message font height, at the system's dpi, taken to dpi.
+LONG SystemFontHeightAt(UINT dpi) {
+  NONCLIENTMETRICSW metrics = {};
+  metrics.cbSize = sizeof(metrics);
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+  return MulDiv(metrics.lfMessageFont.lfHeight, static_cast<int>(dpi), static_cast<int>(GetDpiForSystem()));
+}
+
+LONG FontHeightOf(HWND window) {
+  LOGFONTW font = {};
+  HFONT hFont = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+  if (!hFont || !GetObjectW(hFont, sizeof(font), &font)) return 0;
+  return font.lfHeight;
+}
+
 std::wstring TextOf(HWND window) {
   wchar_t text[1024] = L"";
   GetWindowTextW(window, text, 1024);
@@ -254,6 +269,40 @@ TEST_F(JsDialogTest, TheChoiceToStopThePagesDialogsIsOfferedWhenAskedAndComesWit
     EXPECT_EQ(row.stop, m_stop);
     EXPECT_TRUE(PumpUntil([&] { return !IsWindow(dialog) && IsWindowEnabled(m_owner); }, 3000));
   }
+}
+
+// Moved to a monitor at 144 dpi (the system tells the dialog so, with its new place): its
+// text is the message font at 144 dpi, not the primary monitor's, and its layout grows.
+TEST_F(JsDialogTest, TheDialogsTextIsAtItsOwnMonitorsScale) {
+  ASSERT_EQ(96u, GetDpiForSystem()) << "this test starts on a monitor at 96 dpi";
+  Show(JsDialogType::Prompt, L"Name?", L"x");
+  HWND dialog = WaitForDialog();
+  ASSERT_TRUE(dialog);
+  HWND message = GetDlgItem(dialog, JsDialogBox::kMessageId);
+  HWND prompt = GetDlgItem(dialog, JsDialogBox::kPromptId);
+  EXPECT_EQ(SystemFontHeightAt(96), FontHeightOf(message));
+  EXPECT_EQ(SystemFontHeightAt(96), FontHeightOf(prompt));
+  RECT before = {};
+  GetWindowRect(message, &before);
+  RECT frame = {};
+  GetWindowRect(dialog, &frame);
+
+  RECT suggested = {frame.left, frame.top, frame.left + (frame.right - frame.left) * 3 / 2,
+                    frame.top + (frame.bottom - frame.top) * 3 / 2};
+  SendMessageW(dialog, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  EXPECT_NEAR(SystemFontHeightAt(144), FontHeightOf(message), 1);
+  EXPECT_NEAR(SystemFontHeightAt(144), FontHeightOf(prompt), 1);
+  RECT after = {};
+  GetWindowRect(message, &after);
+  EXPECT_NEAR((before.right - before.left) * 3 / 2, after.right - after.left, 2) << "the layout at the new scale";
+  GetWindowRect(dialog, &frame);
+  EXPECT_EQ(suggested.right - suggested.left, frame.right - frame.left) << "in the place the system gave";
+
+  SendMessageW(dialog, WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&suggested));
+  EXPECT_EQ(SystemFontHeightAt(96), FontHeightOf(message)) << "and back";
+  SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(PumpUntil([&] { return m_doneCount == 1; }, 5000));
+  EXPECT_EQ(L"x", m_text) << "what the prompt held is kept";
 }
 
 TEST_F(JsDialogTest, ThePageIsAnsweredWhenTheOwnerGoesAway) {

@@ -1,5 +1,5 @@
-// The notice of a refused pop-up without its window: what it names, which address a
-// click opens and when, and which of its owner's messages take it away.
+// The notice of a refused pop-up: what it names, which address a click opens and when,
+// which of its owner's messages take it away, and its text at its monitor's scale.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -87,6 +87,54 @@ TEST(PopupNoticeTest, APressAnywhereButOnTheNoticeTakesItAway) {
   };
   for (const Row& row : rows)
     EXPECT_EQ(PopupNotice::IsPressElsewhere(row.message, row.wParam, row.lParam, notice), row.away) << row.what;
+}
+
+LONG SystemFontHeightAt(UINT dpi) {
+  NONCLIENTMETRICSW metrics = {};
+  metrics.cbSize = sizeof(metrics);
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+  return MulDiv(metrics.lfMessageFont.lfHeight, static_cast<int>(dpi), static_cast<int>(GetDpiForSystem()));
+}
+
+LONG FontHeightOf(HWND window) {
+  LOGFONTW font = {};
+  HFONT hFont = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+  if (!hFont || !GetObjectW(hFont, sizeof(font), &font)) return 0;
+  return font.lfHeight;
+}
+
+// Its owner moved to a monitor at 144 dpi while the system (the primary monitor) is at 96:
+// the notice's text is the message font at 144 dpi, and it grows to hold it.
+TEST(PopupNoticeTest, TheTextIsAtTheOwnersMonitorsScale) {
+  ASSERT_EQ(96u, GetDpiForSystem()) << "this test starts on a monitor at 96 dpi";
+  HWND owner = CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 900, 700, nullptr,
+                               nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_TRUE(owner);
+  {
+    PopupNotice notice(nullptr);
+    const RECT area = {0, 0, 800, 600};
+    notice.Show(owner, area, L"https://example.com/a");
+    ASSERT_TRUE(notice.IsShown());
+    EXPECT_EQ(SystemFontHeightAt(96), FontHeightOf(notice.GetHWND()));
+    RECT small = {};
+    GetWindowRect(notice.GetHWND(), &small);
+
+    RECT suggested = {0, 0, 1350, 1050};
+    notice.OnOwnerMessage(WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_NEAR(SystemFontHeightAt(144), FontHeightOf(notice.GetHWND()), 1);
+    EXPECT_TRUE(notice.IsShown()) << "a change of scale is no press elsewhere";
+    RECT large = {};
+    GetWindowRect(notice.GetHWND(), &large);
+    EXPECT_GT(large.bottom - large.top, (small.bottom - small.top) * 5 / 4);
+    EXPECT_GT(large.right - large.left, (small.right - small.left) * 5 / 4);
+
+    // Shown again at the new scale, in a window made there, it keeps that scale.
+    notice.Show(owner, RECT{0, 0, 1200, 900}, L"https://example.org/b");
+    EXPECT_NEAR(SystemFontHeightAt(144), FontHeightOf(notice.GetHWND()), 1);
+    notice.OnOwnerMessage(WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(SystemFontHeightAt(96), FontHeightOf(notice.GetHWND())) << "and back";
+  }
+  DestroyWindow(owner);
 }
 
 }  // namespace

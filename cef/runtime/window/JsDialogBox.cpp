@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cef/MessageFont.h"
 #include "cef/runtime/window/ScopedWindowDc.h"
 
 namespace {
@@ -13,6 +14,7 @@ constexpr int kMaxTextWidth = 460;
 constexpr int kMaxTextHeight = 400;
 constexpr int kButtonWidth = 88;
 constexpr int kButtonHeight = 28;
+// The sizes above are at 96 dpi; the dialog is laid out at its monitor's.
 // The owner may be destroyed while the dialog is up: it then goes too, unanswered.
 constexpr UINT_PTR kOwnerTimerId = 1;
 constexpr UINT kOwnerCheckMs = 250;
@@ -66,12 +68,7 @@ JsDialogBox::JsDialogBox(HWND owner, JsDialogType type, const std::wstring& mess
       m_type(type),
       m_strMessage(message),
       m_strPrompt(defaultPrompt),
-      m_bOfferStop(offerStop) {
-  NONCLIENTMETRICSW metrics = {};
-  metrics.cbSize = sizeof(metrics);
-  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
-    m_hFont = CreateFontIndirectW(&metrics.lfMessageFont);
-}
+      m_bOfferStop(offerStop) {}
 
 JsDialogBox::~JsDialogBox() {
   if (m_hFont) DeleteObject(m_hFont);
@@ -114,12 +111,16 @@ INT_PTR CALLBACK JsDialogBox::DialogProc(HWND dialog, UINT message, WPARAM wPara
 }
 
 INT_PTR JsDialogBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  (void)lParam;
   switch (message) {
     case WM_INITDIALOG:
+      m_dpi = MessageFont::DpiOf(m_hDialog);
+      MakeFont();
       BuildControls();
       if (m_hOwner) SetTimer(m_hDialog, kOwnerTimerId, kOwnerCheckMs, nullptr);
       return FALSE;  // focus was set by BuildControls
+    case WM_DPICHANGED:
+      OnDpiChanged(MessageFont::DpiOfMessage(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return TRUE;
     case WM_TIMER:
       if (wParam == kOwnerTimerId && !IsWindow(m_hOwner)) EndDialog(m_hDialog, 0);
       return TRUE;
@@ -148,6 +149,45 @@ INT_PTR JsDialogBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+void JsDialogBox::MakeFont() {
+  const LOGFONTW font = MessageFont::At(m_dpi);
+  HFONT made = CreateFontIndirectW(&font);
+  if (!made) return;
+  if (m_hFont) DeleteObject(m_hFont);
+  m_hFont = made;
+}
+
+int JsDialogBox::Scaled(int length) const { return MessageFont::Scale(length, m_dpi); }
+
+// Moved to a monitor at another scale: the same layout at the new scale, in the place the
+// system gives (the controls keep what the player typed or ticked).
+void JsDialogBox::OnDpiChanged(UINT dpi, const RECT& suggested) {
+  if (dpi == m_dpi) return;
+  const UINT was = m_dpi;
+  m_dpi = dpi;
+  HFONT old = m_hFont;
+  m_hFont = nullptr;
+  MakeFont();
+  for (HWND child = GetWindow(m_hDialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT rc = {};
+    GetWindowRect(child, &rc);
+    MapWindowPoints(HWND_DESKTOP, m_hDialog, reinterpret_cast<POINT*>(&rc), 2);
+    const int left = MulDiv(rc.left, static_cast<int>(dpi), static_cast<int>(was));
+    const int top = MulDiv(rc.top, static_cast<int>(dpi), static_cast<int>(was));
+    const int right = MulDiv(rc.right, static_cast<int>(dpi), static_cast<int>(was));
+    const int bottom = MulDiv(rc.bottom, static_cast<int>(dpi), static_cast<int>(was));
+    if (m_hFont) SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(m_hFont), FALSE);
+    MoveWindow(child, left, top, right - left, bottom - top, TRUE);
+  }
+  if (m_hFont) {
+    if (old) DeleteObject(old);
+  } else {
+    m_hFont = old;
+  }
+  SetWindowPos(m_hDialog, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // Whichever way the dialog is answered, a ticked box stops the page's later dialogs.
 void JsDialogBox::ReadStopChoice() {
   HWND box = GetDlgItem(m_hDialog, kStopId);
@@ -173,9 +213,9 @@ void JsDialogBox::BuildControls() {
   text = WithCrLf(text);
 
   // The message's size in the dialog's font, wrapped at kMaxTextWidth.
-  RECT measured = {0, 0, kMaxTextWidth, 0};
+  RECT measured = {0, 0, Scaled(kMaxTextWidth), 0};
   RECT stopLabel = {0, 0, 0, 0};
-  int lineHeight = 16;
+  int lineHeight = Scaled(16);
   {
     ScopedWindowDc dc(m_hDialog);
     HGDIOBJ old = SelectObject(dc.Get(), m_hFont ? m_hFont : GetStockObject(DEFAULT_GUI_FONT));
@@ -186,53 +226,53 @@ void JsDialogBox::BuildControls() {
     if (m_bOfferStop) DrawTextW(dc.Get(), labels.stopDialogs, -1, &stopLabel, DT_CALCRECT | DT_SINGLELINE);
     SelectObject(dc.Get(), old);
   }
-  int textWidth = std::clamp<int>(measured.right + 4, kMinTextWidth, kMaxTextWidth + 4);
+  int textWidth = std::clamp<int>(measured.right + 4, Scaled(kMinTextWidth), Scaled(kMaxTextWidth) + 4);
   // The check box's label on one line, beside its box.
-  textWidth = std::max<int>(textWidth, stopLabel.right + GetSystemMetrics(SM_CXMENUCHECK) + 12);
-  int textHeight = std::min<int>(std::max<int>(measured.bottom, lineHeight), kMaxTextHeight);
-  bool scrolls = measured.bottom > kMaxTextHeight;
+  textWidth = std::max<int>(textWidth, stopLabel.right + GetSystemMetrics(SM_CXMENUCHECK) + Scaled(12));
+  int textHeight = std::min<int>(std::max<int>(measured.bottom, lineHeight), Scaled(kMaxTextHeight));
+  bool scrolls = measured.bottom > Scaled(kMaxTextHeight);
   if (scrolls) textWidth += GetSystemMetrics(SM_CXVSCROLL);
 
-  int y = kMargin;
+  int y = Scaled(kMargin);
   // A read-only edit, so that long text scrolls and can be selected and copied.
   AddControl(L"EDIT", text, ES_MULTILINE | ES_READONLY | (scrolls ? WS_VSCROLL : 0), 0,
-             kMessageId, {kMargin, y, kMargin + textWidth, y + textHeight});
-  y += textHeight + kGap;
+             kMessageId, {Scaled(kMargin), y, Scaled(kMargin) + textWidth, y + textHeight});
+  y += textHeight + Scaled(kGap);
   HWND focus = nullptr;
   if (m_type == JsDialogType::Prompt) {
-    int editHeight = lineHeight + 10;
+    int editHeight = lineHeight + Scaled(10);
     focus = AddControl(L"EDIT", m_strPrompt, ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE,
-                       kPromptId, {kMargin, y, kMargin + textWidth, y + editHeight});
+                       kPromptId, {Scaled(kMargin), y, Scaled(kMargin) + textWidth, y + editHeight});
     SendMessageW(focus, EM_SETSEL, 0, -1);
-    y += editHeight + kGap;
+    y += editHeight + Scaled(kGap);
   }
   if (m_bOfferStop) {
-    int boxHeight = lineHeight + 6;
+    int boxHeight = lineHeight + Scaled(6);
     AddControl(L"BUTTON", labels.stopDialogs, BS_AUTOCHECKBOX | WS_TABSTOP, 0, kStopId,
-               {kMargin, y, kMargin + textWidth, y + boxHeight});
-    y += boxHeight + kGap;
+               {Scaled(kMargin), y, Scaled(kMargin) + textWidth, y + boxHeight});
+    y += boxHeight + Scaled(kGap);
   }
-  y += kGap;
+  y += Scaled(kGap);
   bool twoButtons = m_type != JsDialogType::Alert;
   const wchar_t* okLabel = m_type == JsDialogType::BeforeUnload ? labels.leave : labels.ok;
   const wchar_t* cancelLabel = m_type == JsDialogType::BeforeUnload ? labels.stay : labels.cancel;
-  int right = kMargin + textWidth;
+  int right = Scaled(kMargin) + textWidth;
   if (twoButtons) {
     AddControl(L"BUTTON", cancelLabel, BS_PUSHBUTTON | WS_TABSTOP, 0, IDCANCEL,
-               {right - kButtonWidth, y, right, y + kButtonHeight});
-    right -= kButtonWidth + kGap;
+               {right - Scaled(kButtonWidth), y, right, y + Scaled(kButtonHeight)});
+    right -= Scaled(kButtonWidth) + Scaled(kGap);
   }
   HWND ok = AddControl(L"BUTTON", okLabel, BS_DEFPUSHBUTTON | WS_TABSTOP, 0, IDOK,
-                       {right - kButtonWidth, y, right, y + kButtonHeight});
+                       {right - Scaled(kButtonWidth), y, right, y + Scaled(kButtonHeight)});
   if (!focus) focus = ok;
-  y += kButtonHeight + kMargin;
+  y += Scaled(kButtonHeight) + Scaled(kMargin);
 
   // The owner's caption names the program the page is in.
   wchar_t caption[256] = L"";
   if (m_hOwner) InternalGetWindowText(m_hOwner, caption, 256);
   SetWindowTextW(m_hDialog, caption);
 
-  RECT frame = {0, 0, kMargin + textWidth + kMargin, y};
+  RECT frame = {0, 0, Scaled(kMargin) + textWidth + Scaled(kMargin), y};
   AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(m_hDialog, GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongPtrW(m_hDialog, GWL_EXSTYLE)));
   int width = frame.right - frame.left;

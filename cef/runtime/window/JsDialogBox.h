@@ -32,6 +32,10 @@ class JsDialogBox {
   static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
   INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void BuildControls();
+  // The message font at m_dpi (the dialog's monitor's), kept if it cannot be made.
+  void MakeFont();
+  void OnDpiChanged(UINT dpi, const RECT& suggested);
+  int Scaled(int length) const;
   void ReadStopChoice();
   HWND AddControl(const wchar_t* windowClass, const std::wstring& text, DWORD style,
                   DWORD exStyle, int id, const RECT& rect);
@@ -44,4 +48,5 @@ class JsDialogBox {
   bool m_bOfferStop;
   bool m_bStopFurther = false;
   HFONT m_hFont = nullptr;
+  UINT m_dpi = USER_DEFAULT_SCREEN_DPI;
 };

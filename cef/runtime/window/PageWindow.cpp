@@ -11,6 +11,7 @@
 #include "cef/runtime/window/ClipboardText.h"
 #include "cef/runtime/window/ColourDialog.h"
 #include "cef/runtime/window/JsDialog.h"
+#include "cef/MessageFont.h"
 #include "cef/runtime/window/ScopedWindowDc.h"
 #include "cef/RuntimeTrace.h"
 
@@ -87,16 +88,7 @@ std::unique_ptr<PageWindow> PageWindow::Create(const CefWindowInfo& info, PageCh
                               GetModuleHandleW(nullptr), window.get());
   if (!hwnd) return nullptr;
 
-  NONCLIENTMETRICSW metrics = {};
-  metrics.cbSize = sizeof(metrics);
-  LOGFONTW font = {};
-  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
-    font = metrics.lfMessageFont;
-  else
-    lstrcpynW(font.lfFaceName, L"MS Shell Dlg", LF_FACESIZE);
-  ScopedWindowDc dc(hwnd);
-  font.lfHeight = -MulDiv(kMessageLinePoints, GetDeviceCaps(dc.Get(), LOGPIXELSY), 72);
-  window->m_messageFont.Reset(CreateFontIndirectW(&font));
+  window->MakeMessageFont(MessageFont::DpiOf(hwnd));
 
   window->m_frames.Start([hwnd] { PostMessageW(hwnd, UM_FRAME_READY, 0, 0); }, FrameDecoder::Options());
   window->UpdateFrameLimits();
@@ -146,6 +138,12 @@ double PageWindow::Scale() const {
   VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::Scale (its window's thread)");
   const UINT dpi = m_hWnd ? GetDpiForWindow(m_hWnd) : 0;
   return dpi > 0 ? static_cast<double>(dpi) / USER_DEFAULT_SCREEN_DPI : 1.0;
+}
+
+void PageWindow::MakeMessageFont(UINT dpi) {
+  const LOGFONTW font = MessageFont::AtPoints(dpi, kMessageLinePoints);
+  HFONT made = CreateFontIndirectW(&font);
+  if (made) m_messageFont.Reset(made);
 }
 
 void PageWindow::ShowMessageLine(const std::wstring& text) {
@@ -420,8 +418,16 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       UpdateFrameLimits();
       break;
     case WM_DPICHANGED_AFTERPARENT:
+      MakeMessageFont(MessageFont::DpiOf(m_hWnd));
       if (m_pChannel && m_bCreated) m_pChannel->OnViewScaleChanged();
+      InvalidateRect(m_hWnd, nullptr, FALSE);
       return 0;
+    case WM_DPICHANGED:  // a page window of its own, not a child
+      MakeMessageFont(MessageFont::DpiOfMessage(wParam));
+      InvalidateRect(m_hWnd, nullptr, FALSE);
+      break;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(m_messageFont.Get());
     case WM_SHOWWINDOW:
     case WM_WINDOWPOSCHANGED:
       CheckShown();

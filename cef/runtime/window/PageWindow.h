@@ -101,6 +101,8 @@ class PageWindow : public BrowserWindow {
   void UpdateFrameLimits();
   // The player's own click or key reached the window (not Escape, which asks nothing).
   void OnUserInput(UINT message, WPARAM wParam);
+  // The message line's font at the window's monitor's scale.
+  void MakeMessageFont(UINT dpi);
 
   PageChannel* m_pChannel;
   HWND m_hWnd = nullptr;
