@@ -14,6 +14,7 @@
 #include "cef/runtime/page/PageDownloads.h"
 #include "cef/runtime/page/EditMenuRequests.h"
 #include "cef/runtime/page/FileChoosers.h"
+#include "cef/runtime/page/FileDrops.h"
 #include "cef/runtime/page/PointerReports.h"
 #include "cef/runtime/page/ForwardedComposition.h"
 #include "cef/runtime/page/FrameImpl.h"
@@ -88,6 +89,7 @@ class PageSession : public PageChannel {
   void OnViewDestroyed() override;
   bool OnViewPreKey(const CefKeyEvent& event) override;
   bool OnViewZoomWheel(int notches) override;
+  void OnViewFilesDropped(int x, int y, const std::vector<std::wstring>& paths) override;
 
  private:
   // The main frame committed another document.
@@ -115,6 +117,7 @@ class PageSession : public PageChannel {
   PointerReports m_pointer;
   PopupWidgetReports m_widgets;
   ForwardedComposition m_composition;
+  FileDrops m_drops;
   std::string m_pendingUrl;  // where the page goes once it is attached
   std::string m_loadingUrl;  // where the main frame was last sent
 };
