@@ -316,7 +316,9 @@ TEST_F(EnginePages, FilesDroppedOnTheWindowReachThePagesDropHandler) {
   const HWND hwnd = browser->GetHost()->GetWindowHandle();
   const std::wstring first = WriteTempFile(L"varnholt-drop.txt", "first file");
   const std::wstring second = WriteTempFile(L"varnholt-\u5b58\u6863.txt", "second");
-  PostMessageW(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({first, second}, POINT{120, 80})), 0);
+  // A path that is no file (what a handle from another process reads as) is left out.
+  const std::wstring missing = first + L".missing";
+  PostMessageW(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({first, missing, second}, POINT{120, 80})), 0);
   EXPECT_TRUE(S::WaitFor([&]() { return S::Evaluate(browser, "window.dropped || ''") != ""; }, 5000));
   EXPECT_EQ(S::Evaluate(browser, "window.dropped"),
             "120,80 varnholt-drop.txt=first file varnholt-\xe5\xad\x98\xe6\xa1\xa3.txt=second");

@@ -1,7 +1,8 @@
 #pragma once
 // Files the shell dropped on a window (WM_DROPFILES, its HDROP): where, in the window's
-// client area, and which. A drop of more files than a page is given, or of a name longer
-// than any path, keeps what fits. Any thread.
+// client area, and which of them exist (files or folders). A drop of more files than a
+// page is given keeps the first kMaxFiles; a name longer than any path is left out. Any
+// thread.
 
 #include <windows.h>
 #include <shellapi.h>
