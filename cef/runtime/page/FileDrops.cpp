@@ -1,9 +1,9 @@
 #include "cef/runtime/page/FileDrops.h"
 
+#include "cef/CefRuntime.h"
 #include "cef/CefString.h"
 #include "cef/runtime/page/PageSessionHost.h"
 #include "cef/ThreadCheck.h"
-#include "cef/CefRuntime.h"
 
 using nlohmann::json;
 
