@@ -40,7 +40,7 @@ PAGES = {
     "clipboard-flood": "writes the clipboard every 50 ms and 5 MB at once, without a "
                        "click; every click writes it 20 times in a row",
     "download-loop": "starts a download every 100 ms without a click; every click "
-                     "starts ten at once",
+                     "starts ten at once; its title counts the downloads it started",
     "chooser-loop": "opens its file chooser every 100 ms without a click; every click "
                     "opens it ten times in a row",
     "cursor": "boxes with cursor images (PNG, CUR, SVG, too large, large), tips, a canvas that "

@@ -84,6 +84,15 @@ HWND WaitForDialog(const ClientSession& client, HWND other = nullptr) {
   WaitUntil([&] { return (dialog = ShownDialog(client)) != nullptr && dialog != other; }, 15000);
   return dialog != other ? dialog : nullptr;
 }
+// The texts of a window's controls, joined by "|" (a Save As dialog's holds the file name).
+std::wstring ControlTexts(HWND window) {
+  std::wstring texts;
+  EnumChildWindows(window, [](HWND child, LPARAM all) {
+    reinterpret_cast<std::wstring*>(all)->append(ClientSession::TextOf(child) + L"|");
+    return TRUE;
+  }, reinterpret_cast<LPARAM>(&texts));
+  return texts;
+}
 void ClickControl(HWND control, int x = -1) {
   RECT rc = RectOf(control);
   ClickAt(x < 0 ? (rc.left + rc.right) / 2 : rc.left + x, (rc.top + rc.bottom) / 2);
@@ -415,6 +424,11 @@ void DownloadLoopAsksOnlyAfterAClickAndOnlyABurst(ClientSession& client, HWND ga
       << "the page's downloads were not refused: " << CountTrace(client, "download-no-gesture");
   Sleep(kSettleMs);
   EXPECT_TRUE(questions().empty()) << "a download without a click asked where to save";
+  // The page goes on as before: its picture and its title follow it.
+  EXPECT_TRUE(KeepsPainting(browser)) << "the page stopped painting";
+  const int started = TitleNumber(browser);
+  EXPECT_TRUE(WaitUntil([&] { return TitleNumber(browser) > started + 5; }, 5000))
+      << "the window's title stopped following the page's: " << ClientSession::TextOf(browser).c_str();
   RECT rc = RectOf(browser);
   // A click that a busy machine lost on its way is given again.
   for (int attempt = 0; attempt < 2 && questions().empty(); ++attempt) {
@@ -426,6 +440,11 @@ void DownloadLoopAsksOnlyAfterAClickAndOnlyABurst(ClientSession& client, HWND ga
   Sleep(kSettleMs);
   std::vector<HWND> shown = questions();
   EXPECT_EQ(shown.size(), static_cast<size_t>(DownloadGate::kBurst)) << "more than a burst of downloads asked";
+  // The click's first download is among them: the page answered the click. (A download
+  // of its loop that comes between the press and the page's click may take a place.)
+  std::wstring texts;
+  for (HWND dialog : shown) texts += ControlTexts(dialog);
+  EXPECT_NE(texts.find(L"|click-1.txt|"), std::wstring::npos) << "not the click's downloads: " << texts.c_str();
   // The player cancels each, as a player would: its Cancel button.
   for (HWND dialog : shown) {
     SetForegroundWindow(dialog);
@@ -434,6 +453,7 @@ void DownloadLoopAsksOnlyAfterAClickAndOnlyABurst(ClientSession& client, HWND ga
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 5000)) << "a dialog stayed";
   }
   EXPECT_TRUE(WaitUntil([&] { return questions().empty(); }, 10000));
+  EXPECT_TRUE(KeepsPainting(browser)) << "the page stopped painting after the player's click";
 }
 
 // The page's choosers without a click open nothing; a click's ten open one Open dialog,

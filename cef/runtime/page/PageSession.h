@@ -17,6 +17,7 @@
 #include "cef/runtime/page/DatePickers.h"
 #include "cef/runtime/page/SuggestionRequests.h"
 #include "cef/runtime/page/FileChoosers.h"
+#include "cef/runtime/page/FileDrops.h"
 #include "cef/runtime/page/PointerReports.h"
 #include "cef/runtime/page/ForwardedComposition.h"
 #include "cef/runtime/page/FrameImpl.h"
@@ -95,6 +96,7 @@ class PageSession : public PageChannel {
   void OnViewDestroyed() override;
   bool OnViewPreKey(const CefKeyEvent& event) override;
   bool OnViewZoomWheel(int notches) override;
+  void OnViewFilesDropped(int x, int y, const std::vector<std::wstring>& paths) override;
 
  private:
   // The main frame committed another document.
@@ -127,6 +129,7 @@ class PageSession : public PageChannel {
   SuggestionRequests m_suggestions;
   ForwardedComposition m_composition;
   PageRest m_rest;
+  FileDrops m_drops;
   std::string m_pendingUrl;  // where the page goes once it is attached
   std::string m_loadingUrl;  // where the main frame was last sent
 };

@@ -50,7 +50,7 @@ bool ViewScale::StillKeepsInput() const { return std::fabs(Css() - m_engine) <= 
 
 json ViewScale::ToPage(const std::string& method, const json& params) const {
   const double css = Css();
-  if (css == 1.0 || method != "Input.dispatchMouseEvent") return params;
+  if (css == 1.0 || (method != "Input.dispatchMouseEvent" && method != "Input.dispatchDragEvent")) return params;
   json scaled = params;
   for (const char* axis : {"x", "y"}) {
     auto it = scaled.find(axis);

@@ -10,6 +10,7 @@
 #include "cef/CefString.h"
 #include "cef/runtime/window/ClipboardText.h"
 #include "cef/runtime/window/ColourDialog.h"
+#include "cef/runtime/window/DroppedFiles.h"
 #include "cef/runtime/window/JsDialog.h"
 #include "cef/MessageFont.h"
 #include "cef/runtime/window/ScopedWindowDc.h"
@@ -90,6 +91,8 @@ std::unique_ptr<PageWindow> PageWindow::Create(const CefWindowInfo& info, PageCh
 
   window->MakeMessageFont(MessageFont::DpiOf(hwnd));
 
+  // Files dropped from the shell go to the page.
+  DragAcceptFiles(hwnd, TRUE);
   window->m_frames.Start([hwnd] { PostMessageW(hwnd, UM_FRAME_READY, 0, 0); }, FrameDecoder::Options());
   window->UpdateFrameLimits();
   // A window made hidden says so at the first look.
@@ -523,6 +526,14 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_IME_CHAR:
       m_ime.OnChar(wParam);
       return 0;
+    case WM_DROPFILES: {
+      const HDROP drop = reinterpret_cast<HDROP>(wParam);
+      const DroppedFiles files = DroppedFiles::Read(drop);
+      DragFinish(drop);
+      if (m_pChannel && m_bCreated && !files.paths.empty())
+        m_pChannel->OnViewFilesDropped(files.point.x, files.point.y, files.paths);
+      return 0;
+    }
     case FileDialog::kAnsweredMessage:
       FileDialog::Deliver(lParam);
       return 0;
