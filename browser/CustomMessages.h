@@ -16,6 +16,11 @@ constexpr UINT UM_POPUP_REFUSED = 2031;
 // thread: the page got Escape's key-down (wParam 1) or key-up (wParam 0). The key goes on
 // to the page; a window may act on Escape held.
 constexpr UINT UM_PAGE_ESCAPE = 2032;
+// A property of the browser window's top-level window, set by that window (on its own
+// thread) while Escape's key-down ends its mode at once (the page's own full screen): the
+// browser client keeps that Escape, down to its key-up, from the page, as a browser keeps
+// the Escape that ends a page's full screen, and still posts UM_PAGE_ESCAPE for it.
+constexpr wchar_t kEscapeIsTheWindowsProp[] = L"VarnholtEscapeIsTheWindows";
 // Browser client -> the first owner of the browser window's top-level window (the window
 // that hands the browser its keys and composes for it), posted from the runtime's UI thread: where the page's
 // caret stands after a composition it was given; it waits in the client

@@ -1,5 +1,7 @@
 #include "browser/GameKeys.h"
 
+#include <set>
+
 #include "browser/CustomMessages.h"
 #include "cef/CefBrowserHost.h"
 #include "cef/CefRuntime.h"
@@ -55,10 +57,24 @@ bool GameKeys::Perform(Action action, CefRefPtr<CefBrowser> browser) {
 bool GameKeys::OnPreKeyEvent(CefRefPtr<CefBrowser> browser, const CefKeyEvent& event,
                              CefEventHandle, bool* is_keyboard_shortcut) {
   VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "GameKeys::OnPreKeyEvent");
-  if (const std::optional<bool> escape = EscapeChange(event)) {
+  if (event.windows_key_code == VK_ESCAPE) {
     CefRefPtr<CefBrowserHost> host = browser ? browser->GetHost() : nullptr;
-    if (const HWND hRoot = host ? GetAncestor(host->GetWindowHandle(), GA_ROOT) : nullptr)
-      PostMessageW(hRoot, UM_PAGE_ESCAPE, *escape ? 1 : 0, 0);
+    const HWND hView = host ? host->GetWindowHandle() : nullptr;
+    const HWND hRoot = hView ? GetAncestor(hView, GA_ROOT) : nullptr;
+    // Views whose Escape, held now, ended their window's mode: its repeats, characters
+    // and key-up stay from the page as its key-down did. A handler is made per call.
+    static std::set<HWND> kept;
+    const std::optional<bool> escape = EscapeChange(event);
+    if (escape && *escape) {
+      if (hRoot && GetPropW(hRoot, kEscapeIsTheWindowsProp))
+        kept.insert(hView);
+      else
+        kept.erase(hView);
+    }
+    const bool keep = hView && kept.count(hView) != 0;
+    if (escape && !*escape) kept.erase(hView);
+    if (escape && hRoot) PostMessageW(hRoot, UM_PAGE_ESCAPE, *escape ? 1 : 0, 0);
+    if (keep) return true;
   }
   const Action action = ActionFor(event);
   if (is_keyboard_shortcut) *is_keyboard_shortcut = action != Action::None;

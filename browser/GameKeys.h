@@ -3,7 +3,9 @@
 // reloads, Ctrl+F5 reloads past the cache, Ctrl+0 resets the zoom, Ctrl+= (or Ctrl++ on
 // the keypad) zooms in and Ctrl+- zooms out. Every other key goes to the page; Escape
 // also tells the browser's top-level window when it goes down and up (UM_PAGE_ESCAPE), so
-// that holding it can leave full screen while a short press stays the game's.
+// that holding it can leave full screen while a short press stays the game's. The Escape
+// that ends the page's own full screen (kEscapeIsTheWindowsProp) is the window's alone:
+// the page gets neither its key-down nor its key-up.
 
 #include <optional>
 

@@ -40,24 +40,28 @@ PAGES = {
     "clipboard-flood": "writes the clipboard every 50 ms and 5 MB at once, without a "
                        "click; every click writes it 20 times in a row",
     "download-loop": "starts a download every 100 ms without a click; every click "
-                     "starts ten at once",
+                     "starts ten at once; its title counts the downloads it started",
     "chooser-loop": "opens its file chooser every 100 ms without a click; every click "
                     "opens it ten times in a row",
     "cursor": "boxes with cursor images (PNG, CUR, SVG, too large, large), tips, a canvas that "
               "changes its cursor on every move, and a same-site and a cross-site frame",
     "cursor-frame": "the cursor page's frame: an SVG cursor and a tip of its own",
+    "widgets": "a colour input, a date input and a field with suggestions, and the same in a "
+               "cross-site frame of itself; its title says their values and events",
     "cursor-loop": "changes its cursor to a new 128 px image every few milliseconds and its "
                    "tip to 100 000 characters",
     "widget-loop": "opens its date picker and its list and takes them away again, as "
                    "fast as it can (each opening refused without a click)",
+    "picker-loop": "opens its colour and date pickers and its field's suggestions every 10 ms "
+                   "(each colour picker refused without a click), twenty times at each click",
     "keys": "a field focused from the start; its title says what reached the page "
             "(the field's text, the focus, Escape, the window's focus events)",
 }
 
 
 # Pages that may be framed by this site under either of its names, and what they frame.
-FRAMED = {"fullscreen", "cursor-frame"}
-FRAMING = {"fullscreen-frame", "cursor"}
+FRAMED = {"fullscreen", "cursor-frame", "widgets"}
+FRAMING = {"fullscreen-frame", "cursor", "widgets"}
 OTHER_NAME = "https://localhost:*"
 
 

@@ -67,6 +67,8 @@ VARIANTS = {
     "cross-site-frame-to-game": _cross_site_frame_to_game,
     # The cursor and tips page in the login pane.
     "cursor": lambda: hostile_pages.test_page("cursor"),
+    # The widgets page in the login pane.
+    "widgets": lambda: hostile_pages.test_page("widgets"),
     # The probe on the login page, and on the game page it goes on to.
     SCREEN_PROBE: lambda: screen_probe(pages.game_url(2, 1)),
 }

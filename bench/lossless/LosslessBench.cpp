@@ -8,12 +8,9 @@
 // - our window: the painted still page against the engine's lossless capture (text,
 //   login page, the 2D game paused), the time from the page's last change to the
 //   lossless picture on screen against the engine's own capture time, the client's CPU
-//   per refresh, and a moving page's frames (which must never wait for a still);
-// - pages drawn at other than the engine's scale (the fitted game window at 125, 150 and
-//   175 %, pages zoomed in at 100 %): each way's picture against an engine started at the
-//   page's scale, and the page's resizes while it is taken (--scales-only: this alone).
+//   per refresh, and a moving page's frames (which must never wait for a still).
 // Prints figures; asserts nothing.
-//   bench_lossless.exe [seconds] [--scales-only] [engine switches...]
+//   bench_lossless.exe [seconds] [engine switches...]
 #include <windows.h>
 #include <objbase.h>
 
@@ -338,239 +335,6 @@ class BareRun {
   std::string m_session;
 };
 
-// ----- pages drawn at other than the engine's scale -----
-
-// A page drawn at other than its engine's scale: the game window made smaller to fit the
-// screen (the engine at the screen's scale, the page at 1.2), a page zoomed in.
-struct ScaleCase {
-  const char* name;
-  double engine, css;
-  int cssWidth, cssHeight;
-};
-
-const std::vector<ScaleCase>& ScaleCases() {
-  static const std::vector<ScaleCase> cases = {
-      {"at the engine's own 150 % (the control)", 1.5, 1.5, 1437, 866},
-      {"fitted game window at 125 %", 1.25, 1.2, 1437, 866},
-      {"fitted game window at 150 %", 1.5, 1.2, 1437, 866},
-      {"fitted game window at 175 %", 1.75, 1.2, 1437, 866},
-      {"zoomed to 110 % at 100 %", 1.0, 1.1, 1306, 787},
-      {"zoomed to 150 % at 100 %", 1.0, 1.5, 958, 577},
-  };
-  return cases;
-}
-
-// Counts the page's resize events and changes of innerWidth from now on.
-const char kCountResizes[] =
-    "window.varnholtResizes=0;window.varnholtWidths=0;window.varnholtWidth=innerWidth;"
-    "addEventListener('resize',function(){varnholtResizes++;});"
-    "(function f(){if(innerWidth!==varnholtWidth){varnholtWidths++;varnholtWidth=innerWidth;}"
-    "requestAnimationFrame(f);})();0";
-
-// Crops a BGRX image to width x height from its top-left corner.
-std::vector<uint8_t> Cropped(const std::vector<uint8_t>& px, int w, int h, int width, int height) {
-  if (w < width || h < height) return {};
-  std::vector<uint8_t> out(static_cast<size_t>(width) * height * 4);
-  for (int y = 0; y < height; ++y)
-    std::copy(px.begin() + static_cast<long>(y) * w * 4, px.begin() + (static_cast<long>(y) * w + width) * 4,
-              out.begin() + static_cast<long>(y) * width * 4);
-  return out;
-}
-
-// The client's way: an engine whose screen is at the engine's scale (--screen-info), the
-// page on a screen of its own at its scale (Emulation.addScreen, Browser.setWindowBounds):
-// the PNG stream's first frame (its top-left as the window paints it) and a still.
-void MeasureOwnScreen(const std::vector<std::wstring>& baseSwitches, const ScaleCase& c, const Page& p,
-                      const std::vector<uint8_t>& reference, int rw, int rh) {
-  std::vector<std::wstring> switches = baseSwitches;
-  wchar_t screen[96];
-  std::swprintf(screen, 96, L"--screen-info={0,0 2880x1620 devicePixelRatio=%.6g}", c.engine);
-  if (c.engine > 1.0) switches.push_back(screen);
-  BareEngine engine;
-  std::wstring why;
-  if (!engine.Start(switches, &why, 1.0)) return;
-  const std::string session = engine.OpenPage(c.cssWidth, c.cssHeight);
-  Stopwatch placing;
-  json added = engine.Call(session, "Emulation.addScreen",
-                           {{"left", 32768}, {"top", 0}, {"width", 1920}, {"height", 1080}, {"devicePixelRatio", c.css}});
-  json win = engine.Call(session, "Browser.getWindowForTarget", json::object());
-  const json info = added.is_object() ? added.value("screenInfo", json::object()) : json::object();
-  engine.Call(session, "Browser.setWindowBounds",
-              {{"windowId", win.is_object() ? win.value("windowId", 0) : 0},
-               {"bounds", {{"left", info.value("left", 0)}, {"top", 0}, {"width", c.cssWidth}, {"height", c.cssHeight}}}});
-  engine.Call(session, "Emulation.setDeviceMetricsOverride",
-              {{"width", c.cssWidth}, {"height", c.cssHeight}, {"deviceScaleFactor", c.css}, {"mobile", false}});
-  const double placeMs = Ms(placing.Seconds());
-  size_t mark = engine.Events().Count();
-  engine.Call(session, "Page.navigate", {{"url", p.url}});
-  engine.Events().WaitFor(mark, [](const json& m) { return DevToolsWaiter::IsEvent(m, "Page.loadEventFired"); });
-  PumpFor(1000);
-  if (!p.settle.empty()) {
-    engine.Call(session, "Runtime.evaluate", {{"expression", p.settle}});
-    PumpFor(kPausedSettleMs);
-  }
-  engine.Call(session, "Runtime.evaluate", {{"expression", kCountResizes}});
-  engine.Events().KeepFrameData(true);
-  std::vector<double> times;
-  std::string data;
-  for (int i = 0; i < 3; ++i) {
-    const size_t at0 = engine.Events().Count();
-    Stopwatch clock;
-    engine.Send(session, "Page.startScreencast", {{"format", "png"}, {"everyNthFrame", 1}});
-    int at = engine.Events().WaitFor(at0, [](const json& m) { return DevToolsWaiter::IsEvent(m, "Page.screencastFrame"); }, 5000);
-    times.push_back(at >= 0 ? clock.Seconds() : -1);
-    if (at >= 0)
-      engine.Events().WaitFor(static_cast<size_t>(at), [&](const json& m) {
-        data = m["params"].value("data", std::string());
-        return true;
-      }, 0);
-    engine.Call(session, "Page.stopScreencast", json::object());
-    PumpFor(300);
-  }
-  int w = 0, h = 0;
-  std::vector<uint8_t> bytes = Bytes(data);
-  std::vector<uint8_t> px = Pixels(bytes, &w, &h);
-  std::printf("    %-28s %4d x %-4d %7.1f KB, %6.1f ms, PSNR %-10s (its %d x %d painted; the screen and the move %.0f ms)\n",
-              "own screen: PNG stream", w, h, bytes.size() / 1024.0, Ms(Of(times).median),
-              Db(Psnr(Cropped(px, w, h, rw, rh), reference)).c_str(), rw, rh, placeMs);
-  Stopwatch clock;
-  json r = engine.Call(session, "Page.captureScreenshot", {{"format", "png"}, {"optimizeForSpeed", true}});
-  const double stillMs = Ms(clock.Seconds());
-  PumpFor(300);
-  bytes = Bytes(r.is_object() ? r.value("data", std::string()) : std::string());
-  px = Pixels(bytes, &w, &h);
-  json moved = engine.Call(session, "Runtime.evaluate",
-                           {{"expression", "varnholtResizes+' resizes, '+varnholtWidths+' width changes'"}, {"returnByValue", true}});
-  std::printf("    %-28s %4d x %-4d %7.1f KB, %6.1f ms, PSNR %-10s %s\n", "own screen: still (PNG, fast)", w, h,
-              bytes.size() / 1024.0, stillMs, Db(Psnr(Cropped(px, w, h, rw, rh), reference)).c_str(),
-              moved.is_object() ? moved["result"].value("value", std::string()).c_str() : "");
-}
-
-// For each case and each still page: the engine's own picture at the page's scale (an
-// engine whose own scale it is) against what each way gives of the page in an engine at
-// the screen's: the PNG stream's first frame (the client's way), a still (what it did
-// before), the JPEG stream's first frame; with the page's resizes and width changes while
-// each is taken, and the time from the ask to the picture.
-void MeasureScales(const std::vector<std::wstring>& switches, bool withSite) {
-  std::printf("\npages drawn at other than the engine's scale, against the engine's own PNG at the page's "
-              "scale:\n");
-  std::vector<Page> pages = {{"text (still)", TextPanelPage::Address(false), ""}};
-  if (withSite && !switches.empty() && switches[0].find(L"spki") != std::wstring::npos) {
-    pages.push_back({"login page", LoginUrl(), kBlur});
-    pages.push_back({"2D game paused", GameUrl(), kPauseGame});
-  }
-  for (const ScaleCase& c : ScaleCases()) {
-    for (const Page& p : pages) {
-      std::wstring why;
-      std::vector<uint8_t> reference;
-      int refWidth = 0, refHeight = 0;
-      {
-        BareEngine native;
-        if (!native.Start(switches, &why, c.css)) {
-          std::fwprintf(stderr, L"engine: %ls\n", why.c_str());
-          return;
-        }
-        std::string session = native.OpenPage(c.cssWidth, c.cssHeight);
-        size_t mark = native.Events().Count();
-        native.Call(session, "Page.navigate", {{"url", p.url}});
-        native.Events().WaitFor(mark, [](const json& m) { return DevToolsWaiter::IsEvent(m, "Page.loadEventFired"); });
-        PumpFor(1000);
-        if (!p.settle.empty()) {
-          native.Call(session, "Runtime.evaluate", {{"expression", p.settle}});
-          PumpFor(kPausedSettleMs);
-        }
-        json r = native.Call(session, "Page.captureScreenshot", {{"format", "png"}});
-        if (r.is_object()) reference = Pixels(Bytes(r.value("data", std::string())), &refWidth, &refHeight);
-      }
-      BareEngine scaled;
-      if (!scaled.Start(switches, &why, c.engine)) return;
-      std::string session = scaled.OpenPage(c.cssWidth, c.cssHeight);
-      scaled.Call(session, "Emulation.setDeviceMetricsOverride",
-                  {{"width", c.cssWidth}, {"height", c.cssHeight}, {"deviceScaleFactor", c.css}, {"mobile", false}});
-      size_t mark = scaled.Events().Count();
-      scaled.Call(session, "Page.navigate", {{"url", p.url}});
-      scaled.Events().WaitFor(mark, [](const json& m) { return DevToolsWaiter::IsEvent(m, "Page.loadEventFired"); });
-      PumpFor(1000);
-      if (!p.settle.empty()) {
-        scaled.Call(session, "Runtime.evaluate", {{"expression", p.settle}});
-        PumpFor(kPausedSettleMs);
-      }
-      auto evaluate = [&](const char* expression) {
-        json r = scaled.Call(session, "Runtime.evaluate", {{"expression", expression}, {"returnByValue", true}});
-        return r.is_object() ? r["result"].value("value", json(0)) : json(0);
-      };
-      evaluate(kCountResizes);
-      auto moved = [&] {
-        char text[64];
-        std::snprintf(text, sizeof(text), "%d resizes, %d width changes", evaluate("varnholtResizes").get<int>(),
-                      evaluate("varnholtWidths").get<int>());
-        evaluate("varnholtResizes=0;varnholtWidths=0;0");
-        return std::string(text);
-      };
-      const double frame = std::min(c.css, c.engine);
-      const json limits = frame < c.engine - 1e-9
-                              ? json{{"maxWidth", static_cast<int>(std::lround(c.cssWidth * frame))},
-                                     {"maxHeight", static_cast<int>(std::lround(c.cssHeight * frame))}}
-                              : json::object();
-      auto streamFirst = [&](json params, const json& sizeLimits, double* ms) {
-        params.update(sizeLimits);
-        params["everyNthFrame"] = 1;
-        scaled.Events().KeepFrameData(true);
-        const size_t at0 = scaled.Events().Count();
-        Stopwatch clock;
-        scaled.Send(session, "Page.startScreencast", params);
-        int at = scaled.Events().WaitFor(
-            at0, [](const json& m) { return DevToolsWaiter::IsEvent(m, "Page.screencastFrame"); }, 5000);
-        *ms = at >= 0 ? Ms(clock.Seconds()) : -1;
-        std::string data;
-        scaled.Events().WaitFor(static_cast<size_t>(std::max(at, 0)), [&](const json& m) {
-          data = m["params"].value("data", std::string());
-          return true;
-        }, 0);
-        scaled.Call(session, "Page.stopScreencast", json::object());
-        PumpFor(300);
-        return at >= 0 ? Bytes(data) : std::vector<uint8_t>();
-      };
-      auto line = [&](const char* way, const std::vector<uint8_t>& bytes, double ms, const std::string& moves) {
-        int w = 0, h = 0;
-        std::vector<uint8_t> px = Pixels(bytes, &w, &h);
-        std::printf("    %-28s %4d x %-4d %7.1f KB, %6.1f ms, PSNR %-10s %s\n", way, w, h, bytes.size() / 1024.0, ms,
-                    (w == refWidth && h == refHeight ? Db(Psnr(px, reference)) : std::string("(other size)")).c_str(),
-                    moves.c_str());
-      };
-      std::printf("  %s, %s (the engine's own at %.2f: %d x %d):\n", c.name, p.name, c.css, refWidth, refHeight);
-      std::vector<double> times;
-      std::vector<uint8_t> png;
-      for (int i = 0; i < 3; ++i) {
-        double ms = -1;
-        png = streamFirst({{"format", "png"}}, limits, &ms);
-        times.push_back(ms);
-      }
-      line("PNG stream's first frame", png, Of(times).median, moved());
-      double unlimitedMs = -1;
-      // Without limits the frames come at the engine's own scale: what the page is drawn at.
-      std::vector<uint8_t> unlimited = streamFirst({{"format", "png"}}, json::object(), &unlimitedMs);
-      line("PNG stream, no size limits", unlimited, unlimitedMs, moved());
-      double ms = -1;
-      std::vector<uint8_t> jpeg = streamFirst({{"format", "jpeg"}, {"quality", 80}}, limits, &ms);
-      line("JPEG stream's first frame", jpeg, ms, moved());
-      // The still as the client asked it before: clipped and scaled where the frames are
-      // smaller than the page's pixels (zoomed in past the engine's scale).
-      json still = {{"format", "png"}, {"optimizeForSpeed", true}};
-      if (frame < c.css - 1e-9)
-        still["clip"] = {{"x", 0}, {"y", 0}, {"width", c.cssWidth}, {"height", c.cssHeight}, {"scale", frame / c.css}};
-      // The page's size while the still is on its way, as its frames show it.
-      Stopwatch clock;
-      json r = scaled.Call(session, "Page.captureScreenshot", still);
-      const double stillMs = Ms(clock.Seconds());
-      PumpFor(300);
-      line("still (PNG, fast)", r.is_object() ? Bytes(r.value("data", std::string())) : std::vector<uint8_t>(),
-           stillMs, moved());
-      MeasureOwnScreen(switches, c, p, reference, refWidth, refHeight);
-    }
-  }
-}
-
 // ----- decoders on one core -----
 
 struct Timed {
@@ -787,12 +551,6 @@ int wmain(int argc, wchar_t** argv) {
   for (int i = 2; i < argc; ++i) switches.push_back(argv[i]);
 
   // The bare engine first, alone on the machine's cores.
-  if (argc > 2 && std::wstring(argv[2]) == L"--scales-only") {
-    switches.erase(switches.begin());
-    MeasureScales(switches, argc > 3);
-    CoUninitialize();
-    return 0;
-  }
   std::wstring why;
   std::vector<Encoded> images;
   {
@@ -847,7 +605,6 @@ int wmain(int argc, wchar_t** argv) {
     }
   }
   MeasureDecoders(images);
-  MeasureScales(switches, true);
 
   CefSettings settings;
   settings.multi_threaded_message_loop = 1;

@@ -6,6 +6,8 @@
 //   the list on screen and from a real move to the highlighted row on screen, against
 //   the engine's capture time; the list on screen against the engine's lossless capture
 //   of the same list (PSNR), and against the engine's own list's look.
+// - a date input in our window: a real click on its icon to the client's calendar on
+//   screen, against Alt+Down to the engine's own picker on screen (in lossless stills).
 // Prints figures; asserts nothing.
 //   bench_widgets.exe [trials] [engine switches...]
 #include <windows.h>
@@ -45,10 +47,7 @@ constexpr int kTolerance = 24;
 // The list's box on the page: under the control at (20, 20), 200 wide.
 constexpr RECT kList = {20, 40, 220, 500};
 
-std::string PageUrl() {
-  std::string html = "<body style='margin:0;background:#fff'><select id=s style='position:absolute;left:20px;top:20px;width:200px'>";
-  for (int i = 0; i < 30; ++i) html += "<option>Server " + std::to_string(i) + "</option>";
-  html += "</select></body>";
+std::string DataUrl(const std::string& html) {
   std::string url = "data:text/html,";
   for (char c : html) {
     if (std::isalnum(static_cast<unsigned char>(c))) {
@@ -60,6 +59,13 @@ std::string PageUrl() {
     }
   }
   return url;
+}
+
+std::string PageUrl() {
+  std::string html = "<body style='margin:0;background:#fff'><select id=s style='position:absolute;left:20px;top:20px;width:200px'>";
+  for (int i = 0; i < 30; ++i) html += "<option>Server " + std::to_string(i) + "</option>";
+  html += "</select></body>";
+  return DataUrl(html);
 }
 
 double Ms(double seconds) { return seconds * 1000; }
@@ -249,6 +255,62 @@ OurFigures MeasureOurs(HWND browser, CefRefPtr<CefBrowser> page, int trials) {
   return f;
 }
 
+struct DateFigures {
+  std::vector<double> clickToCalendar, keysToStill;
+};
+
+// The share of a window rectangle that is not the page's white background.
+double Drawn(HWND window, const RECT& rc) {
+  const WindowPixels pixels = WindowPixels::Read(window, rc);
+  if (pixels.rgb.empty()) return 0;
+  size_t drawn = 0;
+  for (COLORREF c : pixels.rgb) drawn += !WindowPixels::Near(c, RGB(255, 255, 255), 16);
+  return static_cast<double>(drawn) / pixels.rgb.size();
+}
+
+DateFigures MeasureDates(HWND browser, CefRefPtr<CefBrowser> page, int trials) {
+  DateFigures f;
+  page->GetMainFrame()->LoadURL(DataUrl(
+      "<body style='margin:0;background:#fff'><input id=d type=date value=2020-05-10 "
+      "style='position:absolute;left:20px;top:20px;width:160px;height:24px;box-sizing:border-box'></body>"));
+  PumpFor(kSettleMs);
+  POINT origin = {0, 0};
+  ClientToScreen(browser, &origin);
+  SetForegroundWindow(GetAncestor(browser, GA_ROOT));
+  SetFocus(browser);
+  const RECT below = {20, 50, 220, 250};  // where the engine's picker shows
+  auto calendarShown = [] {
+    HWND w = FindWindowW(L"VarnholtDateCalendar", nullptr);
+    return w && IsWindowVisible(w);
+  };
+  for (int i = 0; i < trials; ++i) {
+    Stopwatch click;
+    SystemInput::Click(origin.x + 168, origin.y + 32);
+    bool shown = false;
+    const DWORD start = GetTickCount();
+    while (!(shown = calendarShown()) && GetTickCount() - start < kWaitMs) Sleep(1);
+    f.clickToCalendar.push_back(shown ? click.Seconds() : -1);
+    PumpFor(300);
+    SystemInput::Key(VK_ESCAPE, true);
+    SystemInput::Key(VK_ESCAPE, false);
+    PumpFor(600);
+
+    SystemInput::Click(origin.x + 30, origin.y + 32);  // the field's first part: focus, no picker
+    PumpFor(400);
+    Stopwatch keys;
+    SystemInput::Chord({VK_MENU, VK_DOWN});
+    shown = false;
+    const DWORD from = GetTickCount();
+    while (!(shown = Drawn(browser, below) > 0.05) && GetTickCount() - from < kWaitMs) Sleep(1);
+    f.keysToStill.push_back(shown ? keys.Seconds() : -1);
+    PumpFor(300);
+    SystemInput::Key(VK_ESCAPE, true);
+    SystemInput::Key(VK_ESCAPE, false);
+    PumpFor(800);
+  }
+  return f;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -283,6 +345,7 @@ int wmain(int argc, wchar_t** argv) {
     return 1;
   }
   const OurFigures ours = MeasureOurs(browser, client->m_browser, trials);
+  const DateFigures dates = MeasureDates(browser, client->m_browser, trials);
   client->m_browser = nullptr;
   DestroyWindow(parent);
   PumpFor(500);
@@ -302,5 +365,14 @@ int wmain(int argc, wchar_t** argv) {
   std::printf("  the list in the page against the engine's own list (its look): PSNR %s\n",
               Db(Psnr(ours.list, engine.list)).c_str());
   std::printf("  Escape after each: the value %s\n", ours.chosen ? "CHANGED" : "unchanged");
+  const double calendar = Median(dates.clickToCalendar), still = Median(dates.keysToStill);
+  std::printf("a date input, %d trials, medians: Alt+Down to the engine's own picker on screen (lossless stills) "
+              "%.1f ms; ",
+              trials, Ms(still));
+  if (calendar < 0)
+    std::printf("a click on its icon: the client's calendar did not show\n");
+  else
+    std::printf("a click on its icon to the client's calendar on screen %.1f ms (%.2f x)\n", Ms(calendar),
+                still > 0 ? calendar / still : -1);
   return 0;
 }

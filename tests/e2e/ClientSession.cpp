@@ -75,15 +75,6 @@ ClientSession::~ClientSession() {
   DeleteFileW(m_tracePath.c_str());
 }
 
-std::vector<std::wstring> ClientSession::EngineSwitches() {
-  const std::string spki = ReadFirstLine(BuildFolder() + L"\\demo-site\\spki.txt");
-  std::vector<std::wstring> switches = {L"--ignore-certificate-errors-spki-list=" + std::wstring(spki.begin(), spki.end())};
-#ifdef VARNHOLT_ENGINE_NO_SANDBOX
-  switches.push_back(L"--no-sandbox");
-#endif
-  return switches;
-}
-
 bool ClientSession::Start(const std::wstring& extraArgs) {
   const std::wstring build = BuildFolder();
   const std::string spki = ReadFirstLine(build + L"\\demo-site\\spki.txt");

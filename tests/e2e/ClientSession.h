@@ -27,8 +27,6 @@ class ClientSession {
   // Starts the client with the demo site's certificate hash (and the engine's
   // sandbox switch when the tests run as root).
   bool Start(const std::wstring& extraArgs = L"");
-  // What an engine of the test's own needs to reach the demo site as the client does.
-  static std::vector<std::wstring> EngineSwitches();
   DWORD ProcessId() const { return m_pi.dwProcessId; }
   // The exit code, or STILL_ACTIVE when it did not end in time.
   DWORD WaitExit(DWORD ms);

@@ -84,6 +84,15 @@ HWND WaitForDialog(const ClientSession& client, HWND other = nullptr) {
   WaitUntil([&] { return (dialog = ShownDialog(client)) != nullptr && dialog != other; }, 15000);
   return dialog != other ? dialog : nullptr;
 }
+// The texts of a window's controls, joined by "|" (a Save As dialog's holds the file name).
+std::wstring ControlTexts(HWND window) {
+  std::wstring texts;
+  EnumChildWindows(window, [](HWND child, LPARAM all) {
+    reinterpret_cast<std::wstring*>(all)->append(ClientSession::TextOf(child) + L"|");
+    return TRUE;
+  }, reinterpret_cast<LPARAM>(&texts));
+  return texts;
+}
 void ClickControl(HWND control, int x = -1) {
   RECT rc = RectOf(control);
   ClickAt(x < 0 ? (rc.left + rc.right) / 2 : rc.left + x, (rc.top + rc.bottom) / 2);
@@ -415,6 +424,11 @@ void DownloadLoopAsksOnlyAfterAClickAndOnlyABurst(ClientSession& client, HWND ga
       << "the page's downloads were not refused: " << CountTrace(client, "download-no-gesture");
   Sleep(kSettleMs);
   EXPECT_TRUE(questions().empty()) << "a download without a click asked where to save";
+  // The page goes on as before: its picture and its title follow it.
+  EXPECT_TRUE(KeepsPainting(browser)) << "the page stopped painting";
+  const int started = TitleNumber(browser);
+  EXPECT_TRUE(WaitUntil([&] { return TitleNumber(browser) > started + 5; }, 5000))
+      << "the window's title stopped following the page's: " << ClientSession::TextOf(browser).c_str();
   RECT rc = RectOf(browser);
   // A click that a busy machine lost on its way is given again.
   for (int attempt = 0; attempt < 2 && questions().empty(); ++attempt) {
@@ -426,6 +440,11 @@ void DownloadLoopAsksOnlyAfterAClickAndOnlyABurst(ClientSession& client, HWND ga
   Sleep(kSettleMs);
   std::vector<HWND> shown = questions();
   EXPECT_EQ(shown.size(), static_cast<size_t>(DownloadGate::kBurst)) << "more than a burst of downloads asked";
+  // The click's first download is among them: the page answered the click. (A download
+  // of its loop that comes between the press and the page's click may take a place.)
+  std::wstring texts;
+  for (HWND dialog : shown) texts += ControlTexts(dialog);
+  EXPECT_NE(texts.find(L"|click-1.txt|"), std::wstring::npos) << "not the click's downloads: " << texts.c_str();
   // The player cancels each, as a player would: its Cancel button.
   for (HWND dialog : shown) {
     SetForegroundWindow(dialog);
@@ -434,6 +453,7 @@ void DownloadLoopAsksOnlyAfterAClickAndOnlyABurst(ClientSession& client, HWND ga
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 5000)) << "a dialog stayed";
   }
   EXPECT_TRUE(WaitUntil([&] { return questions().empty(); }, 10000));
+  EXPECT_TRUE(KeepsPainting(browser)) << "the page stopped painting after the player's click";
 }
 
 // The page's choosers without a click open nothing; a click's ten open one Open dialog,
@@ -511,6 +531,59 @@ void WidgetLoopNeitherFloodsNorStallsTheWindow(ClientSession& client, HWND game,
   EXPECT_TRUE(WaitUntil([&] { return WidgetCounts(browser).second > refused + 100; }, 5000)) << "the page stalled";
 }
 
+// "test picker-loop OPENED REFUSED"
+std::pair<int, int> PickerCounts(HWND browser) {
+  int opened = -1, refused = -1;
+  swscanf(ClientSession::TextOf(browser).c_str(), L"test picker-loop %d %d", &opened, &refused);
+  return {opened, refused};
+}
+
+// The client's widgets the page shows now: colour dialogs, calendars, suggestion lists.
+int ShownPickers(ClientSession& client, std::vector<HWND>* dialogs = nullptr) {
+  int shown = 0;
+  for (HWND w : ProcessWindows::Find(client.ProcessId(), {L"#32770", nullptr, true}))
+    if (GetDlgItem(w, 706 /* the colour dialog's red */)) {
+      ++shown;
+      if (dialogs) dialogs->push_back(w);
+    }
+  for (const wchar_t* name : {L"VarnholtDateCalendar", L"VarnholtSuggestionList"})
+    shown += static_cast<int>(ProcessWindows::Find(client.ProcessId(), {name, nullptr, true}).size());
+  return shown;
+}
+
+void PickerLoopOpensOneColourDialogOnlyAfterAClick(ClientSession& client, HWND game, HWND browser) {
+  ASSERT_TRUE(WaitUntil([&] { return PickerCounts(browser).second > 100; }, 15000))
+      << "the page's loop never ran: " << ClientSession::TextOf(browser).c_str();
+  Sleep(1000);
+  EXPECT_EQ(ShownPickers(client), 0) << "a widget of the client's without a click";
+  EXPECT_TRUE(KeepsPainting(browser)) << "the page stopped painting before any click";
+  // A click away from its widgets: the engine lets its pickers open for a few seconds;
+  // the client shows one colour dialog at a time (each cancelled here), and never a
+  // calendar or suggestions the player did not ask for.
+  const RECT rc = RectOf(browser);
+  ClickAt((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+  int dialogs = 0;
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 6000;) {
+    std::vector<HWND> shown;
+    const int all = ShownPickers(client, &shown);
+    EXPECT_LE(all, 1) << "more than one of the client's widgets at once";
+    EXPECT_EQ(all, static_cast<int>(shown.size())) << "a calendar or suggestions the player did not open";
+    for (HWND dialog : shown) {
+      ++dialogs;
+      PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+      WaitUntil([&] { return !IsWindowVisible(dialog); }, 2000);
+    }
+    Sleep(50);
+  }
+  printf("the picker loop got %d colour dialogs in the 6 s after one click\n", dialogs);
+  EXPECT_GE(dialogs, 1) << "the click's colour picker never showed as the dialog";
+  DWORD_PTR answer = 0;
+  EXPECT_TRUE(SendMessageTimeoutW(game, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer)) << "the window stopped answering";
+  Sleep(kSettleMs);
+  EXPECT_EQ(ShownPickers(client), 0) << "widgets went on opening without a click";
+  EXPECT_TRUE(KeepsPainting(browser)) << "the page stopped painting";
+}
+
 const HostilePage kPages[] = {
     {"popup-loop", L"", PopupLoopOpensNothingAndThePageKeepsPainting},
     {"popup-clicks", L"", GesturePopupsOverTheLimitOpenOnlyTheLimit},
@@ -531,6 +604,7 @@ const HostilePage kPages[] = {
     {"fullscreen-loop", L"", FullscreenLoopGetsAtMostOneFullScreenAClick},
     {"leave-loop", L"", LeaveLoopIsClosedAnyway},
     {"widget-loop", L"", WidgetLoopNeitherFloodsNorStallsTheWindow},
+    {"picker-loop", L"", PickerLoopOpensOneColourDialogOnlyAfterAClick},
 };
 
 class HostilePages : public testing::TestWithParam<HostilePage> {};

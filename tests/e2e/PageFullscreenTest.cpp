@@ -92,10 +92,13 @@ TEST_F(PageFullscreen, EnteredByTheGamesButtonAndLeftByThePageByEscapeAndByTheOv
   PressKey('X');
   ExpectLeft("the page's exitFullscreen");
 
-  // Escape leaves the page's full screen at once, unlike the player's own.
+  // Escape leaves the page's full screen at once, unlike the player's own, and is the
+  // window's: the page gets neither its key-down nor its key-up.
   EnterByClick();
   PressKey(VK_ESCAPE);
   ExpectLeft("a short Escape");
+  Sleep(kSettleMs);
+  EXPECT_TRUE(Says(L"\"escapes\":\"0/0\"", 0)) << testing::PrintToString(Report());
 
   // The overlay's button.
   EnterByClick();
@@ -119,17 +122,47 @@ TEST_F(PageFullscreen, EnteredByTheGamesButtonAndLeftByThePageByEscapeAndByTheOv
   ExpectLeft("Ctrl+Alt+Shift+F11");
 }
 
+// A player's Escape held a moment: the key goes down, repeats as the system repeats a
+// held key, and comes up.
+void HoldKey(WORD vk, int repeats) {
+  INPUT in{};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = vk;
+  for (int i = 0; i <= repeats; ++i, Sleep(100)) SendInput(1, &in, sizeof(INPUT));
+  in.ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(1, &in, sizeof(INPUT));
+  Sleep(30);
+}
+
+TEST_F(PageFullscreen, TheEscapeThatLeavesThePagesFullScreenNeverReachesThePage) {
+  EnterByClick();
+  HoldKey(VK_ESCAPE, 3);
+  ExpectLeft("a held Escape");
+  Sleep(kSettleMs);
+  EXPECT_TRUE(Says(L"\"escapes\":\"0/0\"", 0)) << "the page got the window's Escape: "
+                                                     << testing::PrintToString(Report());
+  // Out of full screen the next Escape is the page's again.
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(Says(L"\"escapes\":\"1/1\"")) << testing::PrintToString(Report());
+}
+
 TEST_F(PageFullscreen, ThePlayersFullScreenStaysWhenThePageLeavesItsOwn) {
   // The player's full screen, then the page's inside it: a short Escape is the page's.
   PressChord({VK_CONTROL, VK_MENU, VK_SHIFT, VK_F11});  // nothing to leave yet
   const RECT rc = RectOf(game);
   ClickAt(rc.right - kButtonSize * kFullScreenButtonFromRight + kButtonSize / 2, rc.top + kButtonSize / 2);
   ASSERT_TRUE(WaitUntil([&] { return CoversTheScreen(game); }, kChangeMs)) << "the player's full screen";
+  // A short Escape in the player's full screen is the game's (its menu), down and up.
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(Says(L"\"escapes\":\"1/1\"")) << testing::PrintToString(Report());
+  Sleep(kSettleMs);
+  EXPECT_TRUE(CoversTheScreen(game)) << "a short Escape ended the player's full screen";
   EnterByClick();
   PressKey(VK_ESCAPE);
   EXPECT_TRUE(Says(L"\"full\":false")) << testing::PrintToString(Report());
   Sleep(kSettleMs);
   EXPECT_TRUE(CoversTheScreen(game)) << "the player's full screen ended with the page's";
+  printf("the page's Escapes in the player's full screen: %ls\n", Report().c_str());
 }
 
 // The same page in a cross-site frame that fills the game page.
@@ -143,6 +176,8 @@ TEST_F(FramedPageFullscreen, ACrossSiteFramesFullScreenIsTheWindowsToo) {
   EnterByClick();
   PressKey(VK_ESCAPE);
   ExpectLeft("a short Escape");
+  Sleep(kSettleMs);
+  EXPECT_TRUE(Says(L"\"escapes\":\"0/0\"", 0)) << testing::PrintToString(Report());
 }
 
 TEST(LoginPaneFullscreen, ALoginPagesRequestIsRefused) {

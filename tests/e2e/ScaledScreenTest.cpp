@@ -8,19 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <string>
 
 #include "ClientSession.h"
-#include "cef/CefString.h"
-#include "cef/runtime/base/Base64.h"
-#include "cef/runtime/window/DecodedFrame.h"
-#include "cef/runtime/window/ImageDecoder.h"
-#include "tests/support/BareEngine.h"
 #include "tests/support/WindowPixels.h"
 
 namespace {
@@ -30,7 +23,6 @@ struct Probe {
   bool read = false;
   double ratio = 0;
   int width = 0, height = 0;
-  int resizes = -1, widthChanges = -1;
   bool pressed = false;
   double x = 0, y = 0;
 };
@@ -38,8 +30,7 @@ struct Probe {
 Probe ReadProbe(HWND browser) {
   Probe p;
   const std::wstring title = browser ? ClientSession::TextOf(browser) : std::wstring();
-  p.read = swscanf(title.c_str(), L"probe %lf %dx%d r%d/%d", &p.ratio, &p.width, &p.height, &p.resizes,
-                   &p.widthChanges) == 5;
+  p.read = swscanf(title.c_str(), L"probe %lf %dx%d", &p.ratio, &p.width, &p.height) == 3;
   const size_t last = title.rfind(L' ');
   p.pressed = p.read && last != std::wstring::npos &&
               swscanf(title.c_str() + last + 1, L"%lf,%lf", &p.x, &p.y) == 2;
@@ -54,34 +45,6 @@ std::string Describe(const Probe& p) {
 }
 
 RECT Box(int x, int y, int width, int height) { return RECT{x, y, x + width, y + height}; }
-
-// The probe standing still (its key S), drawn by an engine of the test's own at scale in a
-// view of width x height CSS pixels: the engine's own picture of it at that scale.
-std::vector<COLORREF> EnginePictureOfStillProbe(double scale, int width, int height, int* pixelsWide, int* pixelsHigh) {
-  BareEngine engine;
-  std::wstring why;
-  if (!engine.Start(ClientSession::EngineSwitches(), &why, scale)) return {};
-  const std::string session = engine.OpenPage(width, height);
-  const std::string url = "https://" + CefString(std::wstring(VARNHOLT_LOGIN_HOST_W)).ToString() + "/vrhd/game/?client=2&server=1";
-  const size_t mark = engine.Events().Count();
-  engine.Call(session, "Page.navigate", {{"url", url}});
-  engine.Events().WaitFor(mark, [](const nlohmann::json& m) { return DevToolsWaiter::IsEvent(m, "Page.loadEventFired"); });
-  engine.Call(session, "Runtime.evaluate",
-              {{"expression", "window.dispatchEvent(new KeyboardEvent('keydown',{key:'S'}));0"}});
-  Sleep(2500);  // as long as the client's page has stood still
-  const nlohmann::json shot = engine.Call(session, "Page.captureScreenshot", {{"format", "png"}});
-  std::vector<uint8_t> bytes;
-  if (!shot.is_object() || !Base64::Decode(shot.value("data", std::string()), bytes)) return {};
-  ImageDecoder decoder;
-  DecodedFrame frame;
-  if (!decoder.Decode(bytes.data(), bytes.size(), 1 << 14, 1 << 14, frame, nullptr)) return {};
-  *pixelsWide = frame.width;
-  *pixelsHigh = frame.height;
-  std::vector<COLORREF> out(static_cast<size_t>(frame.width) * frame.height);
-  for (size_t i = 0; i < out.size(); ++i)
-    out[i] = RGB(frame.pixels[i * 4 + 2], frame.pixels[i * 4 + 1], frame.pixels[i * 4]);
-  return out;
-}
 
 // A real click at the page's CSS point (x, y) of browser, a window at scale; true once
 // the page says the press landed there (within the rounding of one pixel).
@@ -154,8 +117,7 @@ TEST_F(ScaledScreenE2e, TheGameWindowIsAsLargeAsFitsAndItsPageStillMeasures1437x
   const HWND game = OpenGame();
   ASSERT_NE(game, nullptr) << "no game window with the probe";
   // 2160 x 1350 would not fit 1920 x 1080: 1728 x 1080 (1.2), on the screen, the page
-  // drawn at 1.2 so that it still has its 1437 x 866 CSS pixels (or 867 high: the engine
-  // sizes its viewport to whole pixels upwards, and 866 x 1.2 is 1039.2).
+  // drawn at 1.2 so that it still has its 1437 x 866 CSS pixels.
   const RECT rc = RectOf(game);
   EXPECT_EQ(Describe(rc), Describe(Box(96, 0, 1728, 1080)));
   EXPECT_TRUE(rc.left >= 0 && rc.top >= 0 && rc.right <= 1920 && rc.bottom <= 1080) << Describe(rc);
@@ -164,7 +126,7 @@ TEST_F(ScaledScreenE2e, TheGameWindowIsAsLargeAsFitsAndItsPageStillMeasures1437x
       << Describe(RectOf(browser));
   EXPECT_TRUE(WaitUntil([&] {
     const Probe p = ReadProbe(browser);
-    return std::fabs(p.ratio - 1.2) < 1e-6 && p.width == 1437 && (p.height == 866 || p.height == 867);
+    return std::fabs(p.ratio - 1.2) < 1e-6 && p.width == 1437 && p.height == 866;
   })) << Describe(ReadProbe(browser));
   // A page drawn at other than the engine's 1.5 gets no lossless stills, which would move
   // it under the pointer; the stills of its load and its sizes come in its first seconds
@@ -178,49 +140,6 @@ TEST_F(ScaledScreenE2e, TheGameWindowIsAsLargeAsFitsAndItsPageStillMeasures1437x
   // fill the box, the page's own colour to its far corner.
   EXPECT_TRUE(ShowsPageBackground(RectOf(browser).right - 6, RectOf(browser).bottom - 6))
       << "the frames do not reach the browser's far corner";
-  // Standing still, the page is painted as the engine draws it at 1.2 itself, pixel for
-  // pixel (its small coloured text too), and it saw no size but its own meanwhile;
-  // presses still land on the CSS pixel pointed at.
-  const Probe moving = ReadProbe(browser);
-  PressKey('S');
-  Sleep(2500);  // quiet, and its lossless picture painted
-  int wide = 0, high = 0;
-  const std::vector<COLORREF> engine = EnginePictureOfStillProbe(1.2, 1437, 866, &wide, &high);
-  ASSERT_FALSE(engine.empty()) << "no picture from the test's own engine";
-  const RECT box = RectOf(browser);
-  SetCursorPos(box.left / 2, box.bottom / 2);  // the pointer off the page, out of the picture
-  Sleep(300);
-  const WindowPixels painted = WindowPixels::ReadScreen(box);  // another process's window: from the screen
-  ASSERT_EQ(painted.width, box.right - box.left);
-  int differing = 0, compared = 0;
-  double squares = 0;
-  RECT where = {INT_MAX, INT_MAX, -1, -1};
-  for (int y = 0; y < std::min(high, painted.height); ++y)
-    for (int x = 0; x < std::min(wide, painted.width); ++x, ++compared) {
-      const COLORREF a = painted.rgb[static_cast<size_t>(y) * painted.width + x];
-      const COLORREF b = engine[static_cast<size_t>(y) * wide + x];
-      if (a == b) continue;
-      ++differing;
-      for (int shift : {0, 8, 16}) {
-        const double d = static_cast<double>((a >> shift) & 0xff) - static_cast<double>((b >> shift) & 0xff);
-        squares += d * d;
-      }
-      where = RECT{std::min<LONG>(where.left, x), std::min<LONG>(where.top, y), std::max<LONG>(where.right, x),
-                   std::max<LONG>(where.bottom, y)};
-    }
-  const double psnr = squares == 0 ? 999 : 10 * std::log10(255.0 * 255.0 * 3 * compared / squares);
-  // The same picture: a resampled one differs at nearly every pixel of its text (25 dB).
-  // Two glyphs of two lines have been seen to differ a little (288 of 1.8 million pixels).
-  EXPECT_LE(differing, compared / 1000) << "of " << compared << " pixels (" << wide << " x " << high
-                                        << " from the engine), within " << Describe(where);
-  EXPECT_GE(psnr, 50.0) << "PSNR against the engine's own picture at 1.2";
-  EXPECT_GT(compared, 1700 * 1030);
-  EXPECT_TRUE(ClickLandsOn(browser, 1.2, 600, 300)) << Describe(ReadProbe(browser));
-  Sleep(1500);
-  const Probe still = ReadProbe(browser);
-  EXPECT_EQ(moving.resizes, still.resizes) << "the page saw a resize";
-  EXPECT_EQ(moving.widthChanges, still.widthChanges) << "the page's innerWidth changed";
-
   // The zoom keys on top of the window's scale: 1.2 x 1.1, and back.
   PressChord({VK_CONTROL, VK_OEM_PLUS});
   EXPECT_TRUE(WaitUntil([&] {
@@ -230,7 +149,7 @@ TEST_F(ScaledScreenE2e, TheGameWindowIsAsLargeAsFitsAndItsPageStillMeasures1437x
   PressChord({VK_CONTROL, VK_OEM_MINUS});
   EXPECT_TRUE(WaitUntil([&] {
     const Probe p = ReadProbe(browser);
-    return std::fabs(p.ratio - 1.2) < 1e-6 && p.width == 1437 && (p.height == 866 || p.height == 867);
+    return std::fabs(p.ratio - 1.2) < 1e-6 && p.width == 1437 && p.height == 866;
   }, 10000)) << Describe(ReadProbe(browser));
 
   // Full screen: the window's scale over the whole screen, and the overlay at the screen's.

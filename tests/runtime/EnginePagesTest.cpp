@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
 
 #include <memory>
 #include <string>
@@ -260,6 +262,80 @@ TEST_F(EnginePages, LoadErrorsCarryChromiumCodesAndAnErrorPageStandsAtTheFailedA
   EXPECT_TRUE(WaitLoaded(browser, server.Url("/status500")));
   EXPECT_EQ(S::Evaluate(browser, "document.body.textContent"), "server says no");
   EXPECT_TRUE(client->LoadErrors().empty());
+}
+
+// A drop as the shell delivers it: an HDROP of the files, with the point in the window.
+HDROP MakeDrop(const std::vector<std::wstring>& paths, POINT point) {
+  std::wstring list;
+  for (const std::wstring& path : paths) list += path + L'\0';
+  list += L'\0';
+  const size_t bytes = sizeof(DROPFILES) + list.size() * sizeof(wchar_t);
+  HGLOBAL memory = GlobalAlloc(GHND, bytes);
+  auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->pt = point;
+  drop->fWide = TRUE;
+  memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), list.data(), list.size() * sizeof(wchar_t));
+  GlobalUnlock(memory);
+  return static_cast<HDROP>(memory);
+}
+
+std::wstring WriteTempFile(const std::wstring& name, const std::string& text) {
+  wchar_t temp[MAX_PATH] = L"";
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring path = std::wstring(temp) + name;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(file);
+  return path;
+}
+
+// Files dropped from the shell reach the page's drop handler, at the drop's point, with
+// their names and contents (under Wine the engine reads them at their Unix paths); a
+// page whose dragover does not accept gets no drop, as in a browser, and the drag ends
+// (the engine repeats dragover while one stands; the page notes it once).
+TEST_F(EnginePages, FilesDroppedOnTheWindowReachThePagesDropHandler) {
+  server.Page("/drop",
+              "<html><body style='margin:0;height:100vh'><script>"
+              "window.seen = [];"
+              "function saw(what) { if (seen[seen.length - 1] !== what) seen.push(what); }"
+              "addEventListener('dragenter', function (e) { saw('enter'); });"
+              "addEventListener('dragleave', function (e) { saw('leave'); });"
+              "window.overs = 0;"
+              "addEventListener('dragover', function (e) { overs++; saw('over'); if (!window.refuse) e.preventDefault(); });"
+              "addEventListener('drop', function (e) {"
+              "  e.preventDefault(); saw('drop');"
+              "  var files = Array.prototype.slice.call(e.dataTransfer.files);"
+              "  Promise.all(files.map(function (f) { return f.text(); })).then(function (texts) {"
+              "    window.dropped = e.clientX + ',' + e.clientY + ' ' + files.map(function (f, i) {"
+              "      return f.name + '=' + texts[i]; }).join(' '); });"
+              "});</script></body></html>");
+  CefRefPtr<CefBrowser> browser = Open(server.Url("/drop"));
+  ASSERT_TRUE(browser);
+  const HWND hwnd = browser->GetHost()->GetWindowHandle();
+  const std::wstring first = WriteTempFile(L"varnholt-drop.txt", "first file");
+  const std::wstring second = WriteTempFile(L"varnholt-\u5b58\u6863.txt", "second");
+  // A path that is no file (what a handle from another process reads as) is left out.
+  const std::wstring missing = first + L".missing";
+  PostMessageW(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({first, missing, second}, POINT{120, 80})), 0);
+  EXPECT_TRUE(S::WaitFor([&]() { return S::Evaluate(browser, "window.dropped || ''") != ""; }, 5000));
+  EXPECT_EQ(S::Evaluate(browser, "window.dropped"),
+            "120,80 varnholt-drop.txt=first file varnholt-\xe5\xad\x98\xe6\xa1\xa3.txt=second");
+  EXPECT_EQ(S::Evaluate(browser, "seen.join(' ')"), "enter over drop");
+
+  S::Evaluate(browser, "window.refuse = true; window.dropped = ''; seen = []; 1");
+  PostMessageW(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({first}, POINT{10, 10})), 0);
+  EXPECT_TRUE(S::WaitFor([&]() { return S::Evaluate(browser, "seen.join(' ')") == "enter over"; }, 5000))
+      << S::Evaluate(browser, "seen.join(' ')");
+  S::Pump(500);
+  EXPECT_EQ(S::Evaluate(browser, "seen.join(' ') + '|' + window.dropped"), "enter over|");
+  // The drag is over: the engine repeats no dragover.
+  const json overs = S::Evaluate(browser, "overs");
+  S::Pump(1000);
+  EXPECT_EQ(S::Evaluate(browser, "overs"), overs);
+  DeleteFileW(first.c_str());
+  DeleteFileW(second.c_str());
 }
 
 TEST_F(EnginePages, TitlesArriveOncePerChangeAsText) {

@@ -43,22 +43,6 @@ TEST(EngineArguments, WindowIsNeverSmallerThanFullHd) {
   EXPECT_TRUE(Has(EngineArguments::Build(in), L"--window-size=1920,1080"));
 }
 
-// The engine's scale is its screen's, not a forced one: a forced scale would hold for the
-// screens given to pages at their own scales too.
-TEST(EngineArguments, TheEnginesScaleIsItsScreens) {
-  EngineArguments::Inputs in;
-  in.profileDir = L"C:\\p";
-  in.screenWidth = 2560;
-  in.screenHeight = 1440;
-  in.deviceScale = 1.5;
-  std::vector<std::wstring> args = EngineArguments::Build(in);
-  EXPECT_TRUE(Has(args, L"--screen-info={0,0 2560x1440 devicePixelRatio=1.5}"));
-  for (const std::wstring& a : args) EXPECT_EQ(a.find(L"force-device-scale-factor"), std::wstring::npos) << a;
-  in.deviceScale = 1.0;
-  for (const std::wstring& a : EngineArguments::Build(in)) EXPECT_EQ(a.find(L"devicePixelRatio"), std::wstring::npos) << a;
-  EXPECT_TRUE(EngineArguments::IsWithheld(L"--screen-info={0,0 10x10}")) << "the runtime's own";
-}
-
 TEST(EngineArguments, ForwardsOurSwitchesButNotThoseItConsumesOrForbids) {
   EngineArguments::Inputs in;
   in.profileDir = L"C:\\p";

@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -12,7 +11,6 @@
 
 #include "cef/CefClient.h"
 #include "cef/runtime/BrowserImpl.h"
-#include "cef/runtime/page/PageScreen.h"
 #include "cef/runtime/page/PageSession.h"
 #include "cef/runtime/page/PageSessionHost.h"
 #include "cef/runtime/page/PageZoom.h"
@@ -211,67 +209,3 @@ TEST(PageZoomSteps, InAndOutOnTheBrowsersSteps) {
 }
 
 }  // namespace
-
-// A zoomed page is drawn by the engine at its own scale: on a screen of its own at that
-// scale, its window moved there; its stills are then the engine's own (no longer taken
-// from its stream), and an engine with no such screens leaves it where it is.
-TEST_F(PageAudioZoomTest, AZoomedPageIsOnAScreenOfItsOwnAtItsScale) {
-  browser->Session()->OnViewResized(1000, 600);
-  engine.sent.clear();
-  browser->SetZoomLevel(std::log(1.25) / std::log(1.2));
-  browser->Session()->OnViewResized(1000, 500);  // while its screen is on its way
-  browser->Session()->OnViewResized(1000, 600);
-  std::vector<Sent> asked = engine.Named("Emulation.addScreen");
-  ASSERT_EQ(asked.size(), 1u) << "one screen a page";
-  EXPECT_NEAR(asked[0].params["devicePixelRatio"].get<double>(), 1.25, 1e-9);
-  EXPECT_GE(asked[0].params["width"].get<int>(), 1000);
-  EXPECT_GE(asked[0].params["left"].get<int>(), PageScreen::kFirstLeft) << "clear of the engine's own screen";
-  EXPECT_EQ(engine.Count("Page.captureScreenshot"), 0u) << "no still at another scale than the screen's";
-  ASSERT_TRUE(engine.AnswerNewest("Emulation.addScreen", {{"screenInfo", {{"id", "7"}, {"left", 40000}, {"top", 0}}}}));
-  ASSERT_TRUE(engine.AnswerNewest("Browser.getWindowForTarget", {{"windowId", 3}}));
-  const std::vector<Sent> moved = engine.Named("Browser.setWindowBounds");
-  ASSERT_EQ(moved.size(), 1u);
-  EXPECT_EQ(moved[0].params["windowId"], 3);
-  EXPECT_EQ(moved[0].params["bounds"], json({{"left", 40000}, {"top", 0}, {"width", 800}, {"height", 480}}));
-  const size_t beforeMove = engine.sent.size();
-  ASSERT_TRUE(engine.AnswerNewest("Browser.setWindowBounds", json::object()));
-  std::vector<std::string> after;
-  for (size_t i = beforeMove; i < engine.sent.size(); ++i) after.push_back(engine.sent[i].method);
-  EXPECT_NE(std::find(after.begin(), after.end(), "Emulation.setDeviceMetricsOverride"), after.end());
-  ASSERT_TRUE(engine.AnswerNewest("Emulation.setDeviceMetricsOverride", json::object()));
-  EXPECT_EQ(engine.Count("Page.captureScreenshot"), 1u) << "on its own screen a still is the engine's own picture";
-
-  // A new size: the window stays on its screen, at its new size, and the page's pictures
-  // stay the engine's own at its scale.
-  engine.sent.clear();
-  browser->Session()->OnViewResized(1250, 750);
-  const std::vector<Sent> resized = engine.Named("Browser.setWindowBounds");
-  ASSERT_EQ(resized.size(), 1u);
-  EXPECT_EQ(resized[0].params["bounds"], json({{"left", 40000}, {"top", 0}, {"width", 1000}, {"height", 600}}));
-  EXPECT_EQ(engine.Count("Page.stopScreencast"), 0u) << "no stream restarted for it";
-
-  // Another zoom: the same screen at the new scale, the window already on it.
-  engine.sent.clear();
-  browser->SetZoomLevel(std::log(1.5) / std::log(1.2));
-  EXPECT_EQ(engine.Count("Emulation.addScreen"), 0u);
-  const std::vector<Sent> updated = engine.Named("Emulation.updateScreen");
-  ASSERT_EQ(updated.size(), 1u);
-  EXPECT_EQ(updated[0].params["screenId"], "7");
-  EXPECT_NEAR(updated[0].params["devicePixelRatio"].get<double>(), 1.5, 1e-9);
-}
-
-TEST_F(PageAudioZoomTest, AnEngineWithNoScreensOfItsOwnLeavesTheZoomedPageWhereItIs) {
-  browser->Session()->OnViewResized(1000, 600);
-  browser->SetZoomLevel(std::log(1.25) / std::log(1.2));
-  for (Sent& s : engine.sent)
-    if (s.method == "Emulation.addScreen" && s.reply) {
-      RecordingSender::Reply reply = s.reply;
-      s.reply = nullptr;
-      reply(false, json::object());
-    }
-  engine.sent.clear();
-  browser->SetZoomLevel(std::log(1.5) / std::log(1.2));
-  EXPECT_EQ(engine.Count("Emulation.addScreen") + engine.Count("Emulation.updateScreen"), 0u) << "asked once";
-  EXPECT_EQ(engine.Count("Browser.setWindowBounds"), 0u);
-  EXPECT_EQ(engine.Count("Page.captureScreenshot"), 0u) << "its pictures come from its stream";
-}

@@ -355,95 +355,19 @@ TEST_F(PageScreencastTest, APageThatChangesAFewTimesASecondGetsAFewStillsASecond
   EXPECT_TRUE(tasks.empty());
 }
 
-// PNG frames start with the base64 of PNG's signature.
-std::string PngFrame(const std::string& tag) { return "iVBORw0KGgo" + tag; }
-
-// A page that a still would draw at another scale for the while gets no still at all: its
-// lossless picture is its own stream's, started again in PNG once it is quiet (and at a
-// show, a load or a resize), which stays PNG while it changes seldom and goes back to JPEG
-// once it moves.
-TEST_F(PageScreencastTest, APageWhoseStillWouldMoveItGetsItsLosslessPictureFromItsStream) {
+TEST_F(PageScreencastTest, AQuietPageWhoseStillWouldMoveItUnderThePointerGetsNone) {
   std::vector<std::function<void()>> quietChecks;
-  uint64_t now = 10000;
-  PageScreencast fitted(
-      [&quietChecks](std::function<void()> task, unsigned delayMs) {
-        if (delayMs == PageScreencast::kQuietMs) quietChecks.push_back(task);
-      },
-      [&now] { return now; });
-  auto quiet = [&] {
-    std::vector<std::function<void()>> due;
-    due.swap(quietChecks);
-    for (auto& check : due) check();
-  };
-  auto lastStart = [&] { return sender.Named("Page.startScreencast").back().params; };
-  fitted.SetViewSize(1437, 866);
-  fitted.SetLosslessWay(PageScreencast::LosslessWay::Stream);
-  fitted.SetFrameLimits({{"maxWidth", 1724}, {"maxHeight", 1039}});
-  fitted.Attach(&sender, "S1", &window);
-  EXPECT_EQ("jpeg", lastStart()["format"]);
-
-  fitted.OnFrame(Frame("J1", 1724, 1039));
-  size_t from = sender.sent.size();
-  now += 200;
-  quiet();
-  EXPECT_EQ((std::vector<std::string>{"Page.stopScreencast", "Page.startScreencast"}), SentSince(from));
-  EXPECT_EQ("png", lastStart()["format"]);
-  EXPECT_FALSE(lastStart().contains("quality"));
-  EXPECT_EQ(1724, lastStart()["maxWidth"]) << "at the page's own pixels, as the JPEG stream";
-  // A JPEG frame already on its way, then the PNG stream's first: the page as it stands.
-  fitted.OnFrame(Frame("J2", 1724, 1039));
-  fitted.OnFrame(Frame(PngFrame("P1"), 1724, 1039));
-  fitted.OnFrame(Frame(PngFrame("P1"), 1724, 1039));  // a paused game repainting
-  EXPECT_EQ((std::vector<std::string>{"J1", "J2", PngFrame("P1")}), presented);
-  from = sender.sent.size();
-  now += 200;
-  quiet();
-  now += 800;
-  fitted.OnFrame(Frame(PngFrame("P2"), 1724, 1039));  // a click's answer, lossless at once
-  now += 800;
-  fitted.OnFrame(Frame(PngFrame("P3"), 1724, 1039));  // a clock's tick a second later
-  quiet();
-  EXPECT_TRUE(SentSince(from).empty()) << "a page that changes seldom stays on the PNG stream";
+  PageScreencast quiet([&quietChecks](std::function<void()> task, unsigned delayMs) {
+    if (delayMs == PageScreencast::kQuietMs) quietChecks.push_back(task);
+  });
+  quiet.SetViewSize(800, 600);
+  quiet.SetLosslessRefresh(false);
+  quiet.Attach(&sender, "S1", &window);
+  quiet.OnFrame(Frame("F1", 800, 600));
+  for (auto& check : quietChecks) check();
+  quiet.OnFrame(Frame("F2", 800, 600));  // the first change after the quiet while
   EXPECT_EQ(0u, sender.Count("Page.captureScreenshot"));
-
-  // It moves: two changes close together, and it is back on JPEG.
-  now += 30;
-  fitted.OnFrame(Frame(PngFrame("P4"), 1724, 1039));
-  EXPECT_EQ((std::vector<std::string>{"Page.stopScreencast", "Page.startScreencast"}), SentSince(from));
-  EXPECT_EQ("jpeg", lastStart()["format"]);
-  fitted.OnFrame(Frame("J3", 1724, 1039));
-  EXPECT_EQ(PngFrame("P4"), presented[presented.size() - 2]);
-  EXPECT_EQ("J3", presented.back());
-  // Quiet again: PNG again; moving again at once, and the next quiet while is too soon
-  // after that PNG start: held, not asked.
-  from = sender.sent.size();
-  now += 200;
-  quiet();
-  EXPECT_EQ("png", lastStart()["format"]);
-  for (const char* tag : {"P5", "P6", "P7"}) {
-    now += 30;
-    fitted.OnFrame(Frame(PngFrame(tag), 1724, 1039));
-  }
-  EXPECT_EQ("jpeg", lastStart()["format"]);
-  fitted.OnFrame(Frame("J4", 1724, 1039));
-  from = sender.sent.size();
-  now += 200;
-  quiet();
-  EXPECT_TRUE(SentSince(from).empty());
-
-  // A load, a show or a resize: the stream's first frame again, never a still.
-  now += 1000;
-  fitted.CaptureStill();
-  EXPECT_EQ((std::vector<std::string>{"Page.stopScreencast", "Page.startScreencast"}), SentSince(from));
-  EXPECT_EQ("png", lastStart()["format"]);
-  fitted.OnViewHidden();
-  fitted.OnViewShown();
-  EXPECT_EQ("png", lastStart()["format"]) << "shown again, its picture from the PNG stream";
-  EXPECT_EQ(0u, sender.Count("Page.captureScreenshot"));
-
-  // Back at the engine's own scale: the JPEG stream, and stills again.
-  fitted.SetLosslessWay(PageScreencast::LosslessWay::Still);
-  EXPECT_EQ("jpeg", lastStart()["format"]);
+  EXPECT_EQ("F2", presented.back());
 }
 
 // The engine keeps a running stream's frame size when it is started again: new limits

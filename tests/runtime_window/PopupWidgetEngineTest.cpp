@@ -6,6 +6,11 @@
 
 #include <windows.h>
 
+#include <colordlg.h>
+#include <commctrl.h>
+
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -14,6 +19,7 @@
 #include "EngineTestSupport.h"
 #include "TestServer.h"
 #include "cef/CefBrowserHost.h"
+#include "cef/runtime/window/SuggestionList.h"
 #include "tests/support/SystemInput.h"
 #include "tests/support/WindowPixels.h"
 
@@ -243,7 +249,7 @@ double Drawn(HWND window, const RECT& rc) {
   return static_cast<double>(drawn) / pixels.rgb.size();
 }
 
-TEST_F(PopupWidgetTest, TheEnginesDatePickerShowsWhileOpenTakesTheKeysAndGoesWhenClosed) {
+TEST_F(PopupWidgetTest, ADatePickerOpenedByTheKeysShowsWhileOpenTakesTheKeysAndGoesWhenClosed) {
   // A moving page, as a game is: its stream never shows the picker, nor does it ever
   // stand still for a lossless picture.
   Open(std::string("<input id=d type=date value=2020-05-10 style='position:absolute;left:20px;top:20px'>"
@@ -255,9 +261,12 @@ TEST_F(PopupWidgetTest, TheEnginesDatePickerShowsWhileOpenTakesTheKeysAndGoesWhe
   const RECT below = {static_cast<LONG>(field[0]), static_cast<LONG>(field[1] + field[3] + 4),
                       static_cast<LONG>(field[0] + 200), static_cast<LONG>(field[1] + field[3] + 200)};
   ASSERT_TRUE(S::WaitFor([&] { return Drawn(m_hBrowser, below) < 0.01; }, 3000)) << "the page is not on screen";
-  POINT icon = {static_cast<LONG>(field[0] + field[2] - 12), static_cast<LONG>(field[1] + field[3] / 2)};
-  ClientToScreen(m_hBrowser, &icon);
-  SystemInput::Click(icon.x, icon.y);
+  // Opened by the keys (the field's first part clicked, then Alt+Down), it stays the
+  // engine's own.
+  const POINT text = Inside(field);
+  SystemInput::Click(text.x, text.y);
+  S::Pump(200);
+  SystemInput::Chord({VK_MENU, VK_DOWN});
   ASSERT_TRUE(WaitForEval("d.matches(':open')", true)) << "the picker did not open";
   EXPECT_TRUE(S::WaitFor([&] { return Drawn(m_hBrowser, below) > 0.05; }, 3000)) << "the open picker is not on screen";
 
@@ -272,6 +281,289 @@ TEST_F(PopupWidgetTest, TheEnginesDatePickerShowsWhileOpenTakesTheKeysAndGoesWhe
   EXPECT_TRUE(S::WaitFor([&] { return Drawn(m_hBrowser, below) < 0.01; }, 3000)) << "the closed picker stayed on screen";
   S::Pump(kSettleMs);
   EXPECT_EQ(Eval("changes"), 1);
+}
+
+// The system's colour dialog owned by top, once it is up; null when none comes.
+HWND ColourDialogOf(HWND top) {
+  HWND found = nullptr;
+  S::WaitFor([&] {
+    for (HWND w = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); w; w = FindWindowExW(nullptr, w, L"#32770", nullptr))
+      if (IsWindowVisible(w) && GetWindow(w, GW_OWNER) == top && GetDlgItem(w, COLOR_RED)) found = w;
+    return found != nullptr;
+  }, 5000);
+  return found;
+}
+
+void ClickItem(HWND dialog, int id) {
+  RECT rc;
+  GetWindowRect(GetDlgItem(dialog, id), &rc);
+  SystemInput::Click((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+}
+
+TEST_F(PopupWidgetTest, AColourInputOpensTheColourDialogAndGetsTheChosenColourOnce) {
+  Open(std::string("<input id=c type=color value='#336699' style='position:absolute;left:20px;top:20px'>"
+                   "<script>var inputs=0;c.addEventListener('input',function(){inputs++});</script>") +
+       kCountChanges);
+  const POINT at = Inside(Box("c"));
+  SystemInput::Click(at.x, at.y);
+  HWND dialog = ColourDialogOf(m_parent);
+  ASSERT_TRUE(dialog) << "no colour dialog owned by the page's window";
+  EXPECT_EQ(Eval("c.matches(':open')"), false) << "the engine's own picker is open under the dialog";
+  wchar_t red[8] = L"";
+  GetDlgItemTextW(dialog, COLOR_RED, red, 8);
+  EXPECT_STREQ(red, L"51") << "the dialog does not start at the input's colour";
+
+  // A red of 200 in the dialog's field, then the player's click on OK.
+  SetDlgItemTextW(dialog, COLOR_RED, L"200");
+  S::Pump(200);
+  ClickItem(dialog, IDOK);
+  ASSERT_TRUE(WaitForEval("c.value", "#c86699")) << Eval("c.value").dump();
+  S::Pump(kSettleMs);
+  EXPECT_EQ(Eval("[inputs, changes]"), nlohmann::json({1, 1})) << "one choice, one input and one change";
+
+  // Cancelled: the value and the events stay as they were.
+  SystemInput::Click(at.x, at.y);
+  dialog = ColourDialogOf(m_parent);
+  ASSERT_TRUE(dialog) << "the dialog did not open again";
+  SetDlgItemTextW(dialog, COLOR_RED, L"9");
+  ClickItem(dialog, IDCANCEL);
+  ASSERT_TRUE(S::WaitFor([&] { return !IsWindow(dialog); }, 3000));
+  S::Pump(kSettleMs);
+  EXPECT_EQ(Eval("c.value"), "#c86699");
+  EXPECT_EQ(Eval("[inputs, changes]"), nlohmann::json({1, 1}));
+
+  // The key that clicks a focused input opens it too.
+  SetForegroundWindow(m_parent);
+  SetFocus(m_hBrowser);
+  ASSERT_TRUE(WaitForEval("(c.focus(), document.activeElement === c)", true));
+  SystemInput::Key(VK_SPACE, true);
+  SystemInput::Key(VK_SPACE, false);
+  dialog = ColourDialogOf(m_parent);
+  ASSERT_TRUE(dialog) << "Space on the input opened no dialog";
+  ClickItem(dialog, IDCANCEL);
+  ASSERT_TRUE(S::WaitFor([&] { return !IsWindow(dialog); }, 3000));
+}
+
+TEST_F(PopupWidgetTest, APageCannotOpenTheColourDialogWithoutThePlayer) {
+  // showPicker and a click of the page's own, again and again: nothing opens.
+  Open("<input id=c type=color value='#336699'>"
+       "<script>setInterval(function(){try{c.showPicker()}catch(e){}c.click()},20)</script>");
+  S::Pump(1500);
+  for (HWND w = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); w; w = FindWindowExW(nullptr, w, L"#32770", nullptr))
+    EXPECT_FALSE(IsWindowVisible(w) && GetDlgItem(w, COLOR_RED)) << "a colour dialog without the player";
+  EXPECT_EQ(Eval("c.value"), "#336699");
+}
+
+// The client's calendar, once it is up; null when none comes.
+HWND CalendarShown(DWORD ms = 5000) {
+  HWND found = nullptr;
+  S::WaitFor([&] {
+    HWND popup = FindWindowW(L"VarnholtDateCalendar", nullptr);
+    found = popup && IsWindowVisible(popup) ? FindWindowExW(popup, nullptr, MONTHCAL_CLASSW, nullptr) : nullptr;
+    return found != nullptr;
+  }, ms);
+  return found;
+}
+
+// Where the calendar shows day (screen pixels); {-1, -1} when it does not.
+POINT DayOnScreen(HWND calendar, WORD year, WORD month, WORD day) {
+  RECT rc;
+  GetClientRect(calendar, &rc);
+  for (int y = 0; y < rc.bottom; y += 2)
+    for (int x = 0; x < rc.right; x += 2) {
+      MCHITTESTINFO hit = {};
+      hit.cbSize = sizeof(hit);
+      hit.pt = {x, y};
+      SendMessageW(calendar, MCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+      if (hit.uHit == MCHT_CALENDARDATE && hit.st.wYear == year && hit.st.wMonth == month && hit.st.wDay == day) {
+        POINT p = {x + 4, y + 4};
+        ClientToScreen(calendar, &p);
+        return p;
+      }
+    }
+  return {-1, -1};
+}
+
+TEST_F(PopupWidgetTest, ADatePickerOpenedByTheMouseIsTheCalendarWhichTakesClicksAndKeys) {
+  Open(std::string("<input id=d type=date value=2020-05-10 min=2020-01-01 style='position:absolute;left:20px;top:20px'>") +
+       kCountChanges);
+  struct Case {
+    const char* what;
+    double zoom;
+  } cases[] = {{"at 100 %", 1.0}, {"at 150 %", 1.5}};
+  int changes = 0;
+  int day = 20;
+  for (const Case& c : cases) {
+    m_browser->GetHost()->SetZoomLevel(std::log(c.zoom) / std::log(1.2));
+    ASSERT_TRUE(WaitForEval("Math.round(devicePixelRatio * 10)", static_cast<int>(std::lround(c.zoom * 10)))) << c.what;
+    const std::vector<double> field = Box("d");
+    auto Screen = [&](double x, double y) {
+      POINT p = {static_cast<LONG>(std::lround(x * c.zoom)), static_cast<LONG>(std::lround(y * c.zoom))};
+      ClientToScreen(m_hBrowser, &p);
+      return p;
+    };
+    const POINT icon = Screen(field[0] + field[2] - 12, field[1] + field[3] / 2);
+    SystemInput::Click(icon.x, icon.y);
+    HWND calendar = CalendarShown();
+    ASSERT_TRUE(calendar) << c.what << ": no calendar for the player's click";
+    EXPECT_TRUE(WaitForEval("d.matches(':open')", false)) << c.what << ": the engine's own picker stays open";
+    RECT shown;
+    GetWindowRect(GetParent(calendar), &shown);
+    const POINT under = Screen(field[0], field[1] + field[3]);
+    EXPECT_NEAR(shown.left, under.x, 3) << c.what << ": not under the field";
+    EXPECT_NEAR(shown.top, under.y, 3) << c.what << ": not under the field";
+
+    const POINT at = DayOnScreen(calendar, 2020, 5, static_cast<WORD>(day));
+    ASSERT_GE(at.x, 0) << c.what << ": the calendar does not show the field's month";
+    SystemInput::Click(at.x, at.y);
+    const std::string chosen = "2020-05-" + std::to_string(day);
+    EXPECT_TRUE(WaitForEval("d.value", chosen)) << c.what;
+    EXPECT_FALSE(CalendarShown(300)) << c.what << ": a choice leaves it open";
+    S::Pump(kSettleMs);
+    EXPECT_EQ(Eval("changes"), ++changes) << c.what << ": one choice, one change";
+    ++day;
+  }
+
+  // The keys work it (a day on, then Enter); Escape and a click outside close it unchanged.
+  m_browser->GetHost()->SetZoomLevel(0);
+  ASSERT_TRUE(WaitForEval("devicePixelRatio", 1));
+  const std::vector<double> field = Box("d");
+  POINT icon = {static_cast<LONG>(field[0] + field[2] - 12), static_cast<LONG>(field[1] + field[3] / 2)};
+  ClientToScreen(m_hBrowser, &icon);
+  struct Keys {
+    const char* what;
+    std::vector<WORD> keys;
+    const char* value;
+  } keys[] = {
+      {"Right then Enter", {VK_RIGHT, VK_RETURN}, "2020-05-22"},
+      {"Escape", {VK_DOWN, VK_ESCAPE}, "2020-05-22"},
+      {"a click outside", {}, "2020-05-22"},
+  };
+  for (const Keys& k : keys) {
+    SystemInput::Click(icon.x, icon.y);
+    ASSERT_TRUE(CalendarShown()) << k.what;
+    for (WORD key : k.keys) {
+      SystemInput::Key(key, true);
+      SystemInput::Key(key, false);
+      S::Pump(50);
+    }
+    if (k.keys.empty()) {
+      const POINT outside = Inside({400, 400, 10, 10});
+      SystemInput::Click(outside.x, outside.y);
+    }
+    EXPECT_TRUE(S::WaitFor([] { return !CalendarShown(0); }, 3000)) << k.what << ": still open";
+    EXPECT_TRUE(WaitForEval("d.value", k.value)) << k.what;
+  }
+  S::Pump(kSettleMs);
+  EXPECT_EQ(Eval("changes"), changes + 1);
+
+  // The top window moves: it closes.
+  SystemInput::Click(icon.x, icon.y);
+  ASSERT_TRUE(CalendarShown());
+  RECT rc;
+  GetWindowRect(m_parent, &rc);
+  SetWindowPos(m_parent, nullptr, rc.left + 40, rc.top + 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_TRUE(S::WaitFor([] { return !CalendarShown(0); }, 3000)) << "the calendar stayed as its window moved";
+}
+
+// The client's list of a field's suggestions, once it is up; null when none comes.
+HWND SuggestionsShown(DWORD ms = 5000) {
+  HWND found = nullptr;
+  S::WaitFor([&] {
+    HWND list = FindWindowW(L"VarnholtSuggestionList", nullptr);
+    found = list && IsWindowVisible(list) ? list : nullptr;
+    return found != nullptr;
+  }, ms);
+  return found;
+}
+
+const char kServerField[] =
+    "<input id=t list=servers style='position:absolute;left:20px;top:20px;width:180px'>"
+    "<datalist id=servers><option value='Realm East'><option value='Realm West' label='full'>"
+    "<option value='Server North'><option value='Realm South' disabled></datalist>"
+    "<script>var inputs=0,changes=0;t.addEventListener('input',function(){inputs++});"
+    "t.addEventListener('change',function(){changes++});</script>";
+
+TEST_F(PopupWidgetTest, AFieldsSuggestionsShowAsItIsTypedInAndAClickChoosesOne) {
+  Open(kServerField);
+  struct Case {
+    const char* what;
+    double zoom;
+  } cases[] = {{"at 100 %", 1.0}, {"at 150 %", 1.5}};
+  for (const Case& c : cases) {
+    m_browser->GetHost()->SetZoomLevel(std::log(c.zoom) / std::log(1.2));
+    ASSERT_TRUE(WaitForEval("Math.round(devicePixelRatio * 10)", static_cast<int>(std::lround(c.zoom * 10)))) << c.what;
+    ASSERT_TRUE(WaitForEval("(t.value='', inputs=0, changes=0)", 0));
+    const std::vector<double> field = Box("t");
+    auto Screen = [&](double x, double y) {
+      POINT p = {static_cast<LONG>(std::lround(x * c.zoom)), static_cast<LONG>(std::lround(y * c.zoom))};
+      ClientToScreen(m_hBrowser, &p);
+      return p;
+    };
+    const POINT in = Screen(field[0] + 8, field[1] + field[3] / 2);
+    SystemInput::Click(in.x, in.y);
+    SystemInput::Type(L"rea");
+    HWND list = SuggestionsShown();
+    ASSERT_TRUE(list) << c.what << ": no suggestions as the player typed";
+    RECT shown;
+    GetWindowRect(list, &shown);
+    const POINT under = Screen(field[0], field[1] + field[3]);
+    EXPECT_NEAR(shown.left, under.x, 3) << c.what;
+    EXPECT_NEAR(shown.top, under.y, 3) << c.what;
+    const int row = static_cast<int>(std::lround(SuggestionList::kRowHeight * c.zoom));
+    EXPECT_NEAR(shown.bottom - shown.top, 2 * row + 2, 2) << c.what << ": the two enabled matches, each a row";
+    // The second row (Realm West), clicked.
+    SystemInput::Click(shown.left + 10, shown.top + 1 + row + row / 2);
+    EXPECT_TRUE(WaitForEval("t.value", "Realm West")) << c.what;
+    EXPECT_FALSE(SuggestionsShown(300)) << c.what << ": the list stays after a choice";
+    S::Pump(kSettleMs);
+    EXPECT_EQ(Eval("[inputs, changes]"), nlohmann::json({3 + 1, 1})) << c.what << ": three letters typed, one choice";
+  }
+}
+
+TEST_F(PopupWidgetTest, AFieldsSuggestionsTakeTheArrowsAndGoOnEscapeAClickOutsideOrBlur) {
+  Open(kServerField + std::string("<input id=other style='position:absolute;left:20px;top:300px'>"));
+  const POINT in = Inside(Box("t"));
+  SystemInput::Click(in.x, in.y);
+  struct Case {
+    const char* what;
+    std::vector<WORD> keys;  // after the list shows
+    const char* value;
+    bool shown;  // after the keys
+  } cases[] = {
+      {"Down, Down, Enter", {VK_DOWN, VK_DOWN, VK_RETURN}, "Realm West", false},
+      {"Escape", {VK_DOWN, VK_ESCAPE}, "", false},
+      {"Tab away", {VK_TAB}, "", false},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(WaitForEval("(t.focus(), t.value='')", "")) << c.what;
+    SystemInput::Type(L"re");
+    ASSERT_TRUE(SuggestionsShown()) << c.what;
+    for (WORD key : c.keys) {
+      SystemInput::Key(key, true);
+      SystemInput::Key(key, false);
+      S::Pump(50);
+    }
+    EXPECT_TRUE(S::WaitFor([] { return !SuggestionsShown(0); }, 3000)) << c.what << ": still shown";
+    if (*c.value) EXPECT_TRUE(WaitForEval("t.value", c.value)) << c.what;
+    else EXPECT_EQ(Eval("t.value"), "re") << c.what;
+  }
+  // Down on the field shows every option; a click elsewhere in the page takes them away.
+  ASSERT_TRUE(WaitForEval("(t.focus(), t.value='')", ""));
+  SystemInput::Key(VK_DOWN, true);
+  SystemInput::Key(VK_DOWN, false);
+  HWND list = SuggestionsShown();
+  ASSERT_TRUE(list) << "Down did not show the options";
+  RECT shown;
+  GetWindowRect(list, &shown);
+  EXPECT_NEAR(shown.bottom - shown.top, 3 * SuggestionList::kRowHeight + 2, 2) << "every enabled option";
+  const POINT outside = Inside({400, 400, 10, 10});
+  SystemInput::Click(outside.x, outside.y);
+  EXPECT_TRUE(S::WaitFor([] { return !SuggestionsShown(0); }, 3000)) << "a click outside leaves it";
+
+  // A page's own typing and focus show nothing.
+  ASSERT_TRUE(WaitForEval("(t.focus(), t.value='re', t.dispatchEvent(new Event('input')), 1)", 1));
+  EXPECT_FALSE(SuggestionsShown(kSettleMs)) << "the page's own input event showed suggestions";
 }
 
 }  // namespace

@@ -218,6 +218,7 @@ void CDuiFormGame::OnDestroy() {
     // A window closed while hidden leaves no icon behind in the notification area.
     if (IsHiddenToTray()) DeleteTrayIcon();
     m_state = GameModes::Next(m_state, GameTrigger::Close);
+    RemovePropW(m_hWnd, kEscapeIsTheWindowsProp);
     // However the window goes, the login window comes back.
     AskForLogin();
   });
@@ -285,8 +286,14 @@ bool CDuiFormGame::OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& l
 
 LRESULT CDuiFormGame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
   RunGuarded(L"CDuiFormGame notice", [&] { m_popupNotice.OnOwnerMessage(uMsg, wParam, lParam); });
+  // An Escape typed into this window itself that ends the page's full screen goes no
+  // further, as the page's own would not: down, characters and up.
+  const bool escape = (uMsg == WM_KEYDOWN || uMsg == WM_KEYUP || uMsg == WM_CHAR) && wParam == VK_ESCAPE;
+  if (escape && uMsg == WM_KEYDOWN && (lParam & (1 << 30)) == 0) m_bEscapeKept = GameModes::EscapeIsTheWindows(m_state);
+  const bool kept = escape && m_bEscapeKept;
+  if (escape && uMsg == WM_KEYUP) m_bEscapeKept = false;
   const LRESULT lRes = WindowImplBase::HandleMessage(uMsg, wParam, lParam);
-  if (BrowserKeyRelay::IsRelayed(uMsg)) {
+  if (BrowserKeyRelay::IsRelayed(uMsg) && !kept) {
     RunGuarded(L"CDuiFormGame key relay", [&] {
       if (CefRefPtr<CefBrowserHost> host = BrowserHost()) BrowserKeyRelay::Relay(host->GetWindowHandle(), uMsg, wParam, lParam);
     });
@@ -380,6 +387,14 @@ void CDuiFormGame::Trigger(GameTrigger trigger) {
   // The mode changes first: the Win32 calls below bring messages that read it.
   m_state = next;
   if (!Apply(from, next)) m_state = from;
+  PublishEscape();
+}
+
+void CDuiFormGame::PublishEscape() {
+  if (GameModes::EscapeIsTheWindows(m_state))
+    SetPropW(m_hWnd, kEscapeIsTheWindowsProp, reinterpret_cast<HANDLE>(1));
+  else
+    RemovePropW(m_hWnd, kEscapeIsTheWindowsProp);
 }
 
 bool CDuiFormGame::Apply(const GameModeState& from, const GameModeState& to) {

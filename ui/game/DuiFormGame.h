@@ -148,6 +148,8 @@ class CDuiFormGame : public CXMLWnd {
   void GiveFocusToPage();
   // The page's Escape went down (a timer starts while full screen lasts) or up.
   void OnPageEscape(bool bDown);
+  // Tells the browser's keys whether Escape is the window's now (kEscapeIsTheWindowsProp).
+  void PublishEscape();
   // The page entered its own full screen (the window takes it) or left it.
   void OnPageFullScreen(bool bEntered);
   void ShowRefusedPopup();
@@ -177,6 +179,8 @@ class CDuiFormGame : public CXMLWnd {
   NOTIFYICONDATAW m_nid{};
   bool m_bTrayIconAdded = false;
   GameModeState m_state;
+  // The Escape held now, typed into this window itself, ended the page's full screen.
+  bool m_bEscapeKept = false;
   WINDOWPLACEMENT m_wpSaved{};
   CDuiFormFullScreen* m_pFullScreenWnd = nullptr;
   CefRefPtr<SimpleHandler> m_handler;

@@ -63,6 +63,10 @@ GameModeState GameModes::Next(const GameModeState& state, GameTrigger trigger) {
   return next;
 }
 
+bool GameModes::EscapeIsTheWindows(const GameModeState& state) {
+  return state.mode != Next(state, GameTrigger::PageEscape).mode;
+}
+
 const char* GameModes::Name(GameMode mode) {
   switch (mode) {
     case GameMode::Normal: return "normal";

@@ -41,6 +41,9 @@ struct GameModeState {
 class GameModes {
  public:
   static GameModeState Next(const GameModeState& state, GameTrigger trigger);
+  // Escape's key-down in the page ends this state's mode at once (the page's own full
+  // screen): that Escape is the window's, and the page never gets it.
+  static bool EscapeIsTheWindows(const GameModeState& state);
   static const char* Name(GameMode mode);
   static const char* Name(GameTrigger trigger);
 };

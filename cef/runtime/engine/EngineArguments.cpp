@@ -67,16 +67,15 @@ std::vector<std::wstring> EngineArguments::Build(const Inputs& in) {
   int width = std::max(in.screenWidth, kMinWindowWidth);
   int height = std::max(in.screenHeight, kMinWindowHeight);
   args.push_back(L"--window-size=" + std::to_wstring(width) + L"," + std::to_wstring(height));
-  // The engine's own screen, as large as its window (its default is 800 x 600: a page's
-  // cross-site frames, which the view's emulated screen does not reach, measure this one),
-  // at the engine's own pixels per CSS pixel: a screen's scale, not a forced one, which
-  // would hold for the screens pages are given at their own scales too.
-  wchar_t screen[96];
-  if (in.deviceScale > 1.0)
-    swprintf(screen, 96, L"--screen-info={0,0 %dx%d devicePixelRatio=%.6g}", width, height, in.deviceScale);
-  else
-    swprintf(screen, 96, L"--screen-info={%dx%d}", width, height);
-  args.push_back(screen);
+  // The engine's own screen as large as its window (its default is 800 x 600): a page's
+  // cross-site frames, which the view's emulated screen does not reach, measure this one.
+  args.push_back(L"--screen-info={" + std::to_wstring(width) + L"x" + std::to_wstring(height) + L"}");
+  // The engine's own pixels per CSS pixel: its screencast frames come at most this fine.
+  if (in.deviceScale > 1.0) {
+    wchar_t scale[32];
+    swprintf(scale, 32, L"%.6g", in.deviceScale);
+    args.push_back(std::wstring(L"--force-device-scale-factor=") + scale);
+  }
   for (const wchar_t* s : kOffNetworkSwitches) args.push_back(s);
   args.push_back(kDisableAutoReload);
   args.push_back(kDisableFeatures);

@@ -44,17 +44,6 @@ void PageScreencast::SetViewSize(int width, int height) {
   m_viewHeight = height;
 }
 
-void PageScreencast::SetLosslessWay(LosslessWay way) {
-  VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageScreencast::SetLosslessWay (its thread)");
-  if (way == m_way) return;
-  m_way = way;
-  // A still page stays in the picture it has; the other way's picture comes when due.
-  if (way == LosslessWay::Still && m_stream.Asked() != LosslessStream::Format::Jpeg) {
-    m_stream.Reset();
-    RestartStream();
-  }
-}
-
 void PageScreencast::SetFrameLimits(const json& limits) {
   VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageScreencast::SetFrameLimits (its thread)");
   if (limits == m_frameLimits) return;
@@ -114,10 +103,7 @@ void PageScreencast::OnFrame(const json& params) {
   // Only a frame of the current size makes a pending still out of date.
   if (width == m_viewWidth && height == m_viewHeight) ++m_framesSeen;
   if (!m_window) return;
-  // A PNG frame is the base64 of the eight bytes every PNG starts with.
-  const bool png = text.compare(0, 11, "iVBORw0KGgo") == 0;
   m_window->PresentFrame(m_lastFrame);
-  if (png && m_stream.OnPngPicture(m_clock())) RestartStream();  // the page moves
   OnNewPicture();
 }
 
@@ -125,15 +111,6 @@ void PageScreencast::CaptureStill() {
   VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageScreencast::CaptureStill (its thread)");
   if (!m_sender || m_sessionId.empty() || !m_bShown || m_viewWidth <= 0 || m_viewHeight <= 0)
     return;
-  if (m_way == LosslessWay::Stream) {
-    // The stream's first frame is the page as it stands, at its own scale, and lossless.
-    m_stream.ToPng();
-    m_bLosslessEver = true;
-    m_losslessAtMs = m_clock();
-    m_losslessAsked = m_newPictures;
-    RestartStream();
-    return;
-  }
   const unsigned seen = m_framesSeen, change = ++m_emulationChanges;
   LifeToken::Watch alive = m_life.GetWatch();
   m_sender->Send(m_sessionId, "Page.captureScreenshot", m_stillParams,
@@ -161,7 +138,6 @@ json PageScreencast::LosslessParams() const {
 
 void PageScreencast::ForgetPictures() {
   ++m_newPictures;
-  m_stream.Reset();  // the stream is stopped or another page's
   m_bQuiet = false;
   m_lastFrame.clear();
 }
@@ -174,9 +150,7 @@ void PageScreencast::OnNewPicture() {
   // moving one does; a moving page asks nothing here.
   const bool wasQuiet = m_bQuiet;
   m_bQuiet = false;
-  // A PNG stream shows such a change lossless by itself, and one gone back to JPEG did so
-  // because the page moves.
-  if (wasQuiet && m_way == LosslessWay::Still) CaptureLossless();
+  if (wasQuiet) CaptureLossless();
   if (!m_schedule) return;
   // One check a picture: a check finds a newer picture since and leaves it to its own.
   LifeToken::Watch alive = m_life.GetWatch();
@@ -195,9 +169,7 @@ void PageScreencast::OnQuietCheck(unsigned pictures) {
 }
 
 void PageScreencast::CaptureLossless() {
-  // A PNG stream's pictures are lossless already.
-  if (m_way == LosslessWay::Stream && m_stream.Asked() == LosslessStream::Format::Png) return;
-  if (!m_sender || m_sessionId.empty() || !m_bShown || !m_window) return;
+  if (!m_bLosslessRefresh || !m_sender || m_sessionId.empty() || !m_bShown || !m_window) return;
   const uint64_t now = m_clock();
   if (m_bLosslessEver && now - m_losslessAtMs < kLosslessGapMs) {
     HoldLossless(static_cast<unsigned>(kLosslessGapMs - (now - m_losslessAtMs)));
@@ -207,11 +179,6 @@ void PageScreencast::CaptureLossless() {
   m_losslessAtMs = now;
   const unsigned pictures = m_newPictures, change = ++m_emulationChanges;
   m_losslessAsked = pictures;
-  if (m_way == LosslessWay::Stream) {
-    m_stream.ToPng();
-    RestartStream();
-    return;
-  }
   LifeToken::Watch alive = m_life.GetWatch();
   m_sender->Send(m_sessionId, "Page.captureScreenshot", LosslessParams(),
                  [this, alive, pictures, change](bool ok, const json& result) {
@@ -294,17 +261,9 @@ void PageScreencast::OnStillAnswered(unsigned change) {
   if (change != m_emulationChanges && m_metricsUndone && m_sender) m_metricsUndone();
 }
 
-void PageScreencast::RestartStream() {
-  if (!m_bStreaming) return;  // the next start takes the format
-  Stop();
-  Start();
-}
-
 void PageScreencast::Start(bool again) {
   if (!m_sender || m_sessionId.empty()) return;
-  json params = m_stream.Asked() == LosslessStream::Format::Png
-                    ? json{{"format", "png"}, {"everyNthFrame", 1}}
-                    : json{{"format", "jpeg"}, {"quality", kQuality}, {"everyNthFrame", 1}};
+  json params = {{"format", "jpeg"}, {"quality", kQuality}, {"everyNthFrame", 1}};
   params.update(m_frameLimits);
   m_sender->Send(m_sessionId, "Page.startScreencast", params);
   m_bStreaming = true;
@@ -323,13 +282,6 @@ void PageScreencast::OnSilenceCheck(unsigned start) {
   VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageScreencast::OnSilenceCheck (its thread)");
   if (start != m_starts || m_framesSinceStart > 0 || !m_bShown || !m_bStreaming) return;
   RuntimeTrace::Write("screencast-silent-started-again");
-  if (m_way == LosslessWay::Stream) {
-    // Its first frame is the picture a still would give; a running stream keeps its format.
-    Stop();
-    m_stream.ToPng();
-    Start(true);
-    return;
-  }
   Start(true);
   CaptureStill();
 }

@@ -9,10 +9,8 @@
 // (4:2:0, whatever the quality): once the page has shown nothing new for kQuietMs, the
 // window gets a lossless still (PNG) of it, and the first new picture after such a
 // quiet while gets one at once, but no page gets more than one every kLosslessGapMs. A
-// frame the same as the one before is no change: it is neither painted nor decoded.
-// Where a still would move the page under the pointer (LosslessWay::Stream) the page's
-// lossless picture, and its pictures of a load, a show or a resize, come from its own
-// stream instead, started again in PNG for a while (LosslessStream). UI thread only.
+// frame the same as the one before is no change: it is neither painted nor decoded. UI
+// thread only.
 
 #include <cstdint>
 #include <functional>
@@ -22,7 +20,6 @@
 #include <nlohmann/json.hpp>
 
 #include "cef/runtime/base/LifeToken.h"
-#include "cef/runtime/page/LosslessStream.h"
 #include "cef/runtime/protocol/ProtocolSender.h"
 #include "cef/runtime/window/BrowserWindow.h"
 #include "cef/ThreadCheck.h"
@@ -50,9 +47,6 @@ class PageScreencast {
   // stream never shows them, a still does), the window gets stills this far apart, each
   // asked once the one before is answered, in place of the stream's frames.
   static constexpr unsigned kWidgetStillGapMs = 40;
-  // How a quiet page gets its lossless picture: a still, or its own stream in PNG for a
-  // while, for a page that a still would draw at another scale for the while.
-  enum class LosslessWay { Still, Stream };
 
   typedef std::function<void(std::function<void()> task, unsigned delayMs)> Scheduler;
   typedef std::function<uint64_t()> Clock;  // milliseconds
@@ -74,15 +68,12 @@ class PageScreencast {
   // Page.captureScreenshot's parameters for a still of that size (a zoomed page's
   // screenshot comes at device pixels unless clipped and scaled back).
   void SetStillParams(nlohmann::json params) { m_stillParams = std::move(params); }
-  // Where a still would move the page under the player's pointer
-  // (ViewScale::StillKeepsInput), LosslessWay::Stream: a still comes after every change,
-  // and a press then would land wide of where it was aimed.
-  void SetLosslessWay(LosslessWay way);
-  LosslessWay GetLosslessWay() const { return m_way; }
+  // Whether a quiet page gets its lossless still. Not where a still would move the page
+  // under the player's pointer (ViewScale::StillKeepsInput): a still comes after every
+  // change, and a press then would land wide of where it was aimed.
+  void SetLosslessRefresh(bool on) { m_bLosslessRefresh = on; }
   // Page.startScreencast's maxWidth and maxHeight (an empty object: none); a stream on
   // is stopped and started with new ones.
-  // The stream's format now.
-  LosslessStream::Format StreamFormat() const { return m_stream.Asked(); }
   void SetFrameLimits(const nlohmann::json& limits);
   bool IsOn() const { return m_bStreaming; }
   // To take a still the engine draws the page anew from the metrics it finds when it
@@ -124,8 +115,6 @@ class PageScreencast {
   void ForgetPictures();
   void OnQuietCheck(unsigned pictures);
   void CaptureLossless();
-  // Starts the stream again in the format m_stream asks, if it is on.
-  void RestartStream();
   // A lossless still came too soon after the last: asked delayMs from now, if still due.
   void HoldLossless(unsigned delayMs);
   // What an engine widget's opening or closing asks: its stills, or a still without it.
@@ -150,8 +139,7 @@ class PageScreencast {
   unsigned m_framesSinceStart = 0;  // any size
   unsigned m_newPictures = 0;       // frames (any size) and stills that changed the window's picture
   unsigned m_losslessAsked = 0;     // the picture whose lossless still was asked last
-  LosslessWay m_way = LosslessWay::Still;
-  LosslessStream m_stream;
+  bool m_bLosslessRefresh = true;
   bool m_bQuiet = false;            // nothing new since kQuietMs after the last picture
   Clock m_clock;
   bool m_bLosslessEver = false;     // a lossless still was asked, at m_losslessAtMs

@@ -37,8 +37,12 @@ PageSession::PageSession(PageBrowser* browser, PageSessionHost* host, const std:
       m_choosers(m_context, m_events),
       m_pointer(m_context, m_events),
       m_widgets(m_context, m_events, m_screencast),
+      m_colours(m_context, m_events),
+      m_dates(m_context, m_events),
+      m_suggestions(m_context, m_events),
       m_composition(m_context),
       m_rest(m_context),
+      m_drops(m_context, *this),
       m_pendingUrl(Narrow(initialUrl)) {
   m_events.On("Page.screencastFrame", [this](const std::string&, const json& params) { m_screencast.OnFrame(params); });
   m_events.On("Page.loadEventFired", [this](const std::string& sessionId, const json&) {
@@ -123,7 +127,6 @@ std::string PageSession::LastAddress() const {
 void PageSession::Close() {
   VARNHOLT_CHECK_THREAD(CefCurrentlyOn(TID_UI), "PageSession::Close (UI thread)");
   if (!m_context.Life().Alive()) return;
-  m_metrics.OnClosing();
   m_context.Life().End();
   if (m_context.Sender() && !m_context.TargetId().empty())
     m_context.Sender()->Send("", "Target.closeTarget", {{"targetId", m_context.TargetId()}});
@@ -268,6 +271,10 @@ bool PageSession::OnViewZoomWheel(int notches) {
   if (notches == 0) return true;
   Browser()->AsBrowser()->GetHost()->Zoom(notches > 0 ? CEF_ZOOM_COMMAND_IN : CEF_ZOOM_COMMAND_OUT);
   return true;
+}
+
+void PageSession::OnViewFilesDropped(int x, int y, const std::vector<std::wstring>& paths) {
+  m_drops.Drop(x, y, paths);
 }
 
 void PageSession::OnViewDestroyed() {

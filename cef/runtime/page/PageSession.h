@@ -13,7 +13,11 @@
 #include "cef/runtime/page/CrashReloads.h"
 #include "cef/runtime/page/PageDownloads.h"
 #include "cef/runtime/page/EditMenuRequests.h"
+#include "cef/runtime/page/ColourPickers.h"
+#include "cef/runtime/page/DatePickers.h"
+#include "cef/runtime/page/SuggestionRequests.h"
 #include "cef/runtime/page/FileChoosers.h"
+#include "cef/runtime/page/FileDrops.h"
 #include "cef/runtime/page/PointerReports.h"
 #include "cef/runtime/page/ForwardedComposition.h"
 #include "cef/runtime/page/FrameImpl.h"
@@ -92,6 +96,7 @@ class PageSession : public PageChannel {
   void OnViewDestroyed() override;
   bool OnViewPreKey(const CefKeyEvent& event) override;
   bool OnViewZoomWheel(int notches) override;
+  void OnViewFilesDropped(int x, int y, const std::vector<std::wstring>& paths) override;
 
  private:
   // The main frame committed another document.
@@ -119,8 +124,12 @@ class PageSession : public PageChannel {
   FileChoosers m_choosers;
   PointerReports m_pointer;
   PopupWidgetReports m_widgets;
+  ColourPickers m_colours;
+  DatePickers m_dates;
+  SuggestionRequests m_suggestions;
   ForwardedComposition m_composition;
   PageRest m_rest;
+  FileDrops m_drops;
   std::string m_pendingUrl;  // where the page goes once it is attached
   std::string m_loadingUrl;  // where the main frame was last sent
 };

@@ -5,6 +5,9 @@
 #include "cef/runtime/page/PageSetUp.h"
 
 const char PopupWidgetScript::kBinding[] = "varnholtPopupWidget";
+const char PopupWidgetScript::kColourBinding[] = "varnholtColourPicker";
+const char PopupWidgetScript::kDateBinding[] = "varnholtDatePicker";
+const char PopupWidgetScript::kSuggestionsBinding[] = "varnholtSuggestions";
 
 namespace {
 
@@ -51,6 +54,106 @@ const char kWatcher[] = R"JS((function (css) {
   // A widget's report waits this long after an event, so that a page that opens and
   // closes widgets as fast as it can reports at most this often.
   var kCheckDelayMs = 15;
+  // A colour input asks the client for the colour dialog (the engine's own picker draws
+  // nothing here); one at a time, in every document this world serves. The client answers
+  // with the chosen value, or null for a cancel or a refusal.
+  var colourInput = null;
+  function askColour(input) {
+    if (colourInput) return;
+    colourInput = input;
+    varnholtColourPicker(String(input.value));
+  }
+  Object.defineProperty(window, '__varnholtColourChosen', {value: function (value) {
+    var input = colourInput;
+    colourInput = null;
+    if (!input || typeof value !== 'string' || !input.isConnected || input.value === value) return;
+    input.value = value;
+    input.dispatchEvent(new Event('input', {bubbles: true, composed: true}));
+    input.dispatchEvent(new Event('change', {bubbles: true}));
+  }});
+  // The engine's date pickers take no mouse here: one that the player's press opened is
+  // swapped for the client's calendar, placed from the press (the client knows where it
+  // was in its window), and answered as the colour dialog is.
+  var kCalendarKinds = {'date': 1, 'month': 1, 'week': 1, 'datetime-local': 1};
+  var kPressFollowMs = 1500;
+  var lastPress = null;
+  var dateInput = null;
+  function askDate(input) {
+    var press = lastPress;
+    lastPress = null;
+    if (dateInput || !press || press.target !== input || Date.now() - press.time > kPressFollowMs) return;
+    dateInput = input;
+    var box = input.getBoundingClientRect();
+    varnholtDatePicker(JSON.stringify({type: String(input.type).toLowerCase(), value: String(input.value),
+        min: String(input.min), max: String(input.max), step: Number(input.step) || 1,
+        left: box.left - press.x, top: box.top - press.y, bottom: box.bottom - press.y}));
+  }
+  Object.defineProperty(window, '__varnholtDateChosen', {value: function (value) {
+    var input = dateInput;
+    dateInput = null;
+    if (!input || typeof value !== 'string' || !input.isConnected || input.value === value) return;
+    input.value = value;
+    input.dispatchEvent(new Event('input', {bubbles: true, composed: true}));
+    input.dispatchEvent(new Event('change', {bubbles: true}));
+  }});
+  // A field's datalist: the options that match what the player typed (or all of them,
+  // for the Down key), shown by the client under the field while it has the focus.
+  var kMaxSuggestions = 100;
+  var kMaxSuggestionChars = 256;
+  var suggestInput = null;
+  var focusPress = null;
+  function suggestionsFor(input, all) {
+    var typed = String(input.value).toLowerCase();
+    var out = [];
+    if (!all && !typed) return out;
+    var options = input.list ? input.list.options : [];
+    for (var i = 0; i < options.length && out.length < kMaxSuggestions; ++i) {
+      var o = options[i];
+      var value = String(o.value);
+      if (o.disabled || !value) continue;
+      var label = String(o.label) !== value ? String(o.label) : '';
+      if (typed && value.toLowerCase().indexOf(typed) < 0 && label.toLowerCase().indexOf(typed) < 0) continue;
+      out.push([value.slice(0, kMaxSuggestionChars), label.slice(0, kMaxSuggestionChars)]);
+    }
+    return out;
+  }
+  function placeOf(input) {
+    var b = input.getBoundingClientRect();
+    var x = 0, y = 0, w = input.ownerDocument.defaultView;
+    try {
+      while (w && w !== w.top) {
+        var frame = w.frameElement;
+        if (!frame) { w = null; break; }
+        var r = frame.getBoundingClientRect();
+        x += r.left + frame.clientLeft, y += r.top + frame.clientTop;
+        w = w.parent;
+      }
+    } catch (e) { w = null; }
+    if (w) return {fromPress: false, left: b.left + x, top: b.top + y, bottom: b.bottom + y, width: b.width};
+    var p = focusPress;
+    if (!p || p.target !== input) return null;
+    return {fromPress: true, left: b.left - p.x, top: b.top - p.y, bottom: b.bottom - p.y, width: b.width};
+  }
+  function suggest(input, all) {
+    var items = input && input.list && !input.disabled && !input.readOnly && input.matches(':focus')
+        ? suggestionsFor(input, all) : [];
+    var place = items.length ? placeOf(input) : null;
+    if (!place) items = [];
+    if (!items.length && !suggestInput) return;
+    suggestInput = items.length ? input : null;
+    varnholtSuggestions(JSON.stringify({items: items, place: place}));
+  }
+  Object.defineProperty(window, '__varnholtSuggestionChosen', {value: function (value) {
+    var input = suggestInput;
+    suggestInput = null;
+    if (!input || typeof value !== 'string' || !input.isConnected) return;
+    input.value = value;
+    input.dispatchEvent(new InputEvent('input', {bubbles: true, composed: true, inputType: 'insertReplacementText'}));
+    input.dispatchEvent(new Event('change', {bubbles: true}));
+  }});
+  function isColourInput(e) {
+    return e && e.tagName === 'INPUT' && String(e.type).toLowerCase() === 'color' && !e.disabled;
+  }
   function install(win) {
     var doc = win.document;
     // Once per document: a frame's first empty document hands its window on to the next.
@@ -83,6 +186,10 @@ const char kWatcher[] = R"JS((function (css) {
       if (k && !poll) poll = setInterval(check, 250);
       if (!k && poll) poll = clearInterval(poll) || 0;
       varnholtPopupWidget(k);
+      // The page opened the engine's picker itself (showPicker, on the player's input):
+      // the client closes it and shows its dialog instead.
+      if (k === 'color') askColour(doc.querySelector('input:open'));
+      if (kCalendarKinds[k]) askDate(doc.querySelector('input:open'));
     }
     // One highlighted row, as in the engine's own list: the pointer's row takes the focus
     // that the keys move on from.
@@ -91,6 +198,35 @@ const char kWatcher[] = R"JS((function (css) {
       var select = option && option.closest('select');
       if (select && !option.disabled && select.matches(':open') && doc.activeElement !== option)
         option.focus({preventScroll: true});
+    }, true);
+    // The player's click (or the key that clicks) on a colour input: the client's dialog,
+    // not the engine's picker.
+    win.addEventListener('click', function (event) {
+      var target = event.composedPath()[0];
+      if (!event.isTrusted || !isColourInput(target)) return;
+      event.preventDefault();
+      askColour(target);
+    }, true);
+    // A picker that a key opened (Alt+Down) stays the engine's, which the keys work.
+    win.addEventListener('pointerdown', function (event) {
+      if (event.isTrusted && event.button === 0)
+        lastPress = {target: event.composedPath()[0], x: event.clientX, y: event.clientY, time: Date.now()};
+    }, true);
+    win.addEventListener('keydown', function (event) {
+      if (!event.isTrusted) return;
+      lastPress = null;
+      var target = event.composedPath()[0];
+      if (event.key === 'ArrowDown' && !event.altKey && target && target.list) suggest(target, true);
+    }, true);
+    win.addEventListener('pointerdown', function (event) {
+      if (event.isTrusted) focusPress = {target: event.composedPath()[0], x: event.clientX, y: event.clientY};
+    }, true);
+    win.addEventListener('input', function (event) {
+      var target = event.composedPath()[0];
+      if (event.isTrusted && target && target.list) suggest(target, false);
+    }, true);
+    win.addEventListener('focusout', function (event) {
+      if (suggestInput && event.composedPath()[0] === suggestInput) suggest(null, false);
     }, true);
     var queued = false;
     function soon(event) {
@@ -116,7 +252,8 @@ void PopupWidgetScript::Send(ProtocolSender* sender, const std::string& sessionI
   using nlohmann::json;
   const std::string source = std::string(kWatcher) + "(" + json(std::string(kSelectListStyle)).dump() + ");";
   const std::string world = PageSetUp::kObserverWorld;
-  sender->Send(sessionId, "Runtime.addBinding", json{{"name", kBinding}, {"executionContextName", world}});
+  for (const char* binding : {kBinding, kColourBinding, kDateBinding, kSuggestionsBinding})
+    sender->Send(sessionId, "Runtime.addBinding", json{{"name", binding}, {"executionContextName", world}});
   sender->Send(sessionId, "Page.addScriptToEvaluateOnNewDocument",
                json{{"source", source}, {"worldName", world}, {"runImmediately", true}});
 }

@@ -1,8 +1,5 @@
 #include "cef/runtime/page/ViewMetrics.h"
 
-#include <windows.h>
-
-#include <algorithm>
 #include <cmath>
 
 #include "cef/CefClient.h"
@@ -17,7 +14,7 @@ constexpr double kScaleDigits = 1e6;
 }  // namespace
 
 ViewMetrics::ViewMetrics(PageContext& context, PageScreencast& screencast)
-    : m_context(context), m_screencast(screencast), m_screen(context) {
+    : m_context(context), m_screencast(screencast) {
   // Given again at once, or the page would keep the size or scale of before until the
   // next change, and take presses as if it had it.
   m_screencast.SetMetricsUndone([this] { Apply(false); });
@@ -52,9 +49,7 @@ void ViewMetrics::SetZoomLevel(double level) {
 }
 
 void ViewMetrics::OnAttached() {
-  m_screen.OnAttached();  // a new target: its window is on the engine's screen
   if (m_viewWidth <= 0 || m_viewHeight <= 0) return;
-  FitScreencast();
   m_context.Send(m_context.SessionId(), "Emulation.setDeviceMetricsOverride", PageMetrics());
   m_screencast.OnMetricsSent();
 }
@@ -78,35 +73,7 @@ json ViewMetrics::PageMetrics() const {
 }
 
 ViewScale ViewMetrics::Scale() const {
-  const double engine = m_context.Host() ? m_context.Host()->EngineScale() : 1.0;
-  const ViewScale onEngines(m_deviceScale, m_zoom.Factor(), engine);
-  // On its own screen the page is drawn at its scale by the engine itself.
-  return m_screen.DrawsAt(onEngines.Css()) ? ViewScale(m_deviceScale, m_zoom.Factor(), onEngines.Css()) : onEngines;
-}
-
-void ViewMetrics::PlaceOnScreen() {
-  if (!m_context.IsAttached() || m_viewWidth <= 0 || m_viewHeight <= 0) return;
-  const double engine = m_context.Host() ? m_context.Host()->EngineScale() : 1.0;
-  const ViewScale onEngines(m_deviceScale, m_zoom.Factor(), engine);
-  // At the engine's scale a page stays on the engine's screen, unless it has one already.
-  if (onEngines.StillKeepsInput() && m_screen.GetState() == PageScreen::State::None) return;
-  const json metrics = onEngines.Metrics(m_viewWidth, m_viewHeight);
-  // As large as the window's monitor, and never smaller than the page.
-  int width = m_viewWidth, height = m_viewHeight;
-  if (BrowserWindow* window = m_context.Browser()->Window()) {
-    MONITORINFO monitor = {};
-    monitor.cbSize = sizeof(monitor);
-    if (window->GetHWND() && GetMonitorInfoW(MonitorFromWindow(window->GetHWND(), MONITOR_DEFAULTTONEAREST), &monitor)) {
-      width = std::max<int>(width, monitor.rcMonitor.right - monitor.rcMonitor.left);
-      height = std::max<int>(height, monitor.rcMonitor.bottom - monitor.rcMonitor.top);
-    }
-  }
-  m_screen.DrawAt(onEngines.Css(), width, height, static_cast<int>(JsonFields::Number(metrics, "width")),
-                  static_cast<int>(JsonFields::Number(metrics, "height")), [this](bool own) {
-    if (!own) return;  // its stills stay its stream's
-    FitScreencast();
-    Apply(true);
-  });
+  return ViewScale(m_deviceScale, m_zoom.Factor(), m_context.Host() ? m_context.Host()->EngineScale() : 1.0);
 }
 
 double ViewMetrics::DeviceScale() const {
@@ -153,8 +120,6 @@ void ViewMetrics::FitScreencast() {
   m_screencast.SetViewSize(static_cast<int>(JsonFields::Number(metrics, "width")),
                            static_cast<int>(JsonFields::Number(metrics, "height")));
   m_screencast.SetStillParams(scale.StillParams(m_viewWidth, m_viewHeight, PageScreencast::kQuality));
-  m_screencast.SetLosslessWay(scale.StillKeepsInput() ? PageScreencast::LosslessWay::Still
-                                                     : PageScreencast::LosslessWay::Stream);
+  m_screencast.SetLosslessRefresh(scale.StillKeepsInput());
   m_screencast.SetFrameLimits(scale.StreamLimits(m_viewWidth, m_viewHeight));
-  PlaceOnScreen();
 }

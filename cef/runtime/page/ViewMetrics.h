@@ -1,7 +1,6 @@
 #pragma once
 // The size and scale the page is given: its window's size in the page's emulated metrics
-// at the window's scale and the zoom (ViewScale), on a screen of its own at that scale
-// where it differs from the engine's (PageScreen), the screencast's frames to match, the
+// at the window's scale and the zoom (ViewScale), the screencast's frames to match, the
 // window told how its pixels stand to the page's, and a size the page did not take, or
 // that a still undid, given again. UI thread only.
 
@@ -10,7 +9,6 @@
 #include <nlohmann/json.hpp>
 
 #include "cef/runtime/page/PageContext.h"
-#include "cef/runtime/page/PageScreen.h"
 #include "cef/runtime/page/PageScreencast.h"
 #include "cef/runtime/page/PageZoom.h"
 #include "cef/runtime/page/ViewScale.h"
@@ -27,8 +25,6 @@ class ViewMetrics {
   // The window's scale, or its client's screen info, may have changed.
   void OnScaleChanged();
   void SetZoomLevel(double level);
-  // The page is closing (its own screen goes before it).
-  void OnClosing() { m_screen.Remove(); }
   // The page's session is new: it gets the size before it runs.
   void OnAttached();
   // The view's size and zoom to the engine, checked on the page afterwards; stillAfter:
@@ -46,9 +42,6 @@ class ViewMetrics {
   // The client's device scale factor (CefRenderHandler::GetScreenInfo), else the window's.
   double DeviceScale() const;
   void FitScreencast();
-  // A page drawn at other than the engine's own scale goes to a screen of its own at its
-  // scale; until it is there (or where the engine has none) its stills come from its stream.
-  void PlaceOnScreen();
 
   PageContext& m_context;
   PageScreencast& m_screencast;
@@ -56,5 +49,4 @@ class ViewMetrics {
   int m_viewHeight = 0;
   double m_deviceScale = 1.0;
   PageZoom m_zoom;
-  PageScreen m_screen;
 };

@@ -24,7 +24,7 @@ double ViewScale::Frame() const { return std::min(Css(), m_engine); }
 json ViewScale::Metrics(int width, int height) const {
   return {{"width", CssLength(width, Css())},
           {"height", CssLength(height, Css())},
-          {"deviceScaleFactor", EngineFactor(Css())},
+          {"deviceScaleFactor", Css()},
           {"mobile", false}};
 }
 
@@ -45,18 +45,12 @@ json ViewScale::StillParams(int width, int height, int quality) const {
   return params;
 }
 
-double ViewScale::EngineFactor(double scale) {
-  float factor = static_cast<float>(scale);
-  if (static_cast<double>(factor) > scale) factor = std::nextafter(factor, 0.0f);
-  return static_cast<double>(factor);
-}
-
 // The engine takes its factors as floats: what differs by less is the same scale to it.
 bool ViewScale::StillKeepsInput() const { return std::fabs(Css() - m_engine) <= 1e-4; }
 
 json ViewScale::ToPage(const std::string& method, const json& params) const {
   const double css = Css();
-  if (css == 1.0 || method != "Input.dispatchMouseEvent") return params;
+  if (css == 1.0 || (method != "Input.dispatchMouseEvent" && method != "Input.dispatchDragEvent")) return params;
   json scaled = params;
   for (const char* axis : {"x", "y"}) {
     auto it = scaled.find(axis);

@@ -25,7 +25,7 @@ class ViewScale {
   double Paint() const { return Css() / Frame(); }
 
   // Emulation.setDeviceMetricsOverride's parameters for a view of width x height pixels:
-  // its CSS size, each side its pixels divided by Css() and rounded, at EngineFactor(Css()).
+  // its CSS size, each side its pixels divided by Css() and rounded.
   nlohmann::json Metrics(int width, int height) const;
   // Page.startScreencast's size limits for such a view (maxWidth, maxHeight): the page's
   // own pixels where the engine would give more; none (an empty object) otherwise.
@@ -37,10 +37,6 @@ class ViewScale {
   // its own scale, the engine draws the page at its own scale for the while, and a press
   // given then lands as if the page were at that scale.
   bool StillKeepsInput() const;
-  // A scale as the engine is to take it: the engine keeps its factors as floats and sizes
-  // its views to whole pixels upwards, so 1600 CSS pixels at the float nearest 1.2 (a
-  // little more) would be 1921 pixels, and the page 1601 wide: the float at or below.
-  static double EngineFactor(double scale);
   // A page command with the view's pointer position in the page's CSS pixels.
   nlohmann::json ToPage(const std::string& method, const nlohmann::json& params) const;
 

@@ -12,11 +12,13 @@
 
 #include "cef/CefWindowInfo.h"
 #include "cef/runtime/window/ClipboardWriteGate.h"
+#include "cef/runtime/window/DateCalendar.h"
 #include "cef/runtime/window/DownloadNotice.h"
 #include "cef/runtime/window/EditMenu.h"
 #include "cef/runtime/window/PageChannel.h"
 #include "cef/runtime/window/PagePointer.h"
 #include "cef/runtime/window/PopupWidget.h"
+#include "cef/runtime/window/SuggestionList.h"
 
 class BrowserWindow {
  public:
@@ -73,6 +75,30 @@ class BrowserWindow {
     (void)filter, (void)multiple;
     reply({});
   }
+  // Asks the player for a colour (the colour dialog) for a page's colour input, first
+  // ("#rrggbb") shown first; reply comes later on this window's thread, with the chosen
+  // value or an empty one when the player cancelled.
+  typedef std::function<void(const std::string& chosen)> ColourReply;
+  virtual void AskColour(const std::string& first, ColourReply reply) {
+    (void)first;
+    reply(std::string());
+  }
+  // Shows the calendar for a page's date input (request), under the input: left, top and
+  // bottom are its edges' distances (CSS pixels of its frame) from the player's last
+  // press in this window, which opened it. reply comes later on this window's thread,
+  // with the chosen value or an empty one when it closed without a choice.
+  virtual void AskDate(const DateCalendar::Request& request, double left, double top, double bottom,
+                       ColourReply reply) {
+    (void)request, (void)left, (void)top, (void)bottom;
+    reply(std::string());
+  }
+  // Shows a field's suggestions at place (replacing any shown); choose is called with the
+  // one the player chooses. HideSuggestions takes them away.
+  virtual void ShowSuggestions(const std::vector<SuggestionList::Item>& items, const SuggestionList::Place& place,
+                               SuggestionList::Reply choose) {
+    (void)items, (void)place, (void)choose;
+  }
+  virtual void HideSuggestions() {}
   // Shows a download's notice (DownloadNotice); cancel is called when the player stops
   // it; a click on a finished one shows savedPath in its folder.
   virtual void ShowDownload(const DownloadNotice::State& state, const std::wstring& savedPath,

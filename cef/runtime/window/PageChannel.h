@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -45,6 +46,11 @@ class PageChannel {
   virtual bool OnViewZoomWheel(int notches) {
     (void)notches;
     return false;
+  }
+  // Files the shell dropped on the window, at x, y of its client area (its pixels), by
+  // their Windows paths.
+  virtual void OnViewFilesDropped(int x, int y, const std::vector<std::wstring>& paths) {
+    (void)x, (void)y, (void)paths;
   }
   // The window is being destroyed (WM_DESTROY, as with its parent): the page closes.
   virtual void OnViewDestroyed() = 0;

@@ -9,6 +9,8 @@
 
 #include "cef/CefString.h"
 #include "cef/runtime/window/ClipboardText.h"
+#include "cef/runtime/window/ColourDialog.h"
+#include "cef/runtime/window/DroppedFiles.h"
 #include "cef/runtime/window/JsDialog.h"
 #include "cef/MessageFont.h"
 #include "cef/runtime/window/ScopedWindowDc.h"
@@ -22,6 +24,9 @@ constexpr UINT UM_FRAME_READY = WM_APP + 1;
 constexpr UINT_PTR kVisibilityTimerId = 1;
 static_assert(kVisibilityTimerId != WindowTip::kTimerId, "the window's timers are told apart");
 static_assert(FileDialog::kAnsweredMessage != UM_FRAME_READY && FileDialog::kAnsweredMessage != PageIme::kSettledMessage,
+              "the window's own messages are told apart");
+static_assert(ColourDialog::kAnsweredMessage != UM_FRAME_READY && ColourDialog::kAnsweredMessage != PageIme::kSettledMessage &&
+                  ColourDialog::kAnsweredMessage != FileDialog::kAnsweredMessage,
               "the window's own messages are told apart");
 // A child hears nothing when its parent is hidden or minimised: this often it looks.
 // Coming back is seen at once (the window is painted).
@@ -86,6 +91,8 @@ std::unique_ptr<PageWindow> PageWindow::Create(const CefWindowInfo& info, PageCh
 
   window->MakeMessageFont(MessageFont::DpiOf(hwnd));
 
+  // Files dropped from the shell go to the page.
+  DragAcceptFiles(hwnd, TRUE);
   window->m_frames.Start([hwnd] { PostMessageW(hwnd, UM_FRAME_READY, 0, 0); }, FrameDecoder::Options());
   window->UpdateFrameLimits();
   // A window made hidden says so at the first look.
@@ -262,6 +269,82 @@ void PageWindow::AskOpenFiles(const std::wstring& filter, bool multiple, FilesRe
   });
 }
 
+void PageWindow::AskColour(const std::string& first, ColourReply reply) {
+  VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::AskColour (its window's thread)");
+  if (!m_hWnd) {
+    reply(std::string());
+    return;
+  }
+  // The dialog stands for the engine's own picker, which draws nothing here: one that the
+  // page opened itself is closed first.
+  m_widgets.OnFocusLost();
+  LifeToken::Watch alive = m_life.GetWatch();
+  ColourDialog::Ask(m_hWnd, ColourDialog::Parse(first).value_or(RGB(0, 0, 0)),
+                    [alive, reply](std::optional<COLORREF> chosen) {
+                      if (alive) reply(chosen ? ColourDialog::Format(*chosen) : std::string());
+                    });
+}
+
+void PageWindow::AskDate(const DateCalendar::Request& request, double left, double top, double bottom,
+                         ColourReply reply) {
+  VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::AskDate (its window's thread)");
+  if (!m_hWnd) {
+    reply(std::string());
+    return;
+  }
+  m_widgets.OnFocusLost();  // the engine's own picker, which the mouse cannot work here
+  auto At = [&](double dx, double dy) {
+    POINT p = {static_cast<LONG>(std::lround(m_lastPress.x + dx * m_pageScale)),
+               static_cast<LONG>(std::lround(m_lastPress.y + dy * m_pageScale))};
+    ClientToScreen(m_hWnd, &p);
+    return p;
+  };
+  GetWindowRect(GetAncestor(m_hWnd, GA_ROOT), &m_rootAtCalendar);
+  LifeToken::Watch alive = m_life.GetWatch();
+  if (!m_calendar.Show(m_hWnd, At(left, bottom), At(left, top), m_pageScale, request,
+                       [alive, reply](const std::string& chosen) {
+                         if (alive) reply(chosen);
+                       })) {
+    RuntimeTrace::Write("date-calendar-failed");
+    reply(std::string());
+  }
+}
+
+void PageWindow::ShowSuggestions(const std::vector<SuggestionList::Item>& items, const SuggestionList::Place& place,
+                                 SuggestionList::Reply choose) {
+  VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::ShowSuggestions (its window's thread)");
+  if (!m_hWnd || GetFocus() != m_hWnd) return;
+  const POINT origin = place.fromPress ? m_lastPress : POINT{0, 0};
+  auto At = [&](double dx, double dy) {
+    POINT p = {static_cast<LONG>(std::lround(origin.x + dx * m_pageScale)),
+               static_cast<LONG>(std::lround(origin.y + dy * m_pageScale))};
+    ClientToScreen(m_hWnd, &p);
+    return p;
+  };
+  if (!m_suggestions.IsOpen()) GetWindowRect(GetAncestor(m_hWnd, GA_ROOT), &m_rootAtCalendar);
+  LifeToken::Watch alive = m_life.GetWatch();
+  m_suggestions.Show(m_hWnd, At(place.left, place.bottom), At(place.left, place.top),
+                     static_cast<int>(std::lround(place.width * m_pageScale)), m_pageScale, items,
+                     [alive, choose](const std::wstring& chosen) {
+                       if (alive) choose(chosen);
+                     });
+}
+
+void PageWindow::HideSuggestions() {
+  VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::HideSuggestions (its window's thread)");
+  m_suggestions.Close();
+}
+
+void PageWindow::CheckCalendarPlace() {
+  if (!m_calendar.IsOpen() && !m_suggestions.IsOpen()) return;
+  RECT now = {0, 0, 0, 0};
+  GetWindowRect(GetAncestor(m_hWnd, GA_ROOT), &now);
+  if (now.left != m_rootAtCalendar.left || now.top != m_rootAtCalendar.top) {
+    m_calendar.Close();
+    m_suggestions.Close();
+  }
+}
+
 void PageWindow::ShowDownload(const DownloadNotice::State& state, const std::wstring& savedPath,
                               std::function<void()> cancel) {
   VARNHOLT_CHECK_THREAD(m_thread.IsCurrent(), "PageWindow::ShowDownload (its window's thread)");
@@ -346,6 +429,8 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       MakeMessageFont(MessageFont::DpiOfMessage(wParam));
       InvalidateRect(m_hWnd, nullptr, FALSE);
       break;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(m_messageFont.Get());
     case WM_SHOWWINDOW:
     case WM_WINDOWPOSCHANGED:
       CheckShown();
@@ -354,6 +439,7 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam == kVisibilityTimerId) {
         CheckShown();
         m_widgets.OnTimer();
+        CheckCalendarPlace();
       } else if (wParam == WindowTip::kTimerId) {
         m_tip.OnTimer();
       }
@@ -363,6 +449,8 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (message == WM_KILLFOCUS) m_tip.Hide();
       m_ime.OnFocus(message == WM_SETFOCUS);
       if (message == WM_KILLFOCUS) m_widgets.OnFocusLost();
+      if (message == WM_KILLFOCUS && !m_calendar.Contains(reinterpret_cast<HWND>(wParam))) m_calendar.Close();
+      if (message == WM_KILLFOCUS) m_suggestions.Close();
       if (m_pChannel && m_bCreated) m_pChannel->OnViewFocusChanged(message == WM_SETFOCUS);
       return 0;
     case WM_GETDLGCODE:
@@ -393,6 +481,15 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN:
     case WM_KEYUP:
       if (message == WM_KEYDOWN) m_tip.Dismiss();
+      // An open calendar takes its keys from the page's window, which keeps the focus.
+      if (message == WM_KEYDOWN && (m_calendar.OnKey(wParam) || m_suggestions.OnKey(wParam))) {
+        m_calendarKey = wParam;
+        return 0;
+      }
+      if (message == WM_KEYUP && wParam == m_calendarKey) {
+        m_calendarKey = 0;
+        return 0;
+      }
       OnUserInput(message, wParam);
       m_input.OnKey(message, wParam, lParam);
       return 0;
@@ -406,6 +503,7 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_CHAR:
     case WM_SYSCHAR:
+      if (m_calendarKey == VK_RETURN || m_calendarKey == VK_ESCAPE) return 0;
       m_input.OnChar(message, wParam);
       // Alt+Space still opens the window menu.
       if (message == WM_SYSCHAR && wParam == L' ') break;
@@ -428,10 +526,23 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_IME_CHAR:
       m_ime.OnChar(wParam);
       return 0;
+    case WM_DROPFILES: {
+      const HDROP drop = reinterpret_cast<HDROP>(wParam);
+      const DroppedFiles files = DroppedFiles::Read(drop);
+      DragFinish(drop);
+      if (m_pChannel && m_bCreated && !files.paths.empty())
+        m_pChannel->OnViewFilesDropped(files.point.x, files.point.y, files.paths);
+      return 0;
+    }
     case FileDialog::kAnsweredMessage:
       FileDialog::Deliver(lParam);
       return 0;
+    case ColourDialog::kAnsweredMessage:
+      ColourDialog::Deliver(lParam);
+      return 0;
     case WM_DESTROY:
+      m_calendar.Close();
+      m_suggestions.Close();
       m_downloadNotice.Hide();
       KillTimer(m_hWnd, kVisibilityTimerId);
       m_tip.Hide();
@@ -442,6 +553,12 @@ LRESULT PageWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         if (message != WM_LBUTTONUP && message != WM_RBUTTONUP && message != WM_MBUTTONUP && message != WM_XBUTTONUP)
           m_tip.Dismiss();
         TellParentOfPress(message, wParam, lParam);
+        if (message == WM_LBUTTONDOWN) m_lastPress = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        // A press anywhere in the page closes an open calendar, as a click outside it.
+        if (message != WM_LBUTTONUP && message != WM_RBUTTONUP && message != WM_MBUTTONUP && message != WM_XBUTTONUP) {
+          m_calendar.Close();
+          m_suggestions.Close();
+        }
         OnUserInput(message, wParam);
         m_input.OnMouse(message, wParam, lParam);
         if (message == WM_RBUTTONDOWN || message == WM_RBUTTONDBLCLK) m_editMenu.OnRightButtonDown();

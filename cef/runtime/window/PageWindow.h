@@ -55,6 +55,12 @@ class PageWindow : public BrowserWindow {
   void AskClipboardRead(const std::wstring& site, PermissionReply answer) override;
   void AskSavePath(const std::wstring& path, PathReply reply) override;
   void AskOpenFiles(const std::wstring& filter, bool multiple, FilesReply reply) override;
+  void AskColour(const std::string& first, ColourReply reply) override;
+  void ShowSuggestions(const std::vector<SuggestionList::Item>& items, const SuggestionList::Place& place,
+                       SuggestionList::Reply choose) override;
+  void HideSuggestions() override;
+  void AskDate(const DateCalendar::Request& request, double left, double top, double bottom,
+               ColourReply reply) override;
   void ShowDownload(const DownloadNotice::State& state, const std::wstring& savedPath,
                     std::function<void()> cancel) override;
   void Detach() override;
@@ -90,6 +96,8 @@ class PageWindow : public BrowserWindow {
   void OnSize();
   // Tells the channel when the window comes on or goes off screen.
   void CheckShown();
+  // The top window moved while the calendar is open: it closes, as a browser's picker does.
+  void CheckCalendarPlace();
   void UpdateFrameLimits();
   // The player's own click or key reached the window (not Escape, which asks nothing).
   void OnUserInput(UINT message, WPARAM wParam);
@@ -119,4 +127,9 @@ class PageWindow : public BrowserWindow {
   DownloadNotice m_downloadNotice;
   WindowTip m_tip;
   PopupWidgetCloser m_widgets;
+  DateCalendar m_calendar;
+  SuggestionList m_suggestions;
+  POINT m_lastPress = {0, 0};     // client pixels of the last left press
+  RECT m_rootAtCalendar = {0, 0, 0, 0};  // where the top window was when a calendar or list opened
+  WPARAM m_calendarKey = 0;       // the calendar or list took this key's press: its release and character too
 };
